@@ -1,0 +1,48 @@
+#include "platform/core/module.h"
+
+#include <algorithm>
+
+#include "platform/core/log.h"
+
+namespace engine {
+namespace {
+std::vector<ModuleInfo>& List() {
+  static std::vector<ModuleInfo> list;
+  return list;
+}
+PlatformContext g_ctx;
+bool g_started = false;
+}  // namespace
+
+bool Modules::Add(const ModuleInfo& m) {
+  auto& l = List();
+  l.push_back(m);
+  std::stable_sort(l.begin(), l.end(),
+                   [](const ModuleInfo& a, const ModuleInfo& b) { return a.order < b.order; });
+  return true;
+}
+
+bool Modules::StartAll(const PlatformContext& ctx) {
+  g_ctx = ctx;
+  for (auto& m : List()) {
+    if (m.start && !m.start(ctx)) {
+      KM_ERROR("module " << m.name << " failed to start");
+      return false;
+    }
+  }
+  g_started = true;
+  return true;
+}
+
+void Modules::StopAll() {
+  if (!g_started) return;
+  auto& l = List();
+  for (auto it = l.rbegin(); it != l.rend(); ++it)
+    if (it->stop) it->stop();
+  g_started = false;
+}
+
+const PlatformContext& Modules::Context() { return g_ctx; }
+const std::vector<ModuleInfo>& Modules::All() { return List(); }
+
+}  // namespace engine
