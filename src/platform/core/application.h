@@ -1,0 +1,27 @@
+#pragma once
+// What the game may ask of the application around it: quit, open a web address, and hear
+// when the window loses focus or is minimised (the game pauses then).
+#include <functional>
+#include <string>
+
+#include "platform/core/event.h"
+
+namespace engine {
+
+class Application {
+ public:
+  // Asks the runner to stop after this frame.
+  static void Quit();
+  static bool quitRequested();
+  // Opens an http(s) address in the system browser or store. Anything else is refused and
+  // logged. Returns whether the address was handed to the system.
+  static bool OpenURL(const std::string& url);
+  // Set by the runner: the platform's opener (never a shell). Headless runs record only.
+  static inline std::function<bool(const std::string&)> urlOpener;
+  static inline std::string lastOpenedURL;  // for tests and scripts
+  // Raised with false when the window loses focus or is minimised, true when it comes back.
+  static Event<bool>& focusChanged();
+  static inline bool focused = true;
+};
+
+}  // namespace engine
