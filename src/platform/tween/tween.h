@@ -1,0 +1,63 @@
+#pragma once
+// Tweens: move an object along one world axis from or to a coordinate over a duration, then
+// call a method by name. The slide-in and slide-out of the game's dialog panels are built on it.
+//
+// Positions are world-space coordinates (for screen-overlay interface objects these are pixels).
+// Only the named axis is written each frame; the other two stay whatever they are, so other code
+// may move them meanwhile. Tweens advance in the Animate phase (order 10) in scaled time unless
+// asked to ignore the time scale; a time scale of 0 freezes them.
+#include <cstdint>
+#include <string>
+
+#include "platform/core/reflection.h"
+
+namespace engine {
+
+class GameObject;
+
+// Which world axis a tween moves.
+enum class Axis { X, Y, Z };
+
+// Easing curves. OutCubic (1 - (1 - t)^3) is the library default: quick start, gentle landing.
+enum class Ease { Linear, OutCubic, InOutCubic, OutQuad };
+
+// A method called by name on every component of `target` that has it, once, when the tween
+// ends by reaching its coordinate. Null target = the moved object; empty method = no call.
+struct CompletionCall {
+  GameObject* target = nullptr;
+  std::string method;
+  Json arg;  // null for methods without an argument
+};
+
+// Optional settings of one tween.
+struct TweenOptions {
+  double delay = 0;              // seconds before the move starts (same clock as the tween)
+  Ease ease = Ease::OutCubic;    // curve of the move
+  bool ignoreTimeScale = false;  // true: real time, keeps moving while the game is paused
+};
+
+// Static front of the tween library. Not thread-safe: main thread only, like the whole game.
+class Tween {
+ public:
+  // Moves `obj` on `axis` from `value` to where it stands now. The object jumps to `value` at
+  // once (also during a delay), so a panel never flashes at its resting place. Returns an id
+  // (0 when the request is refused: null object, negative duration or an unknown method).
+  static uint32_t MoveFrom(GameObject* obj, Axis axis, float value, float duration,
+                           const CompletionCall& onComplete = {}, const TweenOptions& options = {});
+  // Moves `obj` on `axis` from where it stands when the move starts (after the delay) to `value`.
+  static uint32_t MoveTo(GameObject* obj, Axis axis, float value, float duration,
+                         const CompletionCall& onComplete = {}, const TweenOptions& options = {});
+  // Ends every tween of `obj` where it is, without completion calls. Returns how many ended.
+  static int Stop(GameObject* obj);
+  // Ends one tween by id without its completion call; false when it is not running.
+  static bool Stop(uint32_t id);
+  static bool IsTweening(const GameObject* obj);
+  // Tweens waiting or moving now.
+  static int Count();
+  // Ends all tweens at once without calls (tests, scene changes).
+  static void Clear();
+  // The curve value of `ease` at `t` in [0, 1]; exact 0 at 0 and exact 1 at 1.
+  static float Evaluate(Ease ease, float t);
+};
+
+}  // namespace engine
