@@ -184,10 +184,10 @@ void CopyFields(const TypeInfo* type, Component* from, Component* to, FieldConte
 }
 }  // namespace
 
-static GameObject* InstantiateImpl(GameObject* original, Transform* parent, const vec3* pos,
-                                   const quat* rot) {
+static GameObject* InstantiateImpl(GameObject* original, Transform* parent, const vec3* pos, const quat* rot,
+                                   Scene* into = nullptr) {
   if (!original) return nullptr;
-  Scene* scene = parent ? parent->gameObject()->scene() : Scene::Active();
+  Scene* scene = parent ? parent->gameObject()->scene() : into ? into : Scene::Active();
   if (!scene) return nullptr;
   std::map<uint32_t, Object*> map;
   std::vector<std::pair<Component*, Component*>> pairs;
@@ -216,6 +216,10 @@ GameObject* Instantiate(GameObject* original, Transform* parent) {
 
 GameObject* Instantiate(GameObject* original, const vec3& position, const quat& rotation, Transform* parent) {
   return InstantiateImpl(original, parent, &position, &rotation);
+}
+
+GameObject* InstantiateInto(GameObject* original, Scene* scene) {
+  return InstantiateImpl(original, nullptr, nullptr, nullptr, scene);
 }
 
 }  // namespace engine

@@ -116,6 +116,8 @@ inline void Destroy(GameObject& obj, double delay = 0) { Destroy(&obj, delay); }
 // inside the copied hierarchy are remapped to the copies. The copy is a root of the active
 // scene unless `parent` is given.
 GameObject* Instantiate(GameObject* original, Transform* parent = nullptr);
+// A copy as a new root of `scene` (the scene loader builds scenes that are not active yet).
+GameObject* InstantiateInto(GameObject* original, Scene* scene);
 GameObject* Instantiate(GameObject* original, const vec3& position, const quat& rotation,
                         Transform* parent = nullptr);
 

@@ -12,6 +12,25 @@ Scene::Scene(std::string name, int buildIndex) : name_(std::move(name)), buildIn
 Scene::~Scene() {
   roots_.clear();
   objects_.clear();
+  templates_.reset();
+}
+
+Scene& Scene::templates() {
+  if (!templates_) templates_ = std::make_unique<Scene>(name_ + " templates", -1);
+  return *templates_;
+}
+
+GameObject* Scene::FindTemplate(const std::string& name) const {
+  if (!templates_) return nullptr;
+  for (GameObject* r : templates_->roots())
+    if (r->name == name) return r;
+  return nullptr;
+}
+
+GameObject* FindTemplate(const std::string& name) {
+  if (Scene* s = Scene::Active())
+    if (GameObject* g = s->FindTemplate(name)) return g;
+  return Scene::Persistent() ? Scene::Persistent()->FindTemplate(name) : nullptr;
 }
 
 Scene* Scene::Active() { return Engine::Get().active_.get(); }

@@ -39,6 +39,11 @@ class Scene {
   template <class F>
   void ForEachObject(F&& f) const;
 
+  // Templates that arrived with this scene: never active, copied with Instantiate. They live
+  // and die with the scene, so a reloaded scene brings fresh ones.
+  Scene& templates();
+  GameObject* FindTemplate(const std::string& name) const;
+
   // False while the scene is being built: objects made then get Awake and OnEnable only when
   // the engine activates the finished hierarchy (scene start, or the end of an Instantiate).
   bool activated_ = false;
@@ -58,7 +63,11 @@ class Scene {
   int buildIndex_;
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<GameObject*> roots_;
+  std::unique_ptr<Scene> templates_;
 };
+
+// A template by name from the active scene, else from the persistent objects' templates.
+GameObject* FindTemplate(const std::string& name);
 
 // Keeps a root object (and its children) alive across scene changes.
 void DontDestroyOnLoad(GameObject* go);
