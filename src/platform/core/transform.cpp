@@ -6,9 +6,16 @@
 
 namespace engine {
 
+namespace {
+uint64_t g_anyTransformChange = 1;
+}  // namespace
+
+uint64_t Transform::GlobalChangeStamp() { return g_anyTransformChange; }
+
 void Transform::MarkDirty() {
   worldDirty_ = true;
   ++changeStamp_;
+  ++g_anyTransformChange;
   for (Transform* c : children_) c->MarkDirty();
 }
 

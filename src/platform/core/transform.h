@@ -71,6 +71,8 @@ class Transform {
   // Bumped on every change of this transform or an ancestor; systems that mirror poses
   // (physics, rendering) compare it to notice moves.
   uint64_t changeStamp() const { return changeStamp_; }
+  // Bumped by every change of any transform; lets a mirror skip its scan when nothing moved.
+  static uint64_t GlobalChangeStamp();
 
  private:
   friend class GameObject;
