@@ -1,0 +1,31 @@
+#pragma once
+// The command line of the game.
+#include <cstdint>
+#include <string>
+
+#include "platform/core/module.h"
+
+namespace engine {
+
+struct Options {
+  RunMode mode = RunMode::Window;
+  std::string scene;  // --scene NAME: a file in assets/scenes/ to start with
+  int level = -1;     // --level N: start mission N (0 to 9) directly
+  uint64_t seed = 0;  // --seed S
+  bool seedGiven = false;
+  std::string settingsDir;         // --settings-dir DIR
+  std::string assetsDir;           // --assets DIR
+  std::string script;              // --script FILE: console commands, one a line
+  int frames = -1;                 // --frames N: stop after N frames
+  std::string screenshot;          // --screenshot FILE: PNG of the last frame
+  int width = 1280, height = 720;  // --size WxH
+  bool help = false;
+  bool version = false;
+};
+
+// Parses argv. On a bad argument returns false with a message naming it.
+bool ParseOptions(int argc, char** argv, Options& out, std::string& err);
+const char* UsageText();
+const char* VersionText();
+
+}  // namespace engine

@@ -1,0 +1,281 @@
+#include "platform/app/runner.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+
+#include "platform/app/console.h"
+#include "platform/app/script.h"
+#include "platform/core/application.h"
+#include "platform/core/console_commands.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/module.h"
+#include "platform/core/platform_events.h"
+#include "platform/core/random.h"
+#include "platform/core/screen.h"
+#include "platform/core/time.h"
+#include "platform/scene/assets.h"
+#include "platform/scene/scene_manager.h"
+#include "platform/settings/settings.h"
+
+namespace engine {
+namespace {
+
+constexpr double kVirtualFrame = 1.0 / 60.0;  // the offscreen and headless clock
+constexpr double kLongestFrame = 0.1;         // a stall (debugger, drag of the window) counts as this
+
+struct Window {
+  SDL_Window* window = nullptr;
+  bool sdlStarted = false;
+
+  bool Open(const Options& o, std::string& err) {
+    if (o.mode == RunMode::Offscreen && !std::getenv("SDL_VIDEODRIVER"))
+      SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    Uint32 systems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+    if (o.mode == RunMode::Window) systems |= SDL_INIT_GAMECONTROLLER;
+    if (SDL_Init(systems) != 0)
+      return err = std::string("cannot start the video system: ") + SDL_GetError(), false;
+    sdlStarted = true;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    flags |= o.mode == RunMode::Window ? SDL_WINDOW_RESIZABLE : SDL_WINDOW_HIDDEN;
+    window = SDL_CreateWindow("Keldmark", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height,
+                              flags);
+    if (!window) return err = std::string("cannot open the window: ") + SDL_GetError(), false;
+    UpdateScreen();
+    return true;
+  }
+
+  void UpdateScreen() {
+    if (!window) return;
+    int w = 0, h = 0, pw = 0, ph = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    SDL_GL_GetDrawableSize(window, &pw, &ph);
+    if (pw <= 0 || ph <= 0) {
+      pw = w;
+      ph = h;
+    }
+    Screen::width = std::max(1, pw);
+    Screen::height = std::max(1, ph);
+    Screen::dpiScale = w > 0 ? float(pw) / float(w) : 1.f;
+    Screen::fullScreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  }
+
+  void SetFullScreen(bool on) {
+    if (!window) return;
+    SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    UpdateScreen();
+  }
+
+  void Close() {
+    if (window) SDL_DestroyWindow(window);
+    window = nullptr;
+    if (sdlStarted) SDL_Quit();
+    sdlStarted = false;
+  }
+};
+
+void SetFocus(bool focused) {
+  if (Application::focused == focused) return;
+  Application::focused = focused;
+  Application::focusChanged().Raise(focused);
+}
+
+// Window events the runner itself handles; everything also goes to the modules.
+void HandleEvent(const SDL_Event& e, Window& win, bool windowMode) {
+  switch (e.type) {
+    case SDL_QUIT:
+      Application::Quit();
+      break;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+          if (windowMode) SetFocus(false);
+          break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_WINDOWEVENT_RESTORED:
+          if (windowMode) SetFocus(true);
+          break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED:
+          win.UpdateScreen();
+          break;
+      }
+      break;
+    case SDL_APP_WILLENTERBACKGROUND:
+      SetFocus(false);
+      break;
+    case SDL_APP_DIDENTERFOREGROUND:
+      SetFocus(true);
+      break;
+    case SDL_KEYDOWN:
+      if (windowMode && e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
+        bool on = !Screen::fullScreen;
+        win.SetFullScreen(on);
+        Settings::SetInt("fullscreen", on ? 1 : 0);
+        Settings::Save();
+      }
+      break;
+  }
+  PlatformEvents::Dispatch(&e);
+}
+
+bool LoadFirstScene(const Options& o, const GameHooks& hooks, std::string& err) {
+  if (hooks.loadFirstScene) return hooks.loadFirstScene(o, err);
+  if (o.level >= 0) return err = "--level needs the game's missions, which this build does not have", false;
+  std::string name = o.scene.empty() ? SceneManager::BuildList()[0] : o.scene;
+  return SceneManager::LoadSceneNow(name, err);
+}
+
+bool TakeScreenshot(const std::string& path, std::string& err) {
+  const ConsoleCommands::Entry* shot = ConsoleCommands::Find("screenshot");
+  if (!shot) return err = "screenshots need the renderer (run with a window or --offscreen)", false;
+  std::string out;
+  if (!shot->handler({path}, out)) return err = out, false;
+  return true;
+}
+
+}  // namespace
+
+int RunGame(int argc, char** argv, const GameHooks& hooks) {
+  Options o;
+  std::string err;
+  if (!ParseOptions(argc, argv, o, err)) {
+    std::cerr << "keldmark: " << err << "\n" << UsageText();
+    return 2;
+  }
+  if (o.help) {
+    std::cout << UsageText();
+    return 0;
+  }
+  if (o.version) {
+    std::cout << VersionText() << "\n";
+    return 0;
+  }
+  if (o.mode == RunMode::Headless && !o.screenshot.empty()) {
+    std::cerr << "keldmark: --screenshot needs a window or --offscreen, not --headless\n";
+    return 2;
+  }
+
+  Random::Seed(o.seedGiven ? o.seed : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()));
+  if (!o.assetsDir.empty()) Assets::SetRoot(o.assetsDir);
+
+  ScriptRunner script;
+  const bool hasScript = !o.script.empty();
+  if (hasScript && !script.Open(o.script, err)) {
+    std::cerr << "keldmark: " << err << "\n";
+    return 1;
+  }
+
+  Window win;
+  if (o.mode == RunMode::Headless) {
+    Screen::width = o.width;
+    Screen::height = o.height;
+  } else if (!win.Open(o, err)) {
+    std::cerr << "keldmark: " << err << "\n";
+    win.Close();
+    return 1;
+  }
+  const bool windowMode = o.mode == RunMode::Window;
+  if (windowMode) {
+    Application::urlOpener = [](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; };
+  }
+
+  PlatformContext ctx;
+  ctx.mode = o.mode;
+  ctx.sdlWindow = win.window;
+  ctx.width = Screen::width;
+  ctx.height = Screen::height;
+  ctx.assetsDir = Assets::Root();
+  ctx.settingsDir = o.settingsDir;
+  if (!Modules::StartAll(ctx)) {
+    std::cerr << "keldmark: the engine did not start (see the log above)\n";
+    Modules::StopAll();
+    win.Close();
+    return 1;
+  }
+  if (windowMode && Settings::GetInt("fullscreen", 0) == 1) win.SetFullScreen(true);
+  int swapHook = -1;
+  if (win.window) {
+    // After everything has drawn into the frame (the renderer, the interface, the panels).
+    swapHook = Engine::Get().AddHook(
+        Phase::Render, [&win] { SDL_GL_SwapWindow(win.window); }, 1000);
+  }
+
+  int exitCode = 0;
+  if (!LoadFirstScene(o, hooks, err)) {
+    std::cerr << "keldmark: " << err << "\n";
+    exitCode = 1;
+  }
+
+  int framesLeftForScript = 0;
+  bool scriptDone = !hasScript;
+  int frame = 0;
+  auto last = std::chrono::steady_clock::now();
+  while (exitCode == 0 && !Application::quitRequested()) {
+    if (!scriptDone && framesLeftForScript == 0 && !script.waiting()) {
+      switch (script.Run(framesLeftForScript)) {
+        case ScriptRunner::Step::NeedFrames:
+          break;
+        case ScriptRunner::Step::Failed:
+          std::cerr << script.error() << "\n";
+          exitCode = 1;
+          continue;
+        case ScriptRunner::Step::Quit:
+          scriptDone = true;
+          Application::Quit();
+          continue;
+        case ScriptRunner::Step::Finished:
+          scriptDone = true;
+          // A script ends the run unless --frames asks for more.
+          if (o.frames < 0 || frame >= o.frames) Application::Quit();
+          continue;
+      }
+    }
+    if (o.frames >= 0 && frame >= o.frames && scriptDone) break;
+
+    SDL_Event e;
+    if (win.sdlStarted)
+      while (SDL_PollEvent(&e)) HandleEvent(e, win, windowMode);
+
+    double dt = kVirtualFrame;
+    if (windowMode) {
+      auto now = std::chrono::steady_clock::now();
+      dt = std::min(kLongestFrame, std::chrono::duration<double>(now - last).count());
+      last = now;
+    }
+    Engine::Get().Frame(dt);
+    ++frame;
+    if (framesLeftForScript > 0) --framesLeftForScript;
+    if (script.waiting()) {
+      bool still = false;
+      if (!script.AfterFrame(still)) {
+        std::cerr << script.error() << "\n";
+        exitCode = 1;
+      }
+      framesLeftForScript = still ? 1 : 0;
+    }
+  }
+
+  if (exitCode == 0 && !o.screenshot.empty() && !TakeScreenshot(o.screenshot, err)) {
+    std::cerr << "keldmark: " << err << "\n";
+    exitCode = 1;
+  }
+  if (swapHook >= 0) Engine::Get().RemoveHook(swapHook);
+  Engine::Get().Shutdown();
+  Modules::StopAll();
+  win.Close();
+  return exitCode;
+}
+
+}  // namespace engine

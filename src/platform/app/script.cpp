@@ -1,0 +1,74 @@
+#include "platform/app/script.h"
+
+#include <fstream>
+#include <iostream>
+
+#include "platform/app/console.h"
+
+namespace engine {
+
+bool ScriptRunner::Open(const std::string& path, std::string& err) {
+  std::ifstream f(path);
+  if (!f) return err = path + ": cannot open the script", false;
+  std::vector<std::string> lines;
+  std::string line;
+  while (std::getline(f, line)) lines.push_back(line);
+  SetLines(std::move(lines), path);
+  return true;
+}
+
+void ScriptRunner::SetLines(std::vector<std::string> lines, std::string label) {
+  lines_ = std::move(lines);
+  label_ = std::move(label);
+  next_ = 0;
+  untilLine_.clear();
+}
+
+ScriptRunner::Step ScriptRunner::Run(int& frames) {
+  frames = 0;
+  while (next_ < lines_.size()) {
+    size_t lineNo = next_ + 1;
+    Console::Result r = Console::Execute(lines_[next_++]);
+    if (r.ok && !r.output.empty()) std::cout << r.output << std::endl;
+    if (!r.ok) {
+      error_ = label_ + ":" + std::to_string(lineNo) + ": " + r.output;
+      return Step::Failed;
+    }
+    if (r.quit) return Step::Quit;
+    if (!r.untilLine.empty()) {
+      untilLine_ = r.untilLine;
+      untilFramesLeft_ = r.untilFramesLeft;
+      untilLineNo_ = lineNo;
+    }
+    if (r.framesToRun > 0) {
+      frames = r.framesToRun;
+      return Step::NeedFrames;
+    }
+  }
+  return Step::Finished;
+}
+
+bool ScriptRunner::AfterFrame(bool& stillWaiting) {
+  stillWaiting = false;
+  if (untilLine_.empty()) return true;
+  bool holds = false;
+  std::string err;
+  if (!Console::Compare(untilLine_, holds, err)) {
+    error_ = label_ + ":" + std::to_string(untilLineNo_) + ": " + err;
+    untilLine_.clear();
+    return false;
+  }
+  if (holds) {
+    untilLine_.clear();
+    return true;
+  }
+  if (--untilFramesLeft_ <= 0) {
+    error_ = label_ + ":" + std::to_string(untilLineNo_) + ": timed out: " + err;
+    untilLine_.clear();
+    return false;
+  }
+  stillWaiting = true;
+  return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include "platform/app/console.h"
+#include "platform/app/script.h"
+#include "platform/core/component.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/scene.h"
+#include "platform/core/time.h"
+
+using namespace engine;
+
+namespace {
+
+class Counter : public Component {
+  KM_COMPONENT(Counter, Component)
+ public:
+  int hits = 0;
+  std::string reason;
+  void Hit() { ++hits; }
+  void AddHits(int n) { hits += n; }
+  void SetReason(std::string r) { reason = r; }
+  int Double() { return hits * 2; }
+  void Update() override { ++updates; }
+  int updates = 0;
+};
+void Counter::Reflect(TypeBuilder<Counter>& t) {
+  t.Field("hits", &Counter::hits)
+      .Field("reason", &Counter::reason)
+      .Field("updates", &Counter::updates)
+      .Method("Hit", &Counter::Hit)
+      .Method("AddHits", &Counter::AddHits)
+      .Method("SetReason", &Counter::SetReason)
+      .Method("Double", &Counter::Double);
+}
+KM_REFLECT(Counter)
+
+class ConsoleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Engine::Get().SetActiveScene(std::make_unique<Scene>("Test", -1));
+    GameObject* a = GameObject::Create("Manager");
+    counter = a->AddComponent<Counter>();
+    GameObject* b = GameObject::Create("Other");
+    other = b->AddComponent<Counter>();
+    other->hits = 5;
+  }
+  void TearDown() override { Engine::Get().Shutdown(); }
+  Console::Result Run(const std::string& line) { return Console::Execute(line); }
+  Counter* counter = nullptr;
+  Counter* other = nullptr;
+};
+
+TEST_F(ConsoleTest, CallGetSetAndExpectReachComponentsStaticsAndObjects) {
+  EXPECT_TRUE(Run("call Counter.Hit").ok);
+  EXPECT_EQ(counter->hits, 1);
+  EXPECT_TRUE(Run("call Counter[Other].AddHits 3").ok);
+  EXPECT_EQ(other->hits, 8);
+  EXPECT_TRUE(Run("call Counter.SetReason You were seen").ok);
+  EXPECT_EQ(counter->reason, "You were seen");
+  EXPECT_EQ(Run("call Counter.Double").output, "2");
+  EXPECT_EQ(Run("get Counter[Other].hits").output, "8");
+  EXPECT_TRUE(Run("set Counter.reason \"Time is up\"").ok);
+  EXPECT_TRUE(Run("expect Counter.reason == \"Time is up\"").ok);
+  EXPECT_TRUE(Run("expect Counter.reason contains up").ok);
+  EXPECT_TRUE(Run("set Time.timeScale 0.4").ok);
+  EXPECT_DOUBLE_EQ(Time::timeScale, 0.4);
+  EXPECT_TRUE(Run("expect Time.timeScale == 0.4").ok);
+  Time::timeScale = 1;
+  EXPECT_TRUE(Run("set GameObject[Other].active false").ok);
+  EXPECT_TRUE(Run("expect GameObject[Other].activeInHierarchy == false").ok);
+  EXPECT_TRUE(Run("expect Counter[Other].hits > 7").ok);
+  EXPECT_TRUE(Run("# a comment").ok);
+  EXPECT_TRUE(Run("").ok);
+}
+
+TEST_F(ConsoleTest, FailuresSayWhatIsWrong) {
+  struct Case {
+    const char* line;
+    const char* expect;
+  } cases[] = {
+      {"expect Counter.hits == 3", "expected Counter.hits == 3, got 0"},
+      {"get Nobody.hits", "no type \"Nobody\""},
+      {"get Counter.misses", "Counter has no field \"misses\""},
+      {"get Counter[Ghost].hits", "no object \"Ghost\""},
+      {"call Counter.Explode", "Counter has no method \"Explode\""},
+      {"call Counter.AddHits lots", "AddHits"},
+      {"set Counter.hits \"many\"", "Counter.hits"},
+      {"frames soon", "frames wants a number"},
+      {"dance", "unknown command \"dance\""},
+      {"get hits", "should look like Type.member"},
+      {"expect Counter.hits ~ 3", "unknown comparison"},
+  };
+  for (auto& c : cases) {
+    auto r = Run(c.line);
+    EXPECT_FALSE(r.ok) << c.line;
+    EXPECT_NE(r.output.find(c.expect), std::string::npos) << c.line << " -> " << r.output;
+  }
+}
+
+TEST_F(ConsoleTest, ScriptsAdvanceFramesAndReportTheFailingLine) {
+  ScriptRunner s;
+  s.SetLines(
+      {"call Counter.Hit", "frames 3", "expect Counter.updates == 3", "wait 0.5", "expect Counter.hits == 2"},
+      "play.txt");
+  int frames = 0;
+  int ran = 0;
+  ScriptRunner::Step step;
+  while ((step = s.Run(frames)) == ScriptRunner::Step::NeedFrames)
+    for (int i = 0; i < frames; ++i, ++ran) Engine::Get().Frame(1.0 / 60);
+  EXPECT_EQ(ran, 3 + 30);
+  EXPECT_EQ(step, ScriptRunner::Step::Failed);
+  EXPECT_EQ(s.error(), "play.txt:5: expected Counter.hits == 2, got 1");
+}
+
+TEST_F(ConsoleTest, UntilWaitsForAConditionAndTimesOut) {
+  ScriptRunner s;
+  s.SetLines({"until Counter.updates >= 10 5", "until Counter.hits == 1 0.1"}, "until.txt");
+  int frames = 0, ran = 0;
+  bool failed = false;
+  while (!failed) {
+    auto step = s.Run(frames);
+    if (step != ScriptRunner::Step::NeedFrames) break;
+    do {
+      Engine::Get().Frame(1.0 / 60);
+      ++ran;
+      bool still = false;
+      if (!s.AfterFrame(still)) failed = true;
+      if (!still) break;
+    } while (!failed);
+  }
+  EXPECT_TRUE(failed);
+  EXPECT_EQ(counter->updates, ran);
+  EXPECT_GE(ran, 10 + 5);
+  EXPECT_NE(s.error().find("until.txt:2: timed out: expected Counter.hits == 1, got 0"), std::string::npos)
+      << s.error();
+}
+
+}  // namespace
