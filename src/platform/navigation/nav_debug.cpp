@@ -1,0 +1,89 @@
+// The navigation module's frame hooks, its console command and its debug lines.
+#include <sstream>
+
+#include "platform/core/console_commands.h"
+#include "platform/core/debug_draw.h"
+#include "platform/core/engine.h"
+#include "platform/navigation/nav_mesh_agent.h"
+#include "platform/navigation/nav_world.h"
+
+namespace engine::nav {
+namespace {
+
+const Color kEdgeColor{0.2f, 0.8f, 1.f, 0.5f};
+const Color kBorderColor{0.f, 0.3f, 1.f, 1.f};
+const Color kPathColor{1.f, 0.8f, 0.1f, 1.f};
+constexpr float kLift = 0.05f;  // lines float a little above the ground they outline
+
+void DrawTiles(const dtNavMesh& mesh) {
+  for (int i = 0; i < mesh.getMaxTiles(); ++i) {
+    const dtMeshTile* t = mesh.getTile(i);
+    if (!t || !t->header) continue;
+    for (int p = 0; p < t->header->polyCount; ++p) {
+      const dtPoly& poly = t->polys[p];
+      for (int e = 0; e < poly.vertCount; ++e) {
+        const unsigned short nei = poly.neis[e];
+        // Shared inner edges are drawn once, from the polygon with the lower index.
+        if (nei != 0 && !(nei & DT_EXT_LINK) && int(nei - 1) < p) continue;
+        const float* a = &t->verts[poly.verts[e] * 3];
+        const float* b = &t->verts[poly.verts[(e + 1) % poly.vertCount] * 3];
+        const bool border = nei == 0;
+        DebugDraw::Line3(V(a) + kUp * kLift, V(b) + kUp * kLift, border ? kBorderColor : kEdgeColor);
+      }
+    }
+  }
+}
+
+bool InfoCommand(const std::vector<std::string>& args, std::string& out) {
+  if (args.empty() || args[0] != "info") {
+    out = "usage: navmesh info";
+    return false;
+  }
+  const NavMeshInfo i = NavMesh::Info();
+  std::ostringstream os;
+  if (!i.baked)
+    os << "navmesh: not baked";
+  else
+    os << "navmesh: " << i.tiles << " tiles, " << i.polygons << " polygons, " << i.islands << " islands";
+  os << "; " << i.agents << " agents on it, " << i.waitingAgents << " off it";
+  out = os.str();
+  return true;
+}
+
+// Hooks and the console command go in as the program starts, so a game, a test or a
+// benchmark gets moving agents without any set-up call.
+const bool kInstalled = [] {
+  Engine::Get().AddHook(
+      Phase::Animate,
+      [] {
+        UpdateCrowd();
+        DrawDebug();
+      },
+      -10);
+  // A scene change takes the level's ground away; agents of the next scene wait for its bake.
+  Engine::Get().AddHook(Phase::SceneUnload, [] { NavMesh::Clear(); });
+  ConsoleCommands::Add("navmesh", "navmesh info: tiles, polygons, islands and agents", &InfoCommand);
+  return true;
+}();
+
+}  // namespace
+
+void DrawDebug() {
+  World& w = Get();
+  if (!DebugDraw::Enabled() || !w.mesh) return;
+  DrawTiles(*w.mesh);
+  if (!w.crowd) return;
+  // Each walking agent: a line to each of its next corners.
+  for (size_t i = 0; i < w.crowdSlots.size(); ++i) {
+    if (!w.crowdSlots[i]) continue;
+    const dtCrowdAgent* ag = w.crowd->getAgent(int(i));
+    vec3 prev = V(ag->npos) + kUp * kLift;
+    for (int c = 0; c < ag->ncorners; ++c) {
+      const vec3 next = V(ag->cornerVerts + c * 3) + kUp * kLift;
+      DebugDraw::Line3(prev, next, kPathColor);
+      prev = next;
+    }
+  }
+}
+
+}  // namespace engine::nav
