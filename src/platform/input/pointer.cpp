@@ -37,6 +37,11 @@ void Pointers::Push(const PointerEvent& e) {
 
 void Pointers::ClearFrame() { FrameEvents().clear(); }
 
+void Pointers::Reset() {
+  FrameEvents().clear();
+  DownList().clear();
+}
+
 const std::vector<PointerEvent>& Pointers::Down() { return DownList(); }
 
 }  // namespace engine

@@ -24,6 +24,8 @@ class Pointers {
   // Adds an event for this frame (SDL translation and console injection both use this).
   static void Push(const PointerEvent& e);
   static void ClearFrame();
+  // Forgets this frame's events and every pointer that is down (tests, input reset).
+  static void Reset();
   // Pointers currently down, with their last positions.
   static const std::vector<PointerEvent>& Down();
 };

@@ -1,0 +1,79 @@
+#pragma once
+// Named buttons and axes, raw keys and mouse buttons, the back key and the mouse cursor lock.
+//
+// Bindings come from assets/input.json (loaded when the input module starts). Keyboard, mouse,
+// touch and gamepad events from the window system are queued as they arrive and applied at the
+// very start of the next frame (Phase::Input, order -100), so every query below reads the same
+// state for the whole frame and a press and release inside one frame still show one Down and
+// one Up edge. Touch and the mouse's left button also feed the interface pointers (pointer.h).
+//
+// Every query takes a name and never throws: an unknown button, axis or key name reads as not
+// pressed / 0 and logs one warning per name.
+#include <nlohmann/json_fwd.hpp>
+#include <string>
+#include <string_view>
+
+#include "platform/core/math.h"
+
+namespace engine {
+
+class Input {
+ public:
+  // Named button from the bindings: held this frame.
+  static bool GetButton(std::string_view name);
+  // Named button went down / up this frame (true for exactly one frame).
+  static bool GetButtonDown(std::string_view name);
+  static bool GetButtonUp(std::string_view name);
+  // Named axis, smoothed (key pairs move toward the target at `sensitivity` per second and
+  // fall back at `gravity` per second); sticks and mouse motion are not smoothed. Usually -1..1;
+  // mouse axes are this frame's motion in pixels times the sensitivity.
+  static float GetAxis(std::string_view name);
+  // Named axis without smoothing: -1, 0 or +1 for key pairs.
+  static float GetAxisRaw(std::string_view name);
+  static bool HasButton(std::string_view name);  // no warning for unknown names
+  static bool HasAxis(std::string_view name);
+
+  // Keys by physical position, named in lower case: "w", "space", "left shift", "escape",
+  // "f11", "up", "keypad 5", "back" (the phone's back key). Case does not matter.
+  static bool GetKey(std::string_view key);
+  static bool GetKeyDown(std::string_view key);
+  static bool GetKeyUp(std::string_view key);
+  // Mouse buttons: 0 left, 1 right, 2 middle, 3 and 4 the side buttons.
+  static bool GetMouseButton(int button);
+  static bool GetMouseButtonDown(int button);
+  static bool GetMouseButtonUp(int button);
+  // Last mouse position in drawable pixels, origin bottom-left.
+  static vec2 mousePosition();
+  // Wheel motion this frame in notches (+y away from the player, +x right).
+  static vec2 mouseScrollDelta();
+
+  // The back key went down this frame: Escape, the phone's back key, a gamepad's B or Back
+  // button, or the console's `back`.
+  static bool GetBackKeyDown();
+
+  // Captures the mouse for looking around (relative mouse mode when there is a window). While
+  // captured the mouse drives only its buttons and the "Mouse X"/"Mouse Y" motion, not pointer 0.
+  static void SetCursorLocked(bool locked);
+  static bool cursorLocked();
+
+  // Gamepads currently connected (all of them merge into the same bindings).
+  static int gamepadCount();
+
+  // Replaces the bindings from a file or from parsed JSON. On failure the old bindings stay and
+  // `error` says where: "input.json: /axes/Look X/deadZone: must be a number from 0 to 0.99".
+  // `source` names the JSON in messages. Clears button and axis state and console overrides.
+  static bool LoadBindings(const std::string& path, std::string& error);
+  static bool LoadBindingsJson(const nlohmann::json& j, const std::string& source, std::string& error);
+
+  // Registers the window-event handler, the frame hook and the console commands. The input
+  // module calls it at start; tests call it directly. Calling it again does nothing.
+  static void Install();
+  static void Uninstall();
+  // Feeds one SDL_Event (what the window-event handler does); tests pass synthetic events.
+  static void HandleSdlEvent(const void* sdlEvent);
+  // Forgets all held keys, pointers, pads, queued events, overrides and warnings; keeps the
+  // bindings (tests).
+  static void Reset();
+};
+
+}  // namespace engine
