@@ -1,5 +1,7 @@
 #include "platform/core/reflection.h"
 
+#include <charconv>
+
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 
@@ -44,6 +46,16 @@ bool TypeInfo::IsA(const TypeInfo& other) const {
   return false;
 }
 
+bool IntegerOutOfRange(const Json& j, const char* typeName, std::string& err) {
+  err = std::string(typeName) + " value " + j.dump() + " is out of range";
+  return false;
+}
+
+bool IntegerNotWhole(const Json& j, const char* typeName, std::string& err) {
+  err = std::string("expected ") + typeName + ", found " + j.dump() + " (not a whole number)";
+  return false;
+}
+
 StaticTypeBuilder::StaticTypeBuilder(const std::string& name) : info_(TypeRegistry::Get().Define(name)) {
   info_.isStatic = true;
 }
@@ -53,13 +65,12 @@ bool FieldTraits<Color>::FromJson(Color& c, const Json& j, FieldContext&, std::s
     std::string s = j.get<std::string>();
     if (!s.empty() && s[0] == '#') s = s.substr(1);
     if (s.size() != 6 && s.size() != 8) return e = "expected a colour \"#rrggbb\" or \"#rrggbbaa\"", false;
+    // Exactly two hex digits per channel: "1g" or "-1" must not half-parse into a colour.
     unsigned v[4] = {0, 0, 0, 255};
     for (size_t i = 0; i < s.size() / 2; ++i) {
-      try {
-        v[i] = unsigned(std::stoul(s.substr(i * 2, 2), nullptr, 16));
-      } catch (...) {
-        return e = "bad hex digits in colour", false;
-      }
+      const char* b = s.data() + i * 2;
+      auto r = std::from_chars(b, b + 2, v[i], 16);
+      if (r.ec != std::errc() || r.ptr != b + 2) return e = "bad hex digits in colour", false;
     }
     c = Color::FromBytes(int(v[0]), int(v[1]), int(v[2]), int(v[3]));
     return true;

@@ -14,7 +14,9 @@
 //
 // Static state (engine time, the game's blackboard) registers with StaticTypeBuilder.
 #include <array>
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -70,13 +72,52 @@ struct FieldTraits;
     }                                                                            \
   };
 KM_SIMPLE_TRAITS(bool, j.is_boolean() || j.is_number_integer())
-KM_SIMPLE_TRAITS(int, j.is_number())
-KM_SIMPLE_TRAITS(int64_t, j.is_number())
-KM_SIMPLE_TRAITS(uint32_t, j.is_number())
 KM_SIMPLE_TRAITS(float, j.is_number())
 KM_SIMPLE_TRAITS(double, j.is_number())
 KM_SIMPLE_TRAITS(std::string, j.is_string())
 #undef KM_SIMPLE_TRAITS
+
+// Integers take whole numbers in their range only: 30.5 or 1e20 in an int field is a mistake in
+// the file, not something to round or wrap silently. 12.0 reads as 12.
+bool IntegerOutOfRange(const Json& j, const char* typeName, std::string& err);
+bool IntegerNotWhole(const Json& j, const char* typeName, std::string& err);
+template <class T>
+struct IntegerTraits {
+  static Json ToJson(const T& v) { return v; }
+  static bool FromJson(T& v, const Json& j, FieldContext&, std::string& err, const char* typeName) {
+    using L = std::numeric_limits<T>;
+    if (j.is_number_unsigned()) {
+      uint64_t u = j.get<uint64_t>();
+      if (u > uint64_t(L::max())) return IntegerOutOfRange(j, typeName, err);
+      v = T(u);
+    } else if (j.is_number_integer()) {
+      int64_t i = j.get<int64_t>();
+      if (i < int64_t(L::min()) || (i > 0 && uint64_t(i) > uint64_t(L::max())))
+        return IntegerOutOfRange(j, typeName, err);
+      v = T(i);
+    } else if (j.is_number_float()) {
+      double d = j.get<double>();
+      if (!std::isfinite(d) || std::floor(d) != d) return IntegerNotWhole(j, typeName, err);
+      if (d < double(L::min()) || d >= std::ldexp(1.0, L::digits)) return IntegerOutOfRange(j, typeName, err);
+      v = T(d);
+    } else {
+      err = std::string("expected ") + typeName;
+      return false;
+    }
+    return true;
+  }
+};
+#define KM_INTEGER_TRAITS(T)                                                     \
+  template <>                                                                    \
+  struct FieldTraits<T> : IntegerTraits<T> {                                     \
+    static bool FromJson(T& v, const Json& j, FieldContext& c, std::string& e) { \
+      return IntegerTraits<T>::FromJson(v, j, c, e, #T);                         \
+    }                                                                            \
+  };
+KM_INTEGER_TRAITS(int)
+KM_INTEGER_TRAITS(int64_t)
+KM_INTEGER_TRAITS(uint32_t)
+#undef KM_INTEGER_TRAITS
 
 template <class E>
 struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
