@@ -1,0 +1,40 @@
+#pragma once
+// The audio module: the sound card (or its absence), the pool of voices that sources play on,
+// and the game's sounds, synthesised at start from assets/sounds.json.
+//
+// Module order 30. Window and offscreen runs open the default device; headless runs, or a
+// machine without one, run silent: sources keep their whole state and nothing is heard.
+// Sources are brought up to date once a frame in the Render phase (order 50), after LateUpdate
+// has placed the camera.
+#include <string>
+
+namespace engine {
+
+class Audio {
+ public:
+  // Synthesises every clip described in `file` (see synth.h for the format) into the clip
+  // library. On bad data returns false with "file: /json/path: what is wrong" in `err`.
+  static bool LoadSounds(const std::string& file, std::string& err);
+
+  // Opens the system's default output; false (and silent running) when there is none.
+  static bool OpenDefaultDevice();
+  // Opens a device that renders into memory at `sampleRate`, stereo float (tests, benchmarks).
+  static bool OpenLoopback(int sampleRate = 44100);
+  // Mixes `frames` stereo frames into `out` (2 × frames floats). Loopback devices only.
+  static void RenderLoopback(float* out, int frames);
+  // Closes the device; the game goes on silent.
+  static void CloseDevice();
+  static bool hasDevice();
+
+  // Starts the per-frame update without a device (headless tests); OpenX calls it too.
+  static void Begin();
+  // Stops every voice and the per-frame update.
+  static void End();
+  // Brings voices up to date for `realDelta` seconds. The frame hook calls this; not for game code.
+  static void Update(double realDelta);
+  // Voices in use (playing or paused), of the pool's `kVoices`.
+  static int busyVoices();
+  static constexpr int kVoices = 64;
+};
+
+}  // namespace engine

@@ -1,0 +1,53 @@
+#pragma once
+// A sound the game can play: PCM samples in memory, mono (positional) or stereo (music).
+// Clips live for the whole run in one library and are found by name; components hold them
+// as Ref<AudioClip>, which scene files write as the clip's name ("clip": "shot_rifle").
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/object.h"
+#include "platform/core/reflection.h"
+
+namespace engine {
+
+class AudioClip : public Object {
+ public:
+  // Adds a clip made from interleaved samples (-1..1) to the library, replacing any clip of
+  // the same name (Refs to the old one then read as empty). `channels` is 1 or 2.
+  static AudioClip* Create(const std::string& name, int channels, int sampleRate, std::vector<float> samples);
+  // The clip of that name, or null.
+  static AudioClip* Find(const std::string& name);
+  // Every clip, in name order.
+  static void List(std::vector<AudioClip*>& out);
+  // Removes every clip (tests, shutdown).
+  static void ClearAll();
+
+  const std::string& name() const { return name_; }
+  int channels() const { return channels_; }
+  int frequency() const { return rate_; }    // samples per second per channel
+  long samples() const { return frames_; }   // frames (samples per channel)
+  double length() const { return length_; }  // seconds
+  const std::vector<float>& data() const { return data_; }
+
+  // Device buffer handle, owned by the audio module (0 when there is no device).
+  unsigned deviceBuffer = 0;
+
+ private:
+  AudioClip() = default;
+  std::string name_;
+  int channels_ = 1;
+  int rate_ = 44100;
+  long frames_ = 0;
+  double length_ = 0;
+  std::vector<float> data_;
+};
+
+// Scene files name clips: "clip": "shot_rifle". An unknown name fails the load with that name.
+template <>
+struct FieldTraits<Ref<AudioClip>> {
+  static Json ToJson(const Ref<AudioClip>& r) { return r ? Json(r->name()) : Json(nullptr); }
+  static bool FromJson(Ref<AudioClip>& r, const Json& j, FieldContext& c, std::string& e);
+};
+
+}  // namespace engine

@@ -1,0 +1,524 @@
+// The voice pool and the device behind it. Every voice keeps its own clock (seconds into its
+// clip, advanced by real frame time × pitch), so sources behave the same with or without a
+// sound card; when there is one, each voice drives one device source that follows it.
+//
+// All device sources are placed relative to the listener: we compute distance roll-off and the
+// 2D/3D blend ourselves (the device's own distance model is off), and hand the device only the
+// direction. A partly positional sound is given a source radius, which the mixer turns into a
+// spread: the lower the blend, the wider the sound, until it is heard from everywhere.
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <AL/alext.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "platform/audio/audio.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_device.h"
+#include "platform/audio/audio_listener.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/application.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/module.h"
+#include "platform/core/time.h"
+
+namespace engine {
+namespace {
+
+// A moving source faster than this is a teleport, not a sound to bend in pitch.
+constexpr float kMaxDopplerSpeed = 60.0f;
+
+struct Voice {
+  bool busy = false;
+  bool paused = false;
+  bool oneShot = false;
+  bool fresh = false;    // started this frame: its clock starts next frame
+  bool restart = false;  // the device source must start over
+  bool seek = false;     // the device source must jump to `pos`
+  Ref<AudioSource> owner;
+  Ref<AudioClip> clip;
+  float scale = 1;
+  double pos = 0;
+  uint64_t serial = 0;  // start order, for stealing the oldest
+  // device side
+  ALuint al = 0;
+  bool alStarted = false;
+  bool alPaused = false;
+  vec3 lastPos{0};
+  bool hasLastPos = false;
+};
+
+struct State {
+  std::array<Voice, Audio::kVoices> voices;
+  uint64_t serial = 0;
+  ALCdevice* device = nullptr;
+  ALCcontext* context = nullptr;
+  bool loopback = false;
+  bool radiusExt = false;
+  bool pauseExt = false;
+  int hook = 0;
+  vec3 lastListenerPos{0};
+  bool hasListenerPos = false;
+  LPALCRENDERSAMPLESSOFT renderSamples = nullptr;
+  LPALCDEVICEPAUSESOFT devicePause = nullptr;
+  LPALCDEVICERESUMESOFT deviceResume = nullptr;
+};
+
+State& S() {
+  static State s;
+  return s;
+}
+
+bool DeviceLive() { return S().context != nullptr; }
+
+void ReleaseDeviceSource(Voice& v) {
+  if (!v.alStarted || !DeviceLive()) {
+    v.alStarted = false;
+    return;
+  }
+  alSourceStop(v.al);
+  alSourcei(v.al, AL_BUFFER, 0);
+  v.alStarted = false;
+  v.alPaused = false;
+}
+
+void FreeVoice(int i) {
+  Voice& v = S().voices[size_t(i)];
+  if (!v.busy) return;
+  if (!v.oneShot)
+    if (AudioSource* o = v.owner.get()) AudioMixer::Forget(*o, i);
+  ReleaseDeviceSource(v);
+  v.busy = false;
+  v.owner.reset();
+  v.clip.reset();
+}
+
+int TakeVoice() {
+  auto& vs = S().voices;
+  for (size_t i = 0; i < vs.size(); ++i)
+    if (!vs[i].busy) return int(i);
+  // Full: the oldest one-shot gives way first, then the oldest clip that does not loop, then
+  // the oldest voice of all.
+  int best = -1;
+  int bestRank = 3;
+  for (size_t i = 0; i < vs.size(); ++i) {
+    const Voice& v = vs[i];
+    AudioSource* o = v.owner.get();
+    int rank = v.oneShot ? 0 : (o && o->loop) ? 2 : 1;
+    if (rank < bestRank || (rank == bestRank && v.serial < vs[size_t(best)].serial)) {
+      best = int(i);
+      bestRank = rank;
+    }
+  }
+  FreeVoice(best);
+  return best;
+}
+
+struct ListenerPose {
+  vec3 pos{0};
+  quat rot{1, 0, 0, 0};
+  vec3 vel{0};
+};
+
+ListenerPose CurrentListener(double dt) {
+  ListenerPose p;
+  if (AudioListener* l = AudioListener::Active()) {
+    p.pos = l->transform().position();
+    p.rot = l->transform().rotation();
+  }
+  State& s = S();
+  if (s.hasListenerPos && dt > 0) p.vel = (p.pos - s.lastListenerPos) / float(dt);
+  if (glm::length(p.vel) > kMaxDopplerSpeed) p.vel = vec3(0);
+  s.lastListenerPos = p.pos;
+  s.hasListenerPos = true;
+  return p;
+}
+
+// Our axes are +X right, +Y up, +Z forward; the device looks down -Z.
+void SetVec(ALuint src, ALenum param, const vec3& v) { alSource3f(src, param, v.x, v.y, -v.z); }
+
+// `held`: paused by the source or by the listener's pause.
+void SyncDevice(Voice& v, const AudioSource& src, AudioClip& clip, const ListenerPose& lp, double dt,
+                bool held) {
+  vec3 world = src.transform().position();
+  vec3 rel = glm::inverse(lp.rot) * (world - lp.pos);
+  float dist = glm::length(rel);
+  float blend = std::clamp(src.spatialBlend, 0.0f, 1.0f);
+
+  float gain = src.mute ? 0.0f : std::clamp(src.volume, 0.0f, 1.0f) * v.scale * src.DistanceGain(dist);
+  alSourcef(v.al, AL_GAIN, std::clamp(gain, 0.0f, 1.0f));
+  alSourcef(v.al, AL_PITCH, std::max(src.pitch, 0.0f));
+  alSourcei(v.al, AL_LOOPING, (!v.oneShot && src.loop) ? AL_TRUE : AL_FALSE);
+
+  vec3 vel{0};
+  if (v.hasLastPos && dt > 0 && src.dopplerLevel > 0 && blend > 0) {
+    vec3 sv = (world - v.lastPos) / float(dt);
+    if (glm::length(sv) > kMaxDopplerSpeed) sv = vec3(0);
+    vel = glm::inverse(lp.rot) * (sv - lp.vel) * (src.dopplerLevel * blend);
+  }
+  v.lastPos = world;
+  v.hasLastPos = true;
+
+  if (blend <= 0 || dist < 1e-4f) {
+    SetVec(v.al, AL_POSITION, vec3(0));
+    if (S().radiusExt) alSourcef(v.al, AL_SOURCE_RADIUS, 0);
+  } else {
+    SetVec(v.al, AL_POSITION, rel / dist);
+    if (S().radiusExt) alSourcef(v.al, AL_SOURCE_RADIUS, std::min((1 - blend) / blend, 1000.0f));
+  }
+  SetVec(v.al, AL_VELOCITY, vel);
+
+  if (!v.alStarted || v.restart) {
+    if (!v.alStarted) alSourcei(v.al, AL_BUFFER, ALint(clip.deviceBuffer));
+    alSourceStop(v.al);
+    alSourcef(v.al, AL_SEC_OFFSET, float(std::min(v.pos, clip.length())));
+    v.alStarted = true;
+    v.alPaused = false;
+    v.restart = v.seek = false;
+    if (held) {
+      alSourcePause(v.al);
+      v.alPaused = true;
+    } else {
+      alSourcePlay(v.al);
+    }
+    return;
+  }
+  if (v.seek) {
+    alSourcef(v.al, AL_SEC_OFFSET, float(std::min(v.pos, clip.length())));
+    v.seek = false;
+  }
+  if (held != v.alPaused) {
+    ALint state = AL_STOPPED;
+    alGetSourcei(v.al, AL_SOURCE_STATE, &state);
+    // A clip that ran out on the device just before its pause must not start over on resume.
+    if (held)
+      alSourcePause(v.al);
+    else if (state == AL_PAUSED)
+      alSourcePlay(v.al);
+    v.alPaused = held;
+  }
+}
+
+void OnFocus(bool focused) {
+  State& s = S();
+  if (!s.device || s.loopback || !s.devicePause) return;
+  // A phone sends the game to the background: the sound goes quiet with it.
+  if (focused)
+    s.deviceResume(s.device);
+  else
+    s.devicePause(s.device);
+}
+
+bool SetUpContext(const ALCint* attrs) {
+  State& s = S();
+  s.context = alcCreateContext(s.device, attrs);
+  if (!s.context || !alcMakeContextCurrent(s.context)) {
+    if (s.context) alcDestroyContext(s.context);
+    s.context = nullptr;
+    alcCloseDevice(s.device);
+    s.device = nullptr;
+    return false;
+  }
+  alDistanceModel(AL_NONE);
+  alDopplerFactor(1.0f);
+  s.radiusExt = alIsExtensionPresent("AL_EXT_SOURCE_RADIUS");
+  s.pauseExt = alcIsExtensionPresent(s.device, "ALC_SOFT_pause_device");
+  if (s.pauseExt) {
+    s.devicePause = reinterpret_cast<LPALCDEVICEPAUSESOFT>(alcGetProcAddress(s.device, "alcDevicePauseSOFT"));
+    s.deviceResume =
+        reinterpret_cast<LPALCDEVICERESUMESOFT>(alcGetProcAddress(s.device, "alcDeviceResumeSOFT"));
+  }
+  for (Voice& v : s.voices) {
+    alGetError();
+    alGenSources(1, &v.al);
+    if (alGetError() != AL_NO_ERROR) v.al = 0;
+    if (v.al) alSourcei(v.al, AL_SOURCE_RELATIVE, AL_TRUE);
+    v.alStarted = v.alPaused = false;
+  }
+  std::vector<AudioClip*> clips;
+  AudioClip::List(clips);
+  for (AudioClip* c : clips) audio_device::UploadClip(*c);
+  Audio::Begin();
+  return true;
+}
+
+}  // namespace
+
+// ----- clips on the device ------------------------------------------------------------------
+
+void audio_device::UploadClip(AudioClip& clip) {
+  if (!DeviceLive() || clip.deviceBuffer) return;
+  // 16-bit buffers are the one format every device takes.
+  std::vector<int16_t> pcm(clip.data().size());
+  for (size_t i = 0; i < pcm.size(); ++i)
+    pcm[i] = int16_t(std::lround(std::clamp(clip.data()[i], -1.0f, 1.0f) * 32767.0f));
+  ALuint b = 0;
+  alGetError();
+  alGenBuffers(1, &b);
+  if (alGetError() != AL_NO_ERROR) return;
+  alBufferData(b, clip.channels() == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, pcm.data(),
+               ALsizei(pcm.size() * sizeof(int16_t)), clip.frequency());
+  if (alGetError() != AL_NO_ERROR) {
+    alDeleteBuffers(1, &b);
+    KM_WARN("audio: could not load sound \"" << clip.name() << "\" onto the device");
+    return;
+  }
+  clip.deviceBuffer = b;
+}
+
+void audio_device::ReleaseClip(AudioClip& clip) {
+  auto& vs = S().voices;
+  for (size_t i = 0; i < vs.size(); ++i)
+    if (vs[i].busy && vs[i].clip.get() == &clip) FreeVoice(int(i));
+  if (clip.deviceBuffer && DeviceLive()) alDeleteBuffers(1, &clip.deviceBuffer);
+  clip.deviceBuffer = 0;
+}
+
+// ----- voices -------------------------------------------------------------------------------
+
+int AudioMixer::Start(AudioSource& owner, AudioClip& clip, bool oneShot, float volumeScale, double at) {
+  int i = TakeVoice();
+  Voice& v = S().voices[size_t(i)];
+  v.busy = true;
+  v.paused = false;
+  v.oneShot = oneShot;
+  v.fresh = true;
+  v.restart = false;
+  v.seek = false;
+  v.owner = &owner;
+  v.clip = &clip;
+  v.scale = std::clamp(volumeScale, 0.0f, 1.0f);
+  v.pos = std::clamp(at, 0.0, clip.length());
+  v.serial = ++S().serial;
+  v.hasLastPos = false;
+  return i;
+}
+
+void AudioMixer::Restart(int i, AudioClip& clip, double at) {
+  Voice& v = S().voices[size_t(i)];
+  if (v.clip.get() != &clip) {
+    ReleaseDeviceSource(v);
+    v.clip = &clip;
+  }
+  v.pos = std::clamp(at, 0.0, clip.length());
+  v.paused = false;
+  v.fresh = true;
+  v.restart = true;
+  v.serial = ++S().serial;
+}
+
+void AudioMixer::Stop(int i) {
+  if (i >= 0 && i < Audio::kVoices) FreeVoice(i);
+}
+
+void AudioMixer::StopAllOf(const AudioSource& owner) {
+  auto& vs = S().voices;
+  for (size_t i = 0; i < vs.size(); ++i)
+    if (vs[i].busy && vs[i].owner.get() == &owner) FreeVoice(int(i));
+}
+
+void AudioMixer::PauseAllOf(const AudioSource& owner, bool paused) {
+  for (Voice& v : S().voices)
+    if (v.busy && v.owner.get() == &owner) v.paused = paused;
+}
+
+bool AudioMixer::IsPaused(int i) { return S().voices[size_t(i)].paused; }
+
+bool AudioMixer::AnyOneShotSounding(const AudioSource& owner) {
+  for (const Voice& v : S().voices)
+    if (v.busy && v.oneShot && !v.paused && v.owner.get() == &owner) return true;
+  return false;
+}
+
+double AudioMixer::Time(int i) { return S().voices[size_t(i)].pos; }
+
+void AudioMixer::Seek(int i, double seconds) {
+  Voice& v = S().voices[size_t(i)];
+  AudioClip* c = v.clip.get();
+  v.pos = std::clamp(seconds, 0.0, c ? c->length() : 0.0);
+  v.seek = true;
+}
+
+bool AudioMixer::Owns(int i, const AudioSource& owner) {
+  if (i < 0 || i >= Audio::kVoices) return false;
+  const Voice& v = S().voices[size_t(i)];
+  return v.busy && !v.oneShot && v.owner.get() == &owner;
+}
+
+void AudioMixer::Forget(AudioSource& owner, int voice) {
+  if (owner.voice_ == voice) owner.voice_ = -1;
+}
+
+// ----- the module ---------------------------------------------------------------------------
+
+void Audio::Update(double dt) {
+  State& s = S();
+  bool live = DeviceLive();
+  ListenerPose lp = CurrentListener(dt);
+  if (live) alListenerf(AL_GAIN, std::clamp(AudioListener::volume, 0.0f, 1.0f));
+  for (size_t i = 0; i < s.voices.size(); ++i) {
+    Voice& v = s.voices[i];
+    if (!v.busy) continue;
+    AudioSource* src = v.owner.get();
+    AudioClip* clip = v.clip.get();
+    if (!src || !clip || src->IsDestroying()) {
+      FreeVoice(int(i));
+      continue;
+    }
+    bool held = v.paused || (AudioListener::pause && !src->ignoreListenerPause);
+    if (v.fresh) {
+      v.fresh = false;
+    } else if (!held) {
+      v.pos += dt * std::max(src->pitch, 0.0f);
+      double len = clip->length();
+      if (v.pos >= len) {
+        if (!v.oneShot && src->loop && len > 0) {
+          v.pos = std::fmod(v.pos, len);
+        } else {
+          FreeVoice(int(i));
+          continue;
+        }
+      }
+    }
+    if (!live || !v.al || !clip->deviceBuffer) continue;
+    SyncDevice(v, *src, *clip, lp, dt, held);
+  }
+}
+
+int Audio::busyVoices() {
+  int n = 0;
+  for (const Voice& v : S().voices) n += v.busy ? 1 : 0;
+  return n;
+}
+
+void Audio::Begin() {
+  State& s = S();
+  if (s.hook) return;
+  s.hook = Engine::Get().AddHook(
+      Phase::Render, [] { Audio::Update(Time::unscaledDeltaTime); }, 50);
+  Application::focusChanged().Add(&S(), [](bool f) { OnFocus(f); });
+}
+
+void Audio::End() {
+  State& s = S();
+  for (int i = 0; i < kVoices; ++i) FreeVoice(i);
+  if (s.hook) Engine::Get().RemoveHook(s.hook);
+  s.hook = 0;
+  Application::focusChanged().Remove(&S());
+  s.hasListenerPos = false;
+}
+
+bool Audio::OpenDefaultDevice() {
+  State& s = S();
+  if (s.device) return true;
+  s.device = alcOpenDevice(nullptr);
+  if (!s.device) {
+    KM_LOG("audio: no output device, the game runs silent");
+    Begin();
+    return false;
+  }
+  s.loopback = false;
+  const ALCint attrs[] = {ALC_MONO_SOURCES, kVoices + 8, 0};
+  if (!SetUpContext(attrs)) {
+    KM_WARN("audio: the output device would not start, the game runs silent");
+    Begin();
+    return false;
+  }
+  const ALCchar* name = alcGetString(s.device, ALC_DEVICE_SPECIFIER);
+  KM_LOG("audio: playing through " << (name ? name : "the default device"));
+  return true;
+}
+
+bool Audio::OpenLoopback(int sampleRate) {
+  State& s = S();
+  if (s.device) CloseDevice();
+  if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) return false;
+  auto open =
+      reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+  s.renderSamples =
+      reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+  if (!open || !s.renderSamples) return false;
+  s.device = open(nullptr);
+  if (!s.device) return false;
+  s.loopback = true;
+  // Plain stereo with no limiter or head-related filtering, so levels measured in tests are
+  // exactly what the game asked for.
+  const ALCint attrs[] = {ALC_FREQUENCY,
+                          sampleRate,
+                          ALC_FORMAT_CHANNELS_SOFT,
+                          ALC_STEREO_SOFT,
+                          ALC_FORMAT_TYPE_SOFT,
+                          ALC_FLOAT_SOFT,
+                          ALC_HRTF_SOFT,
+                          ALC_FALSE,
+                          ALC_OUTPUT_LIMITER_SOFT,
+                          ALC_FALSE,
+                          ALC_MONO_SOURCES,
+                          kVoices + 8,
+                          0};
+  return SetUpContext(attrs);
+}
+
+void Audio::RenderLoopback(float* out, int frames) {
+  State& s = S();
+  if (!s.loopback || !s.device || !s.renderSamples) {
+    std::fill(out, out + size_t(frames) * 2, 0.0f);
+    return;
+  }
+  s.renderSamples(s.device, out, frames);
+}
+
+void Audio::CloseDevice() {
+  State& s = S();
+  if (!s.device) return;
+  for (Voice& v : s.voices) {
+    ReleaseDeviceSource(v);
+    if (v.al) alDeleteSources(1, &v.al);
+    v.al = 0;
+  }
+  std::vector<AudioClip*> clips;
+  AudioClip::List(clips);
+  for (AudioClip* c : clips) {
+    if (c->deviceBuffer) alDeleteBuffers(1, &c->deviceBuffer);
+    c->deviceBuffer = 0;
+  }
+  alcMakeContextCurrent(nullptr);
+  if (s.context) alcDestroyContext(s.context);
+  alcCloseDevice(s.device);
+  s.context = nullptr;
+  s.device = nullptr;
+  s.loopback = false;
+  s.devicePause = nullptr;
+  s.deviceResume = nullptr;
+}
+
+bool Audio::hasDevice() { return DeviceLive(); }
+
+namespace {
+bool StartModule(const PlatformContext& ctx) {
+  std::string err;
+  if (!Audio::LoadSounds(ctx.assetsDir + "/sounds.json", err)) {
+    KM_ERROR(err);
+    return false;
+  }
+  if (ctx.mode != RunMode::Headless) Audio::OpenDefaultDevice();
+  Audio::Begin();
+  return true;
+}
+void StopModule() {
+  Audio::End();
+  Audio::CloseDevice();
+}
+[[maybe_unused]] const bool kRegistered = Modules::Add({"audio", 30, &StartModule, &StopModule});
+[[maybe_unused]] const bool kStaticRegistered = [] {
+  StaticTypeBuilder("Audio").Field("volume", &AudioListener::volume).Field("pause", &AudioListener::pause);
+  return true;
+}();
+}  // namespace
+
+}  // namespace engine

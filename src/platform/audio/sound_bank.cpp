@@ -1,0 +1,548 @@
+// Reading sounds.json and synthesising its effects. Music loops are in sound_music.cpp.
+#include "platform/audio/sound_bank.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "platform/audio/audio.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/synth_dsp.h"
+#include "platform/core/log.h"
+
+namespace engine::synth {
+
+void Fail(const std::string& pointer, const std::string& what) { throw RecipeError{pointer, what}; }
+
+void CheckKeys(const Json& obj, const std::string& ptr, std::initializer_list<const char*> known) {
+  for (auto it = obj.begin(); it != obj.end(); ++it) {
+    bool ok = false;
+    for (const char* k : known) ok = ok || it.key() == k;
+    if (!ok) Fail(ptr + "/" + it.key(), "unknown key \"" + it.key() + "\"");
+  }
+}
+
+const Json& RequireObject(const Json& parent, const std::string& ptr, const char* key) {
+  auto it = parent.find(key);
+  if (it == parent.end()) Fail(ptr, std::string("missing \"") + key + "\"");
+  if (!it->is_object()) Fail(ptr + "/" + key, "expected an object");
+  return *it;
+}
+
+double Num(const Json& obj, const std::string& ptr, const char* key, double def, double lo, double hi) {
+  auto it = obj.find(key);
+  if (it == obj.end()) return def;
+  if (!it->is_number()) Fail(ptr + "/" + key, "expected a number");
+  double v = it->get<double>();
+  if (!(v >= lo && v <= hi)) {
+    std::ostringstream os;
+    os << "must be from " << lo << " to " << hi << " (is " << v << ")";
+    Fail(ptr + "/" + key, os.str());
+  }
+  return v;
+}
+
+std::string Str(const Json& obj, const std::string& ptr, const char* key, const std::string& def) {
+  auto it = obj.find(key);
+  if (it == obj.end()) return def;
+  if (!it->is_string()) Fail(ptr + "/" + key, "expected a string");
+  return it->get<std::string>();
+}
+
+bool Flag(const Json& obj, const std::string& ptr, const char* key, bool def) {
+  auto it = obj.find(key);
+  if (it == obj.end()) return def;
+  if (!it->is_boolean()) Fail(ptr + "/" + key, "expected true or false");
+  return it->get<bool>();
+}
+
+double Freq(const Json& obj, const std::string& ptr, const char* key, double def) {
+  auto it = obj.find(key);
+  if (it == obj.end()) return def;
+  if (it->is_string()) {
+    double midi;
+    if (!ParseNote(it->get<std::string>(), midi))
+      Fail(ptr + "/" + key, "not a note name: \"" + it->get<std::string>() + "\"");
+    return MidiToHz(midi);
+  }
+  return Num(obj, ptr, key, def, 1, 20000);
+}
+
+namespace {
+
+FilterType ParseFilterType(const std::string& s, const std::string& ptr) {
+  if (s == "lowpass") return FilterType::Lowpass;
+  if (s == "highpass") return FilterType::Highpass;
+  if (s == "bandpass") return FilterType::Bandpass;
+  Fail(ptr, "unknown filter \"" + s + "\" (lowpass, highpass, bandpass)");
+}
+
+struct FilterSpec {
+  FilterType type = FilterType::None;
+  double cutoff = 1000, cutoffEnd = 1000, q = 0.707;
+};
+
+FilterSpec ReadFilter(const Json& layer, const std::string& ptr) {
+  FilterSpec f;
+  auto it = layer.find("filter");
+  if (it == layer.end()) return f;
+  std::string p = ptr + "/filter";
+  if (!it->is_object()) Fail(p, "expected an object");
+  CheckKeys(*it, p, {"type", "cutoff", "cutoffEnd", "q"});
+  if (!it->contains("type")) Fail(p, "missing \"type\"");
+  f.type = ParseFilterType(Str(*it, p, "type", ""), p + "/type");
+  f.cutoff = Freq(*it, p, "cutoff", 1000);
+  f.cutoffEnd = Freq(*it, p, "cutoffEnd", f.cutoff);
+  f.q = Num(*it, p, "q", 0.707, 0.1, 30);
+  return f;
+}
+
+Envelope ReadEnvelope(const Json& layer, const std::string& ptr) {
+  Envelope e;
+  auto it = layer.find("envelope");
+  if (it == layer.end()) return e;
+  std::string p = ptr + "/envelope";
+  if (!it->is_object()) Fail(p, "expected an object");
+  CheckKeys(*it, p, {"attack", "hold", "decay", "sustain", "release"});
+  e.attack = Num(*it, p, "attack", e.attack, 0, 30);
+  e.hold = Num(*it, p, "hold", e.hold, 0, 30);
+  e.decay = Num(*it, p, "decay", e.decay, 0, 30);
+  e.sustain = Num(*it, p, "sustain", e.sustain, 0, 1);
+  e.release = Num(*it, p, "release", e.release, 0, 30);
+  return e;
+}
+
+// Applies the layer's filter (with its sweep) to `buf` in place.
+void ApplyFilter(std::vector<float>& buf, const FilterSpec& f, int rate) {
+  if (f.type == FilterType::None || buf.empty()) return;
+  Svf svf;
+  double n = double(buf.size());
+  for (size_t i = 0; i < buf.size(); ++i) {
+    if (i % 16 == 0) svf.Set(f.cutoff * std::pow(f.cutoffEnd / f.cutoff, double(i) / n), f.q, rate);
+    buf[i] = float(svf.Process(buf[i], f.type));
+  }
+}
+
+// ----- voice barks --------------------------------------------------------------------------
+
+struct Formants {
+  double f1, f2, f3;
+};
+Formants VowelFormants(char v) {
+  switch (v) {
+    case 'a':
+      return {750, 1200, 2600};
+    case 'e':
+      return {480, 1850, 2550};
+    case 'i':
+      return {300, 2250, 3000};
+    case 'o':
+      return {480, 850, 2500};
+    default:
+      return {340, 750, 2400};  // u
+  }
+}
+
+struct Syllable {
+  char consonant = 0;
+  char vowel = 0;  // 0 = a pause
+  double dur = 0.15, pitch = 0, pitchEnd = 0;
+};
+
+std::vector<Syllable> ParseSyllables(const std::string& text, const std::string& ptr, double basePitch) {
+  std::vector<Syllable> out;
+  std::istringstream in(text);
+  std::string tok;
+  while (in >> tok) {
+    Syllable s;
+    std::vector<std::string> parts;
+    std::stringstream ts(tok);
+    for (std::string p; std::getline(ts, p, ':');) parts.push_back(p);
+    if (parts.size() < 2 || parts.size() > 3 || parts[0].empty())
+      Fail(ptr, "bad syllable \"" + tok + "\" (letters:seconds[:pitch[>pitchEnd]])");
+    const std::string& letters = parts[0];
+    if (letters != "_") {
+      char v = letters.back();
+      if (std::string("aeiou").find(v) == std::string::npos)
+        Fail(ptr, "syllable \"" + tok + "\" must end in a vowel (a, e, i, o, u)");
+      s.vowel = v;
+      if (letters.size() > 1) s.consonant = letters[0];
+    }
+    char* end = nullptr;
+    s.dur = std::strtod(parts[1].c_str(), &end);
+    if (!end || *end || s.dur <= 0 || s.dur > 5) Fail(ptr, "bad length in syllable \"" + tok + "\"");
+    s.pitch = s.pitchEnd = basePitch;
+    if (parts.size() == 3) {
+      std::string p = parts[2];
+      size_t gt = p.find('>');
+      s.pitch = std::strtod(p.substr(0, gt).c_str(), &end);
+      s.pitchEnd = gt == std::string::npos ? s.pitch : std::strtod(p.substr(gt + 1).c_str(), nullptr);
+      if (s.pitch < 40 || s.pitch > 1000 || s.pitchEnd < 40 || s.pitchEnd > 1000)
+        Fail(ptr, "pitch in syllable \"" + tok + "\" must be 40 to 1000 Hz");
+    }
+    out.push_back(s);
+  }
+  if (out.empty()) Fail(ptr, "no syllables");
+  return out;
+}
+
+// A bark: a buzzing glottal source through three vowel resonances that glide from syllable to
+// syllable, with noise for the consonants. Played short and band-limited it reads as a
+// shouted word from a soldier, without words the player would need to understand.
+void RenderVoice(const std::vector<Syllable>& syl, int rate, Noise& rng, bool radio,
+                 std::vector<float>& buf) {
+  double total = 0;
+  for (const Syllable& s : syl) total += s.dur;
+  buf.assign(size_t(total * rate) + 1, 0.0f);
+  Svf f[3];
+  Svf cons;
+  Osc glottal;
+  glottal.wave = Wave::Saw;
+  Formants prev = VowelFormants('a');
+  size_t at = 0;
+  double drift = 0;
+  for (const Syllable& s : syl) {
+    size_t n = size_t(s.dur * rate);
+    if (!s.vowel) {
+      at += n;
+      continue;
+    }
+    Formants target = VowelFormants(s.vowel);
+    double consLen = 0;
+    char c = s.consonant;
+    if (c) consLen = std::min(0.07, s.dur * 0.35);
+    bool voicedOnset = c && std::string("dgbmnlrwyvz").find(c) != std::string::npos;
+    bool stop = c && std::string("tkp").find(c) != std::string::npos;
+    double consFreq = c == 's'   ? 5500
+                      : c == 'f' ? 3000
+                      : c == 't' ? 4000
+                      : c == 'k' ? 2000
+                      : c == 'p' ? 900
+                                 : 1500;
+    cons.Set(consFreq, c == 's' ? 2.5 : 1.0, rate);
+    for (size_t i = 0; i < n && at + i < buf.size(); ++i) {
+      double t = double(i) / rate;
+      double k = std::min(1.0, t / (s.dur * 0.4));
+      Formants cur{prev.f1 + (target.f1 - prev.f1) * k, prev.f2 + (target.f2 - prev.f2) * k,
+                   prev.f3 + (target.f3 - prev.f3) * k};
+      bool inCons = c && t < consLen;
+      if (inCons && voicedOnset) cur = {300, 1300, 2500};
+      if (i % 8 == 0) {
+        f[0].Set(cur.f1, cur.f1 / 90.0, rate);
+        f[1].Set(cur.f2, cur.f2 / 110.0, rate);
+        f[2].Set(cur.f3, cur.f3 / 160.0, rate);
+      }
+      drift = drift * 0.999 + rng.White() * 0.001;
+      double p = s.pitch * std::pow(s.pitchEnd / s.pitch, t / s.dur);
+      p *= std::pow(2.0, (0.25 * std::sin(2 * kPi * 5.5 * t) + drift * 4) / 12.0);
+      double voiced = glottal.Step(p, rate) + rng.White() * 0.15;
+      double breath = rng.White();
+      double amp = Envelope{0.015, 0, 0, 0, 0.05}.At(t, s.dur);
+      double x;
+      if (inCons && !voicedOnset) {
+        // Unvoiced onset: a hiss, a puff of breath or a short burst after a closure.
+        double u =
+            c == 'h'
+                ? (f[0].Process(breath, FilterType::Bandpass) + f[1].Process(breath, FilterType::Bandpass)) *
+                      0.7
+                : cons.Process(breath, FilterType::Bandpass) * 0.5;
+        if (stop) u *= (t > 0.02 && t < 0.04) ? 1.5 : 0.0;
+        x = u;
+      } else {
+        double onset = inCons ? 0.6 : 1.0;
+        x = (f[0].Process(voiced, FilterType::Bandpass) + 0.6 * f[1].Process(voiced, FilterType::Bandpass) +
+             0.3 * f[2].Process(voiced, FilterType::Bandpass)) *
+            onset * amp;
+      }
+      buf[at + i] += float(x);
+    }
+    prev = target;
+    at += n;
+  }
+  if (radio) {
+    Svf hp, lp;
+    hp.Set(350, 0.7, rate);
+    lp.Set(3200, 0.9, rate);
+    for (float& v : buf)
+      v = float(std::tanh(2.5 * lp.Process(hp.Process(v, FilterType::Highpass), FilterType::Lowpass)));
+  }
+}
+
+// ----- effect layers ------------------------------------------------------------------------
+
+Wave ParseWave(const std::string& s) {
+  if (s == "square") return Wave::Square;
+  if (s == "saw") return Wave::Saw;
+  if (s == "triangle") return Wave::Triangle;
+  if (s == "pulse") return Wave::Pulse;
+  return Wave::Sine;
+}
+
+struct NoteEvent {
+  double freq;  // 0 = rest
+  double dur;
+};
+
+std::vector<NoteEvent> ParseMelody(const std::string& text, const std::string& ptr) {
+  std::vector<NoteEvent> out;
+  std::istringstream in(text);
+  std::string tok;
+  while (in >> tok) {
+    size_t colon = tok.find(':');
+    if (colon == std::string::npos) Fail(ptr, "note \"" + tok + "\" needs a length in seconds (C5:0.1)");
+    std::string name = tok.substr(0, colon);
+    char* end = nullptr;
+    double dur = std::strtod(tok.c_str() + colon + 1, &end);
+    if (!end || *end || dur <= 0 || dur > 10) Fail(ptr, "bad length in note \"" + tok + "\"");
+    double midi = 0;
+    if (name != "-" && !ParseNote(name, midi)) Fail(ptr, "not a note name: \"" + name + "\"");
+    out.push_back({name == "-" ? 0.0 : MidiToHz(midi), dur});
+  }
+  if (out.empty()) Fail(ptr, "no notes");
+  return out;
+}
+
+struct ToneSpec {
+  std::string source;
+  double freq, freqEnd, glide, duty, vibRate, vibDepth, fmRatio, fmIndex, fmIndexEnd, detune;
+  int unison;
+};
+
+// One tonal or noise note of `dur` seconds, before its envelope.
+void RenderRaw(const ToneSpec& s, double freqMul, double dur, int rate, Noise& rng, std::vector<float>& buf) {
+  size_t n = size_t(dur * rate);
+  buf.assign(n, 0.0f);
+  if (s.source == "noise" || s.source == "pink" || s.source == "brown") {
+    for (size_t i = 0; i < n; ++i)
+      buf[i] = float(s.source == "noise" ? rng.White() : s.source == "pink" ? rng.Pink() : rng.Brown());
+    return;
+  }
+  if (s.source == "pluck") {
+    // A plucked string: a burst of noise circulating in a delay line one period long, softened
+    // a little on every pass.
+    size_t period = std::max<size_t>(2, size_t(rate / (s.freq * freqMul)));
+    std::vector<double> line(period);
+    for (double& v : line) v = rng.White();
+    for (size_t i = 0; i < n; ++i) {
+      size_t j = i % period;
+      double out = line[j];
+      line[j] = 0.996 * 0.5 * (line[j] + line[(j + 1) % period]);
+      buf[i] = float(out);
+    }
+    return;
+  }
+  std::vector<Osc> osc(size_t(s.unison));
+  for (size_t u = 0; u < osc.size(); ++u) {
+    osc[u].wave = ParseWave(s.source);
+    osc[u].duty = s.duty;
+    osc[u].phase = rng.Uniform();
+  }
+  double modPhase = 0;
+  for (size_t i = 0; i < n; ++i) {
+    double t = double(i) / rate;
+    double g = s.glide > 0 ? std::min(1.0, t / s.glide) : 1.0;
+    double f = s.freq * std::pow(s.freqEnd / s.freq, g) * freqMul;
+    if (s.vibDepth > 0) f *= std::pow(2.0, s.vibDepth * std::sin(2 * kPi * s.vibRate * t) / 12.0);
+    double x = 0;
+    if (s.fmIndex > 0 || s.fmIndexEnd > 0) {
+      double idx = s.fmIndex + (s.fmIndexEnd - s.fmIndex) * (t / dur);
+      modPhase = std::fmod(modPhase + f * s.fmRatio / rate, 1.0);
+      osc[0].phase = std::fmod(osc[0].phase + f / rate, 1.0);
+      x = std::sin(2 * kPi * osc[0].phase + idx * std::sin(2 * kPi * modPhase));
+    } else {
+      for (size_t u = 0; u < osc.size(); ++u) {
+        double cents = osc.size() == 1 ? 0 : s.detune * (double(u) / double(osc.size() - 1) - 0.5);
+        x += osc[u].Step(f * std::pow(2.0, cents / 1200.0), rate);
+      }
+      x /= std::sqrt(double(osc.size()));
+    }
+    buf[i] = float(x);
+  }
+}
+
+void RenderLayer(const Json& layer, const std::string& ptr, int rate, Noise& rng, std::vector<float>& out) {
+  if (!layer.is_object()) Fail(ptr, "expected an object");
+  CheckKeys(layer, ptr,
+            {"source",      "at",           "duration", "freq",   "freqEnd", "glide",   "duty",
+             "vibratoRate", "vibratoDepth", "unison",   "detune", "fmRatio", "fmIndex", "fmIndexEnd",
+             "notes",       "filter",       "envelope", "gain",   "drive",   "repeat",  "every",
+             "vary",        "syllables",    "pitch",    "radio"});
+  if (!layer.contains("source")) Fail(ptr, "missing \"source\"");
+  ToneSpec s;
+  s.source = Str(layer, ptr, "source", "");
+  static const char* kSources[] = {"noise", "pink",     "brown", "sine",  "square",
+                                   "saw",   "triangle", "pulse", "pluck", "voice"};
+  if (std::find_if(std::begin(kSources), std::end(kSources), [&](const char* k) { return s.source == k; }) ==
+      std::end(kSources))
+    Fail(ptr + "/source", "unknown source \"" + s.source +
+                              "\" (noise, pink, brown, sine, square, saw, triangle, pulse, pluck, voice)");
+  double at = Num(layer, ptr, "at", 0, 0, 60);
+  s.freq = Freq(layer, ptr, "freq", 440);
+  s.freqEnd = Freq(layer, ptr, "freqEnd", s.freq);
+  s.duty = Num(layer, ptr, "duty", 0.5, 0.05, 0.95);
+  s.vibRate = Num(layer, ptr, "vibratoRate", 5, 0, 50);
+  s.vibDepth = Num(layer, ptr, "vibratoDepth", 0, 0, 12);
+  s.unison = int(Num(layer, ptr, "unison", 1, 1, 7));
+  s.detune = Num(layer, ptr, "detune", 12, 0, 100);
+  s.fmRatio = Num(layer, ptr, "fmRatio", 1, 0.01, 32);
+  s.fmIndex = Num(layer, ptr, "fmIndex", 0, 0, 50);
+  s.fmIndexEnd = Num(layer, ptr, "fmIndexEnd", s.fmIndex, 0, 50);
+  FilterSpec filter = ReadFilter(layer, ptr);
+  Envelope env = ReadEnvelope(layer, ptr);
+  double gain = Num(layer, ptr, "gain", 1, 0, 10);
+  double drive = Num(layer, ptr, "drive", 0, 0, 30);
+  int repeat = int(Num(layer, ptr, "repeat", 1, 1, 64));
+  double every = Num(layer, ptr, "every", 0.1, 0, 30);
+  double vary = Num(layer, ptr, "vary", 0, 0, 1);
+
+  std::vector<NoteEvent> melody;
+  std::vector<Syllable> syllables;
+  bool radio = Flag(layer, ptr, "radio", false);
+  double duration;
+  if (s.source == "voice") {
+    if (!layer.contains("syllables")) Fail(ptr, "a voice needs \"syllables\"");
+    syllables = ParseSyllables(Str(layer, ptr, "syllables", ""), ptr + "/syllables",
+                               Num(layer, ptr, "pitch", 130, 40, 1000));
+    duration = 0;
+    for (auto& x : syllables) duration += x.dur;
+  } else if (layer.contains("notes")) {
+    melody = ParseMelody(Str(layer, ptr, "notes", ""), ptr + "/notes");
+    duration = 0;
+    for (auto& x : melody) duration += x.dur;
+  } else {
+    if (!layer.contains("duration")) Fail(ptr, "missing \"duration\"");
+    duration = Num(layer, ptr, "duration", 0.1, 0.001, 60);
+    melody.push_back({s.freq, duration});
+  }
+  s.glide = Num(layer, ptr, "glide", melody.size() == 1 ? duration : 0, 0, 60);
+
+  std::vector<float> note, buf;
+  for (int r = 0; r < repeat; ++r) {
+    double pitchMul = 1 + vary * (rng.Uniform() - 0.5) * 0.12;
+    double gainMul = 1 - vary * rng.Uniform() * 0.4;
+    buf.assign(size_t(duration * rate) + 1, 0.0f);
+    if (s.source == "voice") {
+      std::vector<Syllable> sy = syllables;
+      for (auto& x : sy) x.pitch *= pitchMul, x.pitchEnd *= pitchMul;
+      RenderVoice(sy, rate, rng, radio, note);
+      MixInto(buf, note, 0, 1.0, false);
+    } else {
+      double t = 0;
+      for (const NoteEvent& ev : melody) {
+        if (ev.freq > 0) {
+          ToneSpec ns = s;
+          if (melody.size() > 1) ns.freqEnd = ns.freq = ev.freq;
+          RenderRaw(ns, pitchMul, ev.dur, rate, rng, note);
+          for (size_t i = 0; i < note.size(); ++i) note[i] *= float(env.At(double(i) / rate, ev.dur));
+          MixInto(buf, note, long(t * rate), 1.0, false);
+        }
+        t += ev.dur;
+      }
+    }
+    ApplyFilter(buf, filter, rate);
+    if (drive > 0) {
+      double norm = std::tanh(drive);
+      for (float& v : buf) v = float(std::tanh(v * drive) / norm);
+    }
+    long start = long(std::lround((at + r * every) * rate));
+    if (out.size() < size_t(start) + buf.size()) out.resize(size_t(start) + buf.size(), 0.0f);
+    MixInto(out, buf, start, gain * gainMul, false);
+  }
+}
+
+void Normalise(std::vector<float>& buf, double peak) {
+  float m = 0;
+  for (float v : buf) m = std::max(m, std::fabs(v));
+  if (m < 1e-9f) return;
+  float k = float(peak / m);
+  for (float& v : buf) v *= k;
+}
+
+uint64_t Seed(const std::string& name) {
+  uint64_t h = 1469598103934665603ull;
+  for (unsigned char c : name) h = (h ^ c) * 1099511628211ull;
+  return h | 1;
+}
+
+std::string PointerEscape(const std::string& s) {
+  std::string o;
+  for (char c : s) o += c == '~' ? "~0" : c == '/' ? "~1" : std::string(1, c);
+  return o;
+}
+
+}  // namespace
+
+void RenderEffect(const Json& recipe, const std::string& ptr, int rate, uint64_t seed,
+                  std::vector<float>& out) {
+  Noise rng(seed);
+  auto it = recipe.find("layers");
+  if (it == recipe.end()) Fail(ptr, "missing \"layers\" (or \"music\")");
+  if (!it->is_array() || it->empty()) Fail(ptr + "/layers", "expected a non-empty array of layers");
+  out.clear();
+  for (size_t i = 0; i < it->size(); ++i)
+    RenderLayer((*it)[i], ptr + "/layers/" + std::to_string(i), rate, rng, out);
+  if (recipe.contains("length")) out.resize(size_t(Num(recipe, ptr, "length", 1, 0.001, 60) * rate), 0.0f);
+  // A few milliseconds of fade keep a cut tail from clicking.
+  size_t fade = std::min(out.size(), size_t(rate / 200));
+  for (size_t i = 0; i < fade; ++i) out[out.size() - 1 - i] *= float(i) / float(fade);
+}
+
+}  // namespace engine::synth
+
+namespace engine {
+
+bool Audio::LoadSounds(const std::string& file, std::string& err) {
+  using namespace synth;
+  std::ifstream in(file);
+  if (!in) {
+    err = file + ": cannot open the sound recipes";
+    return false;
+  }
+  Json root;
+  try {
+    root = Json::parse(in);
+  } catch (const Json::parse_error& e) {
+    err = file + ": not valid JSON: " + e.what();
+    return false;
+  }
+  struct Made {
+    std::string name;
+    int channels;
+    std::vector<float> samples;
+  };
+  std::vector<Made> made;
+  int rate = 32000;
+  try {
+    if (!root.is_object()) Fail("", "expected an object with \"clips\"");
+    CheckKeys(root, "", {"sampleRate", "clips"});
+    rate = int(Num(root, "", "sampleRate", 32000, 8000, 96000));
+    const Json& clips = RequireObject(root, "", "clips");
+    for (auto it = clips.begin(); it != clips.end(); ++it) {
+      std::string ptr = "/clips/" + PointerEscape(it.key());
+      const Json& c = it.value();
+      if (!c.is_object()) Fail(ptr, "expected an object");
+      CheckKeys(c, ptr, {"gain", "length", "layers", "music"});
+      double peak = Num(c, ptr, "gain", 0.8, 0, 1);
+      Made m{it.key(), 1, {}};
+      if (c.contains("music")) {
+        if (c.contains("layers")) Fail(ptr, "a clip has \"layers\" or \"music\", not both");
+        RenderMusic(RequireObject(c, ptr, "music"), ptr + "/music", rate, Seed(it.key()), m.samples);
+        m.channels = 2;
+      } else {
+        RenderEffect(c, ptr, rate, Seed(it.key()), m.samples);
+      }
+      Normalise(m.samples, peak);
+      made.push_back(std::move(m));
+    }
+  } catch (const RecipeError& e) {
+    err = file + ": " + (e.pointer.empty() ? "/" : e.pointer) + ": " + e.what;
+    return false;
+  }
+  // Only a whole, good file replaces what was there.
+  for (Made& m : made) AudioClip::Create(m.name, m.channels, rate, std::move(m.samples));
+  KM_LOG("audio: " << made.size() << " sounds ready");
+  return true;
+}
+
+}  // namespace engine
