@@ -10,6 +10,7 @@
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/scene.h"
+#include "platform/core/time.h"
 #include "platform/core/transform.h"
 #include "platform/scene/scene_manager.h"
 
@@ -282,7 +283,13 @@ Console::Result Console::Execute(const std::string& rawLine) {
   if (cmd == "frames" || cmd == "wait") {
     double v = 0;
     if (!count(rest, v)) return fail(cmd + " wants a number, not \"" + rest + "\"");
-    r.framesToRun = cmd == "frames" ? int(v) : int(std::lround(v * 60.0));
+    if (cmd == "frames") {
+      r.framesToRun = int(v);
+    } else if (v > 0) {
+      if (Time::timeScale <= 0) return fail("wait: game time is stopped (Time.timeScale is 0); use frames");
+      r.waitGameSeconds = v;
+      r.framesToRun = 1;
+    }
     return r;
   }
   if (cmd == "until") {

@@ -3,7 +3,7 @@
 //
 //   load NAME|INDEX            change scene (runs the frame that makes the change)
 //   frames N                   advance N frames
-//   wait S                     advance S seconds of the runner's clock (60 frames a second)
+//   wait S                     advance frames until S seconds of game (scaled) time have passed
 //   until TARGET OP VALUE [S]  advance frames until the comparison holds (fails after S s, 60)
 //   call TARGET.Method [ARG]   call a bindable method; ARG is JSON or a bare word
 //   get TARGET.field           print a field
@@ -31,6 +31,7 @@ class Console {
     // An `until` command: the runner re-checks it after every frame.
     std::string untilLine;
     int untilFramesLeft = 0;
+    double waitGameSeconds = -1;  // a `wait`: the runner advances until this much game time passed
   };
   // Runs one line. Empty lines and lines starting with '#' do nothing.
   static Result Execute(const std::string& line);

@@ -16,7 +16,7 @@ const char* UsageText() {
   return "usage: keldmark [options]\n"
          "  --offscreen          render without a window (screenshots)\n"
          "  --headless           no window, no drawing, virtual clock (tests, bots)\n"
-         "  --scene NAME         start in assets/scenes/NAME.json instead of the menu\n"
+         "  --scene NAME|INDEX   start in assets/scenes/NAME.json (or build index) instead of the menu\n"
          "  --level N            start mission N (0 to 9) directly\n"
          "  --seed S             seed of the random numbers\n"
          "  --settings-dir DIR   folder of the stored settings\n"

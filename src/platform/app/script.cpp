@@ -1,9 +1,11 @@
 #include "platform/app/script.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 
 #include "platform/app/console.h"
+#include "platform/core/time.h"
 
 namespace engine {
 
@@ -40,6 +42,14 @@ ScriptRunner::Step ScriptRunner::Run(int& frames) {
       untilFramesLeft_ = r.untilFramesLeft;
       untilLineNo_ = lineNo;
     }
+    if (r.waitGameSeconds > 0) {
+      waitUntil_ = Time::time + r.waitGameSeconds;
+      // Bounded so a time scale that drops to 0 during the wait cannot hang a test run: an
+      // hour of frames at 60 a second, or the wait at the current scale, whichever is longer.
+      waitFramesLeft_ =
+          std::max(216000L, long(r.waitGameSeconds / std::max(Time::timeScale, 1e-9) * 60.0 * 2));
+      untilLineNo_ = lineNo;
+    }
     if (r.framesToRun > 0) {
       frames = r.framesToRun;
       return Step::NeedFrames;
@@ -50,6 +60,19 @@ ScriptRunner::Step ScriptRunner::Run(int& frames) {
 
 bool ScriptRunner::AfterFrame(bool& stillWaiting) {
   stillWaiting = false;
+  if (waitUntil_ >= 0) {
+    if (Time::time >= waitUntil_) {
+      waitUntil_ = -1;
+      return true;
+    }
+    if (--waitFramesLeft_ <= 0) {
+      error_ = label_ + ":" + std::to_string(untilLineNo_) + ": wait timed out: game time stopped advancing";
+      waitUntil_ = -1;
+      return false;
+    }
+    stillWaiting = true;
+    return true;
+  }
   if (untilLine_.empty()) return true;
   bool holds = false;
   std::string err;

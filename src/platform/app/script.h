@@ -16,7 +16,7 @@ class ScriptRunner {
   Step Run(int& frames);
   // Called after every frame while an `until` waits; false when it timed out (see error()).
   bool AfterFrame(bool& stillWaiting);
-  bool waiting() const { return !untilLine_.empty(); }
+  bool waiting() const { return !untilLine_.empty() || waitUntil_ >= 0; }
   const std::string& error() const { return error_; }
 
  private:
@@ -26,6 +26,8 @@ class ScriptRunner {
   std::string untilLine_;
   int untilFramesLeft_ = 0;
   size_t untilLineNo_ = 0;
+  double waitUntil_ = -1;  // game time a `wait` runs to
+  long waitFramesLeft_ = 0;
   std::string error_;
 };
 

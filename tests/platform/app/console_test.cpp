@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/app/console.h"
 #include "platform/app/script.h"
 #include "platform/core/component.h"
@@ -98,40 +100,69 @@ TEST_F(ConsoleTest, FailuresSayWhatIsWrong) {
   }
 }
 
+// Plays a script the way the runner does; returns the frames it took.
+int Play(ScriptRunner& s, ScriptRunner::Step& last) {
+  int frames = 0, ran = 0;
+  for (;;) {
+    last = s.Run(frames);
+    if (last != ScriptRunner::Step::NeedFrames) return ran;
+    while (frames > 0 || s.waiting()) {
+      Engine::Get().Frame(1.0 / 60);
+      ++ran;
+      if (frames > 0) --frames;
+      bool still = false;
+      if (!s.AfterFrame(still)) {
+        last = ScriptRunner::Step::Failed;
+        return ran;
+      }
+      if (still)
+        frames = std::max(frames, 1);
+      else if (!s.waiting() && frames == 0)
+        break;
+    }
+  }
+}
+
 TEST_F(ConsoleTest, ScriptsAdvanceFramesAndReportTheFailingLine) {
   ScriptRunner s;
   s.SetLines(
       {"call Counter.Hit", "frames 3", "expect Counter.updates == 3", "wait 0.5", "expect Counter.hits == 2"},
       "play.txt");
-  int frames = 0;
-  int ran = 0;
   ScriptRunner::Step step;
-  while ((step = s.Run(frames)) == ScriptRunner::Step::NeedFrames)
-    for (int i = 0; i < frames; ++i, ++ran) Engine::Get().Frame(1.0 / 60);
-  EXPECT_EQ(ran, 3 + 30);
+  int ran = Play(s, step);
+  EXPECT_NEAR(ran, 3 + 30, 1);
   EXPECT_EQ(step, ScriptRunner::Step::Failed);
   EXPECT_EQ(s.error(), "play.txt:5: expected Counter.hits == 2, got 1");
+}
+
+TEST_F(ConsoleTest, WaitCountsGameTime) {
+  struct Case {
+    double scale;
+    const char* line;
+    int frames;
+  } cases[] = {{1, "wait 1", 60}, {0.4, "wait 1", 150}, {0.00001, "wait 0.00001", 60}};
+  for (auto& c : cases) {
+    Time::timeScale = c.scale;
+    ScriptRunner s;
+    s.SetLines({c.line}, "wait.txt");
+    ScriptRunner::Step step;
+    int ran = Play(s, step);
+    EXPECT_EQ(step, ScriptRunner::Step::Finished) << s.error();
+    EXPECT_NEAR(ran, c.frames, 1) << c.scale;
+  }
+  Time::timeScale = 0;
+  EXPECT_NE(Run("wait 1").output.find("game time is stopped"), std::string::npos);
+  Time::timeScale = 1;
 }
 
 TEST_F(ConsoleTest, UntilWaitsForAConditionAndTimesOut) {
   ScriptRunner s;
   s.SetLines({"until Counter.updates >= 10 5", "until Counter.hits == 1 0.1"}, "until.txt");
-  int frames = 0, ran = 0;
-  bool failed = false;
-  while (!failed) {
-    auto step = s.Run(frames);
-    if (step != ScriptRunner::Step::NeedFrames) break;
-    do {
-      Engine::Get().Frame(1.0 / 60);
-      ++ran;
-      bool still = false;
-      if (!s.AfterFrame(still)) failed = true;
-      if (!still) break;
-    } while (!failed);
-  }
-  EXPECT_TRUE(failed);
+  ScriptRunner::Step step;
+  int ran = Play(s, step);
+  EXPECT_EQ(step, ScriptRunner::Step::Failed);
   EXPECT_EQ(counter->updates, ran);
-  EXPECT_GE(ran, 10 + 5);
+  EXPECT_NEAR(ran, 10 + 6, 1);
   EXPECT_NE(s.error().find("until.txt:2: timed out: expected Counter.hits == 1, got 0"), std::string::npos)
       << s.error();
 }
