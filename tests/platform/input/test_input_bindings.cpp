@@ -2,7 +2,10 @@
 // assets/input.json binds every button and axis the game reads.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+
+#include "platform/core/module.h"
 
 #include "platform/input/input_fixture.h"
 
@@ -62,6 +65,34 @@ TEST_F(InputTest, BindingsFileErrorsNameTheFile) {
   EXPECT_FALSE(Input::LoadBindings(path, err));
   EXPECT_EQ(err, path + ": /axes/Look/sensitivity: must be a number above 0");
   std::remove(path.c_str());
+}
+
+TEST_F(InputTest, ModuleStartFailsOnABadBindingsFile) {
+  const engine::ModuleInfo* input = nullptr;
+  for (const auto& m : Modules::All())
+    if (m.name == "input") input = &m;
+  ASSERT_NE(input, nullptr);
+
+  const std::string dir = ::testing::TempDir() + "km_input_assets";
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir + "/input.json") << R"({"buttons": {"Jump": {"keys": ["space"], "mouse": ["thumb"]}}})";
+  PlatformContext ctx;
+  ctx.assetsDir = dir;
+  EXPECT_FALSE(input->start(ctx));
+  const std::string& last = Log::Recent().back();
+  EXPECT_NE(last.find(dir + "/input.json: /buttons/Jump/mouse/0: must be a mouse button"), std::string::npos)
+      << last;
+
+  // A good file starts the module, headless or with the window system (no window needed).
+  for (RunMode mode : {RunMode::Headless, RunMode::Offscreen}) {
+    std::ofstream(dir + "/input.json") << R"({"buttons": {"Jump": {"keys": ["space"]}}})";
+    ctx.mode = mode;
+    EXPECT_TRUE(input->start(ctx));
+    EXPECT_TRUE(Input::HasButton("Jump"));
+    input->stop();
+  }
+  Input::Install();  // the fixture's, undone by stop()
+  std::filesystem::remove_all(dir);
 }
 
 class ShippedBindings : public InputTest {
