@@ -97,9 +97,10 @@ void Engine::Frame(double realDelta) {
     Time::fixedTime += Time::fixedDeltaTime;
     Time::inFixedStep = true;
     Time::deltaTime = Time::fixedDeltaTime;
+    // Like Update, FixedUpdate waits for Start: a component added this frame starts in step 3.
     size_t n = live_.size();
     for (size_t i = 0; i < n; ++i)
-      if (Component* c = live_[i]) c->FixedUpdate();
+      if (Component* c = live_[i]; c && c->started_) c->FixedUpdate();
     RunHooks(Phase::Physics);
     Time::inFixedStep = false;
     ++steps;

@@ -24,9 +24,14 @@ bool Modules::Add(const ModuleInfo& m) {
 
 bool Modules::StartAll(const PlatformContext& ctx) {
   g_ctx = ctx;
-  for (auto& m : List()) {
-    if (m.start && !m.start(ctx)) {
-      KM_ERROR("module " << m.name << " failed to start");
+  auto& l = List();
+  for (size_t i = 0; i < l.size(); ++i) {
+    if (l[i].start && !l[i].start(ctx)) {
+      KM_ERROR("module " << l[i].name << " failed to start");
+      // The modules already running are stopped again, in reverse, so they can let go of
+      // devices and save what they hold (the stored settings) before the run ends.
+      for (size_t j = i; j-- > 0;)
+        if (l[j].stop) l[j].stop();
       return false;
     }
   }

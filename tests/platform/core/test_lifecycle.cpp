@@ -218,4 +218,25 @@ TEST_F(CoreTest, CallbacksMayDestroyAndDeactivateDuringTheFrame) {
   EXPECT_EQ(g_counts.update, 0) << "deactivated before its first Update ran";
 }
 
+class Stepper : public Component {
+  KM_COMPONENT(Stepper, Component)
+ public:
+  std::string order;
+  void Start() override { order += "S"; }
+  void FixedUpdate() override { order += "F"; }
+  void Update() override { order += "U"; }
+};
+void Stepper::Reflect(TypeBuilder<Stepper>&) {}
+KM_REFLECT(Stepper)
+
+TEST_F(CoreTest, NoFixedStepReachesAComponentBeforeItsStart) {
+  // A long first frame runs two fixed steps before Start and Update; a component that sets
+  // itself up in Start must not be stepped before that.
+  Stepper* s = Make("Body")->AddComponent<Stepper>();
+  Frames(1, 0.05);
+  EXPECT_EQ(s->order, "SU");
+  Frames(1, 0.05);  // 0.01 s left over plus 0.05 s: three steps
+  EXPECT_EQ(s->order, "SUFFFU");
+}
+
 }  // namespace
