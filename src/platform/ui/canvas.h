@@ -1,0 +1,37 @@
+#pragma once
+// A screen-space interface root. Everything below it with a RectTransform is laid out in
+// canvas units that scale from the reference resolution to the screen, and drawn over the 3D
+// view. A scene may hold several canvases; higher sortingOrder draws on top and takes the
+// pointer first.
+#include <vector>
+
+#include "platform/core/component.h"
+
+namespace engine {
+
+class Canvas : public Component {
+  KM_COMPONENT(Canvas, Component)
+ public:
+  vec2 referenceResolution{1280, 720};  // canvas units that fill the screen at scale 1
+  // 0 scales with the width ratio, 1 with the height ratio; between, a blend in log space.
+  float matchWidthOrHeight = 0.5f;
+  int sortingOrder = 0;  // higher draws later (on top)
+
+  // Pixels per canvas unit for the current Screen size.
+  float scaleFactor() const;
+  // The same for an arbitrary screen size (pixels).
+  float ScaleFactorFor(int screenWidth, int screenHeight) const;
+  // The scaling rule itself, for a reference size and match (defaults: 1280x720, 0.5).
+  static float ComputeScale(vec2 reference, float match, int screenWidth, int screenHeight);
+
+  // True when this canvas has no enabled canvas above it (it covers the screen).
+  bool isRootCanvas() const;
+
+  // Active, enabled canvases in the order they became enabled. Not for keeping.
+  static const std::vector<Canvas*>& Enabled();
+
+  void OnEnable() override;
+  void OnDisable() override;
+};
+
+}  // namespace engine

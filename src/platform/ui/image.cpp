@@ -1,0 +1,197 @@
+#include "platform/ui/image.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/ui/sprites.h"
+#include "platform/ui/ui_mesh.h"
+
+namespace engine {
+
+void Image::Reflect(TypeBuilder<Image>& t) {
+  t.Field("sprite", &Image::sprite)
+      .Field("radius", &Image::radius)
+      .Field("thickness", &Image::thickness)
+      .Field("fillAmount", &Image::fillAmount)
+      .Field("fillMethod", &Image::fillMethod)
+      .Field("fillOrigin", &Image::fillOrigin)
+      .Field("fillClockwise", &Image::fillClockwise)
+      .Field("preserveAspect", &Image::preserveAspect);
+}
+KM_REFLECT(Image)
+
+int Image::spriteIndex() const {
+  if (sprite != resolvedName_) {
+    resolvedName_ = sprite;
+    resolvedIndex_ = std::max(0, FindSprite(sprite));
+  }
+  return resolvedIndex_;
+}
+
+bool Image::OnFieldsLoaded(std::string& err) {
+  if (FindSprite(sprite) < 0) {
+    err = "sprite: unknown sprite \"" + sprite +
+          "\" (shapes: none, roundedRect, circle, ring; or an icon name)";
+    return false;
+  }
+  return true;
+}
+
+namespace {
+
+constexpr float kNoInner = 2.f;
+
+// Clips an axis-aligned quad (and its texture rectangle) to `clip`; false when nothing is left.
+bool ClipQuad(Rect& r, Rect& uv, const Rect& clip) {
+  Rect out{glm::max(r.min, clip.min), glm::min(r.max, clip.max)};
+  if (out.min.x >= out.max.x || out.min.y >= out.max.y) return false;
+  vec2 size = r.size();
+  auto uvAt = [&](vec2 p) { return uv.min + (p - r.min) / size * uv.size(); };
+  Rect outUV{uvAt(out.min), uvAt(out.max)};
+  r = out;
+  uv = outUV;
+  return true;
+}
+
+struct QuadSink {
+  UiMesh& mesh;
+  uint32_t rgba;
+  vec2 edge;
+  Rect clip;
+  void Add(Rect r, Rect uv) {
+    if (r.width() <= 0 || r.height() <= 0) return;
+    if (ClipQuad(r, uv, clip)) mesh.AddQuad(r, uv, rgba, edge);
+  }
+};
+
+// Nine slices of the disc: the corners are its quarters, the edges its radius profile, the
+// middle a texel well inside. `r` is the corner radius in pixels.
+void AddRoundedRect(QuadSink& sink, const Rect& box, float r, const Rect& disc) {
+  const float kOut = float(UiAtlas::kDiscCell / 2) / UiAtlas::kDiscRadius;  // cell half / radius
+  vec2 c = disc.center();
+  vec2 uvHalf = disc.size() * 0.5f;
+  float m = r * kOut;  // a corner quad spans from the circle centre past the rim to the cell edge
+  float x[4] = {box.min.x + r - m, box.min.x + r, box.max.x - r, box.max.x - r + m};
+  float y[4] = {box.min.y + r - m, box.min.y + r, box.max.y - r, box.max.y - r + m};
+  float u[4] = {c.x - uvHalf.x, c.x, c.x, c.x + uvHalf.x};
+  float v[4] = {c.y - uvHalf.y, c.y, c.y, c.y + uvHalf.y};
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 3; ++i)
+      sink.Add({{x[i], y[j]}, {x[i + 1], y[j + 1]}}, {{u[i], v[j]}, {u[i + 1], v[j + 1]}});
+}
+
+// A radial fill of the quad `q` around the centre of `box`: a fan whose outer points lie on the
+// quad's edges, with the corners it sweeps past added so every triangle has a straight edge.
+void AddRadial(UiMesh& mesh, const Rect& q, const Rect& uv, const Rect& box, float amount, int origin,
+               bool clockwise, uint32_t rgba, vec2 edge) {
+  vec2 c = box.center();
+  auto vertexAt = [&](vec2 p) {
+    return UiVertex{p, uv.min + (p - q.min) / q.size() * uv.size(), rgba, edge};
+  };
+  auto boundary = [&](float a) {
+    vec2 d(std::cos(a), std::sin(a));
+    float tx = d.x > 1e-6f ? (q.max.x - c.x) / d.x : d.x < -1e-6f ? (q.min.x - c.x) / d.x : INFINITY;
+    float ty = d.y > 1e-6f ? (q.max.y - c.y) / d.y : d.y < -1e-6f ? (q.min.y - c.y) / d.y : INFINITY;
+    return c + d * std::min(tx, ty);
+  };
+  constexpr float kPi = 3.14159265358979f;
+  const float starts[4] = {-kPi / 2, 0, kPi / 2, kPi};  // bottom, right, top, left
+  float a0 = starts[std::clamp(origin, 0, 3)];
+  float sweep = std::clamp(amount, 0.f, 1.f) * 2 * kPi;
+  float dir = clockwise ? -1.f : 1.f;
+  // Corner angles relative to the start, in the sweep direction, in [0, 2 pi).
+  vec2 corners[4] = {q.min, {q.max.x, q.min.y}, q.max, {q.min.x, q.max.y}};
+  float rel[4];
+  for (int i = 0; i < 4; ++i) {
+    vec2 d = corners[i] - c;
+    float a = std::atan2(d.y, d.x);
+    float r = std::fmod((a - a0) * dir, 2 * kPi);
+    rel[i] = r < 0 ? r + 2 * kPi : r;
+  }
+  std::sort(rel, rel + 4);
+  UiVertex centre = vertexAt(c);
+  UiVertex prev = vertexAt(boundary(a0));
+  for (int i = 0; i < 4 && rel[i] < sweep; ++i) {
+    if (rel[i] <= 0) continue;
+    UiVertex next = vertexAt(boundary(a0 + dir * rel[i]));
+    mesh.AddTriangle(centre, prev, next);
+    prev = next;
+  }
+  if (sweep > 0) mesh.AddTriangle(centre, prev, vertexAt(boundary(a0 + dir * sweep)));
+}
+
+}  // namespace
+
+void Image::Populate(UiMesh& mesh, const RectPlacement& place) {
+  Rect box = place.ScreenRect();
+  if (box.width() <= 0 || box.height() <= 0 || fillAmount <= 0) return;
+  UiAtlas& atlas = UiAtlas::Get();
+  const int index = spriteIndex();
+  const SpriteKind kind = SpriteNames()[size_t(index)].kind;
+  const uint32_t rgba = PackColor(drawColor());
+  vec2 edge(0.5f, kNoInner);
+
+  if (preserveAspect && kind != SpriteKind::None && kind != SpriteKind::RoundedRect) {
+    float s = std::min(box.width(), box.height());
+    vec2 c = box.center();
+    box = {c - vec2(s * 0.5f), c + vec2(s * 0.5f)};
+  }
+
+  // The quad drawn: shapes and icons reach past the box by their falloff margin.
+  Rect quad = box;
+  Rect uv = atlas.SpriteUV(index);
+  switch (kind) {
+    case SpriteKind::None:
+      uv = {atlas.SolidUV(), atlas.SolidUV()};
+      break;
+    case SpriteKind::Circle:
+    case SpriteKind::Ring: {
+      float grow = float(UiAtlas::kDiscCell / 2) / UiAtlas::kDiscRadius - 1.f;
+      vec2 g = box.size() * 0.5f * grow;
+      quad = {box.min - g, box.max + g};
+      if (kind == SpriteKind::Ring) edge.y = 0.5f + std::clamp(thickness, 0.f, 1.f) * 0.5f;
+      break;
+    }
+    case SpriteKind::Icon: {
+      vec2 g = box.size() * UiAtlas::kIconMarginFraction;
+      quad = {box.min - g, box.max + g};
+      break;
+    }
+    case SpriteKind::RoundedRect:
+      break;
+  }
+
+  const float amount = std::clamp(fillAmount, 0.f, 1.f);
+  // Linear fills cut the box; what lies past the box (the soft rim) follows on the kept sides.
+  Rect clip{vec2(-1e9f), vec2(1e9f)};
+  if (amount < 1 && fillMethod == FillMethod::Horizontal) {
+    if (fillOrigin == 1)
+      clip.min.x = box.max.x - box.width() * amount;
+    else
+      clip.max.x = box.min.x + box.width() * amount;
+  } else if (amount < 1 && fillMethod == FillMethod::Vertical) {
+    if (fillOrigin == 1)
+      clip.min.y = box.max.y - box.height() * amount;
+    else
+      clip.max.y = box.min.y + box.height() * amount;
+  }
+
+  if (amount < 1 && fillMethod == FillMethod::Radial360 && kind != SpriteKind::RoundedRect) {
+    AddRadial(mesh, quad, uv, box, amount, fillOrigin, fillClockwise, rgba, edge);
+    return;
+  }
+  QuadSink sink{mesh, rgba, edge, clip};
+  if (kind == SpriteKind::RoundedRect) {
+    float k = place.canvasScale * std::min(std::abs(place.scale.x), std::abs(place.scale.y));
+    float r = std::clamp(radius * k, 0.f, std::min(box.width(), box.height()) * 0.5f);
+    if (r < 0.5f) {
+      sink.Add(box, {atlas.SolidUV(), atlas.SolidUV()});
+    } else {
+      AddRoundedRect(sink, box, r, atlas.SpriteUV(index));
+    }
+    return;
+  }
+  sink.Add(quad, uv);
+}
+
+}  // namespace engine

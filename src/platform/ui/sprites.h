@@ -1,0 +1,77 @@
+#pragma once
+// The generated sprites of the interface and the atlas that holds them with the font glyphs.
+// Nothing is loaded from files: shapes and the control icons are drawn from simple vector
+// shapes into a distance-field atlas when the renderer starts, so they stay sharp at any size.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/ui/rect.h"
+
+namespace engine {
+
+// Sprite names an Image accepts. 0 is "none" (a solid rectangle).
+enum class SpriteKind : uint8_t { None, RoundedRect, Circle, Ring, Icon };
+struct SpriteName {
+  const char* name;
+  SpriteKind kind;
+};
+// Every sprite name, in atlas order. Icons follow the three shapes.
+const std::vector<SpriteName>& SpriteNames();
+// Index into SpriteNames() or -1 when unknown. "" reads as "none".
+int FindSprite(const std::string& name);
+
+struct AtlasGlyph {
+  Rect uv;            // atlas coordinates
+  vec2 offset{0};     // bitmap's top-left from the pen position, baked pixels, y down
+  vec2 size{0};       // bitmap size, baked pixels
+  bool empty = true;  // a space: advance only
+};
+
+class UiAtlas {
+ public:
+  static constexpr int kWidth = 2048;
+  static constexpr int kHeight = 2048;
+  static constexpr float kGlyphBakeSize = 40;  // glyphs are baked at this em size
+  // Distance-field units per baked pixel of the glyphs (0.5 is the edge, 1 is 5 px inside).
+  static constexpr float kGlyphEdgeSlope = 0.1f;
+
+  static UiAtlas& Get();
+
+  bool built() const { return built_; }
+  // Draws the shapes, icons and the printable ASCII glyphs of both faces. Once.
+  void Build();
+
+  // Atlas rectangle of a sprite (for the shapes: the full disc cell).
+  const Rect& SpriteUV(int sprite) const { return spriteUV_[size_t(sprite)]; }
+  // A point well inside every shape: solid rectangles sample it.
+  vec2 SolidUV() const { return solid_; }
+  // Disc geometry: the cell's centre and the pixel radius of the disc in atlas pixels.
+  static constexpr int kDiscCell = 128;
+  static constexpr int kDiscRadius = 60;
+  // Icons are drawn in a unit square inset in their cell by this fraction of its side.
+  static constexpr float kIconMarginFraction = 6.f / 84.f;
+
+  // The glyph of a code point, baked on first use (missing glyphs fall back to '?').
+  const AtlasGlyph& Glyph(uint32_t codepoint, bool bold);
+
+  const std::vector<uint8_t>& pixels() const { return pixels_; }
+  // Set when pixels changed since the renderer last uploaded them.
+  bool dirty = false;
+
+ private:
+  bool Allocate(int w, int h, int& x, int& y);
+  AtlasGlyph Bake(uint32_t codepoint, bool bold);
+
+  std::vector<uint8_t> pixels_;
+  std::vector<Rect> spriteUV_;
+  vec2 solid_{0};
+  int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;
+  std::array<AtlasGlyph, 128> ascii_[2];
+  std::unordered_map<uint32_t, AtlasGlyph> other_[2];
+  bool built_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,60 @@
+#pragma once
+// A text label in DejaVu Sans. Sizes are canvas units; the text wraps between words at the
+// rectangle's width (when `wrap` is on) and may run past its bottom. An outline or a drop
+// shadow (a colour with alpha above 0) keeps it readable over the 3D view.
+#include <string>
+
+#include "platform/ui/font.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/ui_enums.h"
+
+namespace engine {
+
+enum class TextAlignment {
+  UpperLeft,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight
+};
+KM_NAMED_ENUM_TRAITS(TextAlignment, "upperLeft", "upperCenter", "upperRight", "middleLeft", "middleCenter",
+                     "middleRight", "lowerLeft", "lowerCenter", "lowerRight")
+
+class Text : public Graphic {
+  KM_COMPONENT(Text, Graphic)
+ public:
+  Text();  // labels let the pointer through by default (raycastTarget false)
+
+  std::string text;
+  float fontSize = 24;  // em size, canvas units
+  TextAlignment alignment = TextAlignment::UpperLeft;
+  bool wrap = true;
+  bool bold = false;
+  float lineSpacing = 1;
+  Color outlineColor{0, 0, 0, 0};  // alpha 0: no outline
+  float outlineWidth = 1.5f;       // canvas units
+  Color shadowColor{0, 0, 0, 0};   // alpha 0: no shadow
+  vec2 shadowOffset{1.5f, -1.5f};  // canvas units
+
+  // Lines the text takes in its current rectangle.
+  int LineCount();
+  // Width and height of the text laid out without wrapping, canvas units.
+  vec2 PreferredSize();
+  // The layout for the current rectangle (canvas units), recomputed only when something changed.
+  const TextLayout& Layout();
+
+  void Populate(UiMesh& mesh, const RectPlacement& place) override;
+
+ private:
+  const TextLayout& LayoutFor(float wrapWidth);
+  TextLayout layout_;
+  std::string laidText_;
+  float laidSize_ = -1, laidWrap_ = -1, laidSpacing_ = -1;
+  bool laidBold_ = false, laidValid_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,195 @@
+#include "platform/ui/ui_renderer.h"
+
+#include <GLES3/gl3.h>
+
+#include <cstddef>
+
+#include "platform/core/log.h"
+#include "platform/ui/sprites.h"
+#include "platform/ui/ui_mesh.h"
+
+namespace engine {
+
+namespace {
+
+const char* kVertex = R"(#version 300 es
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUV;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aEdge;
+uniform vec2 uScreen;
+out vec2 vUV;
+out vec4 vColor;
+out vec2 vEdge;
+void main() {
+  vUV = aUV;
+  vColor = aColor;
+  vEdge = aEdge;
+  gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// The atlas holds distance fields: 0.5 is a shape's edge. Anti-aliasing comes from the rate
+// the field changes across the screen, so shapes stay crisp at any size.
+const char* kFragment = R"(#version 300 es
+precision mediump float;
+uniform sampler2D uAtlas;
+in vec2 vUV;
+in vec4 vColor;
+in vec2 vEdge;
+out vec4 oColor;
+void main() {
+  float d = texture(uAtlas, vUV).r;
+  float w = max(fwidth(d) * 0.75, 1.0 / 255.0);
+  float a = smoothstep(vEdge.x - w, vEdge.x + w, d);
+  if (vEdge.y <= 1.0) a *= 1.0 - smoothstep(vEdge.y - w, vEdge.y + w, d);
+  oColor = vec4(vColor.rgb, vColor.a * a);
+}
+)";
+
+struct GlState {
+  GLuint program = 0, vao = 0, vbo = 0, ibo = 0, texture = 0;
+  GLint uScreen = -1, uAtlas = -1;
+  size_t vboBytes = 0, iboBytes = 0;
+  int drawCalls = 0;
+  bool ready = false;
+};
+GlState g;
+
+GLuint Compile(GLenum type, const char* src) {
+  GLuint s = glCreateShader(type);
+  glShaderSource(s, 1, &src, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[1024];
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    KM_ERROR("interface shader: " << log);
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+void Upload() {
+  UiAtlas& atlas = UiAtlas::Get();
+  glBindTexture(GL_TEXTURE_2D, g.texture);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, UiAtlas::kWidth, UiAtlas::kHeight, GL_RED, GL_UNSIGNED_BYTE,
+                  atlas.pixels().data());
+  atlas.dirty = false;
+}
+
+}  // namespace
+
+bool UiRenderer::Init() {
+  if (g.ready) return true;
+  UiAtlas::Get().Build();
+  GLuint vs = Compile(GL_VERTEX_SHADER, kVertex), fs = Compile(GL_FRAGMENT_SHADER, kFragment);
+  if (!vs || !fs) return false;
+  g.program = glCreateProgram();
+  glAttachShader(g.program, vs);
+  glAttachShader(g.program, fs);
+  glLinkProgram(g.program);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = 0;
+  glGetProgramiv(g.program, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    KM_ERROR("interface shader did not link");
+    return false;
+  }
+  g.uScreen = glGetUniformLocation(g.program, "uScreen");
+  g.uAtlas = glGetUniformLocation(g.program, "uAtlas");
+
+  glGenVertexArrays(1, &g.vao);
+  glGenBuffers(1, &g.vbo);
+  glGenBuffers(1, &g.ibo);
+  glBindVertexArray(g.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+  const GLsizei stride = sizeof(UiVertex);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(UiVertex, pos));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(UiVertex, uv));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, (void*)offsetof(UiVertex, rgba));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(UiVertex, edge));
+  glBindVertexArray(0);
+
+  glGenTextures(1, &g.texture);
+  glBindTexture(GL_TEXTURE_2D, g.texture);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, UiAtlas::kWidth, UiAtlas::kHeight, 0, GL_RED, GL_UNSIGNED_BYTE,
+               nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  Upload();
+  GLenum err = glGetError();
+  if (err != GL_NO_ERROR) {
+    KM_ERROR("interface renderer: GL error 0x" << std::hex << err << " at start");
+    return false;
+  }
+  g.ready = true;
+  return true;
+}
+
+void UiRenderer::Shutdown() {
+  if (!g.ready) return;
+  glDeleteProgram(g.program);
+  glDeleteVertexArrays(1, &g.vao);
+  glDeleteBuffers(1, &g.vbo);
+  glDeleteBuffers(1, &g.ibo);
+  glDeleteTextures(1, &g.texture);
+  g = GlState{};
+}
+
+bool UiRenderer::ready() { return g.ready; }
+int UiRenderer::lastDrawCalls() { return g.drawCalls; }
+
+void UiRenderer::Draw(const UiMesh& mesh, int width, int height) {
+  g.drawCalls = 0;
+  if (!g.ready || mesh.indices.empty() || width <= 0 || height <= 0) return;
+  if (UiAtlas::Get().dirty) Upload();  // glyphs baked since the last frame
+
+  glUseProgram(g.program);
+  glUniform2f(g.uScreen, float(width), float(height));
+  glUniform1i(g.uAtlas, 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, g.texture);
+  glViewport(0, 0, width, height);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_FALSE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+
+  glBindVertexArray(g.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+  // The buffers only grow (to the next power of two), so a steady interface uploads into the
+  // same storage every frame.
+  size_t vb = mesh.vertices.size() * sizeof(UiVertex), ib = mesh.indices.size() * sizeof(uint32_t);
+  if (vb > g.vboBytes) {
+    while (g.vboBytes < vb) g.vboBytes = g.vboBytes ? g.vboBytes * 2 : 64 * 1024;
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(g.vboBytes), nullptr, GL_DYNAMIC_DRAW);
+  }
+  if (ib > g.iboBytes) {
+    while (g.iboBytes < ib) g.iboBytes = g.iboBytes ? g.iboBytes * 2 : 32 * 1024;
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(g.iboBytes), nullptr, GL_DYNAMIC_DRAW);
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(vb), mesh.vertices.data());
+  glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(ib), mesh.indices.data());
+  glDrawElements(GL_TRIANGLES, GLsizei(mesh.indices.size()), GL_UNSIGNED_INT, nullptr);
+  g.drawCalls = 1;
+  glBindVertexArray(0);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+}
+
+}  // namespace engine
