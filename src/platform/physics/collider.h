@@ -181,9 +181,6 @@ class TerrainCollider : public Collider {
   vec3 ShapeOffset() const override;
   void AppendLocalTriangles(std::vector<vec3>& v, std::vector<uint32_t>& i) const override;
   uint64_t ShapeKey() const override;
-
- private:
-  mutable std::vector<float> scaled_;  // the heights the shape reads, kept alive with it
 };
 
 // Height grids in scene files.

@@ -1,0 +1,407 @@
+#include "platform/physics/physics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/core/console_commands.h"
+#include "platform/core/log.h"
+#include "platform/core/module.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/physics/world.h"
+
+namespace engine {
+
+using physics_internal::ColliderState;
+using physics_internal::ToBt;
+using physics_internal::ToGlm;
+using physics_internal::World;
+
+bool Physics::queriesHitTriggers = true;
+
+Transform* RaycastHit::transform() const {
+  GameObject* g = gameObject.get();
+  return g ? &g->transform() : nullptr;
+}
+
+namespace physics_internal {
+void FillHit(RaycastHit& h, Collider* c, const vec3& point, const vec3& normal, float distance) {
+  h.collider = c;
+  h.gameObject = c->gameObject();
+  h.rigidbody = c->attachedRigidbody();
+  h.point = point;
+  float len = glm::length(normal);
+  h.normal = len > 1e-12f ? normal / len : vec3(0);
+  h.distance = distance;
+}
+}  // namespace physics_internal
+
+namespace {
+
+// What a query accepts: colliders on the mask's layers, triggers only when asked for.
+struct QueryFilter {
+  LayerMask mask;
+  bool triggers;
+  QueryFilter(LayerMask m, QueryTriggerInteraction q)
+      : mask(m),
+        triggers(q == QueryTriggerInteraction::Collide ||
+                 (q == QueryTriggerInteraction::UseGlobal && Physics::queriesHitTriggers)) {}
+  bool Accept(const Collider* c) const {
+    return c && mask.Contains(c->gameObject()->layer) && (triggers || !c->isTrigger);
+  }
+  // Broadphase test: a single collider can be judged now; a body's compound child by child later.
+  bool AcceptObject(const btCollisionObject* o) const {
+    if (o->getUserIndex() == physics_internal::kColliderObject) {
+      auto* s = static_cast<ColliderState*>(o->getUserPointer());
+      return s && Accept(s->owner);
+    }
+    return o->getUserIndex() == physics_internal::kBodyObject;
+  }
+};
+
+// Ray results, either the nearest or one per collider (its nearest point along the ray).
+struct RayCollector : btCollisionWorld::RayResultCallback {
+  QueryFilter filter;
+  vec3 from, to;
+  float length;
+  bool all;
+  uint32_t mark;
+  std::vector<RaycastHit>* hits = nullptr;
+  std::vector<float>* fractions = nullptr;
+  RaycastHit best;
+  RayCollector(const QueryFilter& f, const vec3& a, const vec3& b, float len, bool every)
+      : filter(f), from(a), to(b), length(len), all(every), mark(World::Get().NextQueryMark()) {
+    m_collisionFilterGroup = int(btBroadphaseProxy::AllFilter);
+    m_collisionFilterMask = int(btBroadphaseProxy::AllFilter);
+  }
+  bool needsCollision(btBroadphaseProxy* p) const override {
+    return filter.AcceptObject(static_cast<const btCollisionObject*>(p->m_clientObject));
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+    int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    Collider* c = World::ColliderOf(r.m_collisionObject, child);
+    if (!filter.Accept(c)) return m_closestHitFraction;
+    btVector3 n = normalInWorld ? r.m_hitNormalLocal
+                                : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    float f = r.m_hitFraction;
+    vec3 point = glm::mix(from, to, f);
+    if (!all) {
+      m_closestHitFraction = f;
+      m_collisionObject = r.m_collisionObject;
+      physics_internal::FillHit(best, c, point, ToGlm(n), f * length);
+      return f;
+    }
+    ColliderState* s = c->physicsState();
+    if (s->queryMark == mark) {
+      // Seen already (a mesh reports each triangle): keep the nearest point.
+      for (size_t i = 0; i < hits->size(); ++i)
+        if ((*hits)[i].collider.get() == c) {
+          if (f * length < (*hits)[i].distance)
+            physics_internal::FillHit((*hits)[i], c, point, ToGlm(n), f * length);
+          break;
+        }
+      return m_closestHitFraction;
+    }
+    s->queryMark = mark;
+    m_collisionObject = r.m_collisionObject;
+    hits->emplace_back();
+    physics_internal::FillHit(hits->back(), c, point, ToGlm(n), f * length);
+    return m_closestHitFraction;  // stays 1: every collider along the ray is wanted
+  }
+};
+
+// Colliders touching a probe shape, once each, in the order the world reports them.
+struct OverlapCollector : btCollisionWorld::ContactResultCallback {
+  QueryFilter filter;
+  const btCollisionObject* probe;
+  uint32_t mark;
+  std::vector<Collider*>* out;
+  OverlapCollector(const QueryFilter& f, const btCollisionObject* p, std::vector<Collider*>* o)
+      : filter(f), probe(p), mark(World::Get().NextQueryMark()), out(o) {
+    m_collisionFilterGroup = int(btBroadphaseProxy::AllFilter);
+    m_collisionFilterMask = int(btBroadphaseProxy::AllFilter);
+  }
+  bool needsCollision(btBroadphaseProxy* p) const override {
+    return filter.AcceptObject(static_cast<const btCollisionObject*>(p->m_clientObject));
+  }
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
+                           const btCollisionObjectWrapper* w1, int, int i1) override {
+    if (cp.getDistance() > 0.f) return 0;
+    bool firstIsProbe = w0->getCollisionObject() == probe;
+    const btCollisionObject* other = firstIsProbe ? w1->getCollisionObject() : w0->getCollisionObject();
+    Collider* c = World::ColliderOf(other, firstIsProbe ? i1 : i0);
+    if (!filter.Accept(c)) return 0;
+    ColliderState* s = c->physicsState();
+    if (s->queryMark == mark) return 0;
+    s->queryMark = mark;
+    out->push_back(c);
+    return 0;
+  }
+};
+
+// Sweep results, one per collider with its nearest contact; colliders listed in `skipMark`
+// (already reported as initial overlaps) are left out.
+struct SweepCollector : btCollisionWorld::ConvexResultCallback {
+  QueryFilter filter;
+  float length;
+  uint32_t mark, skipMark;
+  std::vector<RaycastHit>* hits;
+  SweepCollector(const QueryFilter& f, float len, uint32_t skip, std::vector<RaycastHit>* h)
+      : filter(f), length(len), mark(World::Get().NextQueryMark()), skipMark(skip), hits(h) {
+    m_collisionFilterGroup = int(btBroadphaseProxy::AllFilter);
+    m_collisionFilterMask = int(btBroadphaseProxy::AllFilter);
+  }
+  bool needsCollision(btBroadphaseProxy* p) const override {
+    return filter.AcceptObject(static_cast<const btCollisionObject*>(p->m_clientObject));
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
+    int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    Collider* c = World::ColliderOf(r.m_hitCollisionObject, child);
+    if (!filter.Accept(c)) return m_closestHitFraction;
+    ColliderState* s = c->physicsState();
+    if (s->queryMark == skipMark) return m_closestHitFraction;
+    btVector3 n = normalInWorld ? r.m_hitNormalLocal
+                                : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    float d = r.m_hitFraction * length;
+    if (s->queryMark == mark) {
+      for (auto& h : *hits)
+        if (h.collider.get() == c) {
+          if (d < h.distance) physics_internal::FillHit(h, c, ToGlm(r.m_hitPointLocal), ToGlm(n), d);
+          break;
+        }
+      return m_closestHitFraction;
+    }
+    s->queryMark = mark;
+    hits->emplace_back();
+    physics_internal::FillHit(hits->back(), c, ToGlm(r.m_hitPointLocal), ToGlm(n), d);
+    return m_closestHitFraction;
+  }
+};
+
+// Rays longer than this are cut: Bullet's broadphase needs finite ends.
+constexpr float kMaxRay = 1e5f;
+
+bool RayInputs(const vec3& origin, const vec3& direction, float& maxDistance, vec3& dir) {
+  float len = glm::length(direction);
+  if (!(len > 1e-12f) || !std::isfinite(len) || std::isnan(maxDistance) || maxDistance < 0) return false;
+  for (int i = 0; i < 3; ++i)
+    if (!std::isfinite(origin[i])) return false;
+  dir = direction / len;
+  maxDistance = std::min(maxDistance, kMaxRay);
+  return true;
+}
+
+btCollisionObject& SphereProbe(float radius) {
+  static btSphereShape shape(1.f);
+  static btCollisionObject probe;
+  shape.setUnscaledRadius(std::max(radius, 1e-4f));
+  probe.setCollisionShape(&shape);
+  return probe;
+}
+
+}  // namespace
+
+vec3 Physics::gravity() { return ToGlm(World::Get().bt()->getGravity()); }
+
+void Physics::SetGravity(const vec3& g) {
+  World& w = World::Get();
+  w.bt()->setGravity(ToBt(g));
+  // Bodies keep their own gravity vector: refresh those that use the world's.
+  btCollisionObjectArray& objs = w.bt()->getCollisionObjectArray();
+  for (int i = 0; i < objs.size(); ++i)
+    if (auto* rb = btRigidBody::upcast(objs[i]);
+        rb && objs[i]->getUserIndex() == physics_internal::kBodyObject) {
+      auto* bs = static_cast<physics_internal::BodyState*>(rb->getUserPointer());
+      if (bs && bs->gravity && !bs->kinematic) {
+        rb->setGravity(ToBt(g));
+        rb->activate(true);
+      }
+    }
+}
+
+void Physics::SyncTransforms() { World::Get().Sync(true); }
+
+bool Physics::Raycast(const vec3& origin, const vec3& direction, RaycastHit& hit, float maxDistance,
+                      LayerMask mask, QueryTriggerInteraction triggers) {
+  vec3 dir;
+  if (!RayInputs(origin, direction, maxDistance, dir)) return false;
+  World& w = World::Get();
+  w.Sync(false);
+  vec3 to = origin + dir * maxDistance;
+  RayCollector cb(QueryFilter(mask, triggers), origin, to, maxDistance, false);
+  w.bt()->rayTest(ToBt(origin), ToBt(to), cb);
+  if (!cb.hasHit()) return false;
+  hit = cb.best;
+  return true;
+}
+
+bool Physics::Raycast(const vec3& origin, const vec3& direction, float maxDistance, LayerMask mask,
+                      QueryTriggerInteraction triggers) {
+  RaycastHit h;
+  return Raycast(origin, direction, h, maxDistance, mask, triggers);
+}
+
+int Physics::RaycastAll(const vec3& origin, const vec3& direction, std::vector<RaycastHit>& hits,
+                        float maxDistance, LayerMask mask, QueryTriggerInteraction triggers) {
+  hits.clear();
+  vec3 dir;
+  if (!RayInputs(origin, direction, maxDistance, dir)) return 0;
+  World& w = World::Get();
+  w.Sync(false);
+  vec3 to = origin + dir * maxDistance;
+  RayCollector cb(QueryFilter(mask, triggers), origin, to, maxDistance, true);
+  cb.hits = &hits;
+  w.bt()->rayTest(ToBt(origin), ToBt(to), cb);
+  return int(hits.size());
+}
+
+bool Physics::Linecast(const vec3& start, const vec3& end, RaycastHit& hit, LayerMask mask,
+                       QueryTriggerInteraction triggers) {
+  float len = glm::length(end - start);
+  if (!(len > 1e-9f)) return false;
+  return Raycast(start, end - start, hit, len, mask, triggers);
+}
+
+bool Physics::Linecast(const vec3& start, const vec3& end, LayerMask mask, QueryTriggerInteraction triggers) {
+  RaycastHit h;
+  return Linecast(start, end, h, mask, triggers);
+}
+
+int Physics::OverlapSphere(const vec3& center, float radius, std::vector<Collider*>& out, LayerMask mask,
+                           QueryTriggerInteraction triggers) {
+  out.clear();
+  if (!(radius >= 0) || !std::isfinite(radius)) return 0;
+  World& w = World::Get();
+  w.Sync(false);
+  btCollisionObject& probe = SphereProbe(radius);
+  probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
+  OverlapCollector cb(QueryFilter(mask, triggers), &probe, &out);
+  w.bt()->contactTest(&probe, cb);
+  return int(out.size());
+}
+
+bool Physics::CheckSphere(const vec3& center, float radius, LayerMask mask,
+                          QueryTriggerInteraction triggers) {
+  static std::vector<Collider*> found;
+  return OverlapSphere(center, radius, found, mask, triggers) > 0;
+}
+
+int Physics::SphereCastAll(const vec3& origin, float radius, const vec3& direction,
+                           std::vector<RaycastHit>& hits, float maxDistance, LayerMask mask,
+                           QueryTriggerInteraction triggers) {
+  hits.clear();
+  vec3 dir;
+  if (!RayInputs(origin, direction, maxDistance, dir) || !(radius > 0) || !std::isfinite(radius)) return 0;
+  World& w = World::Get();
+  w.Sync(false);
+  QueryFilter filter(mask, triggers);
+  // Colliders the sphere already overlaps at its start: distance 0, facing back along the cast.
+  static std::vector<Collider*> overlaps;
+  btCollisionObject& probe = SphereProbe(radius);
+  probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(origin)));
+  OverlapCollector oc(filter, &probe, &overlaps);
+  overlaps.clear();
+  w.bt()->contactTest(&probe, oc);
+  for (Collider* c : overlaps) {
+    hits.emplace_back();
+    physics_internal::FillHit(hits.back(), c, origin, -dir, 0);
+  }
+  if (maxDistance <= 0) return int(hits.size());
+  btSphereShape shape(radius);
+  btTransform from(btQuaternion::getIdentity(), ToBt(origin));
+  btTransform to(btQuaternion::getIdentity(), ToBt(origin + dir * maxDistance));
+  SweepCollector sc(filter, maxDistance, oc.mark, &hits);
+  w.bt()->convexSweepTest(&shape, from, to, sc);
+  return int(hits.size());
+}
+
+bool Physics::SphereCast(const vec3& origin, float radius, const vec3& direction, RaycastHit& hit,
+                         float maxDistance, LayerMask mask, QueryTriggerInteraction triggers) {
+  static std::vector<RaycastHit> hits;
+  if (SphereCastAll(origin, radius, direction, hits, maxDistance, mask, triggers) == 0) return false;
+  auto it = std::min_element(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) {
+    return a.distance < b.distance;
+  });
+  hit = *it;
+  return true;
+}
+
+void Physics::SortByDistance(std::vector<RaycastHit>& hits) {
+  std::stable_sort(hits.begin(), hits.end(),
+                   [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+}
+
+void Physics::IgnoreCollision(Collider& a, Collider& b, bool ignore) {
+  if (&a == &b) return;
+  World::Get().SetIgnore(&a, &b, ignore);
+}
+
+bool Physics::GetIgnoreCollision(const Collider& a, const Collider& b) {
+  return World::Exists() && World::Get().IsIgnored(&a, &b);
+}
+
+// ----- module and console -------------------------------------------------------------------
+
+namespace {
+
+bool StartPhysics(const PlatformContext& ctx) {
+  std::string path = ctx.assetsDir.empty() ? std::string("layers.json") : ctx.assetsDir + "/layers.json";
+  std::string err;
+  if (!Layers::Load(path, err)) {
+    KM_ERROR("physics: " << err);
+    return false;
+  }
+  World::Get();
+  return true;
+}
+
+void StopPhysics() { World::Shutdown(); }
+
+bool ParseFloats(const std::vector<std::string>& args, size_t first, float* out, size_t n, std::string& err) {
+  for (size_t i = 0; i < n; ++i) {
+    const std::string& s = args[first + i];
+    char* end = nullptr;
+    out[i] = std::strtof(s.c_str(), &end);
+    if (s.empty() || *end != '\0' || !std::isfinite(out[i])) {
+      err = "physics raycast: argument " + std::to_string(first + i + 1) + " \"" + s + "\" is not a number";
+      return false;
+    }
+  }
+  return true;
+}
+
+bool PhysicsCommand(const std::vector<std::string>& args, std::string& out) {
+  if (args.empty() || args[0] != "raycast" || (args.size() != 7 && args.size() != 8)) {
+    out = "usage: physics raycast x y z dx dy dz [maxDistance]";
+    return false;
+  }
+  float v[7] = {0, 0, 0, 0, 0, 0, INFINITY};
+  if (!ParseFloats(args, 1, v, args.size() - 1, out)) return false;
+  vec3 dir(v[3], v[4], v[5]);
+  if (glm::length(dir) < 1e-9f) {
+    out = "physics raycast: the direction is zero";
+    return false;
+  }
+  RaycastHit hit;
+  if (!Physics::Raycast(vec3(v[0], v[1], v[2]), dir, hit, v[6])) {
+    out = "no hit";
+    return true;
+  }
+  char buf[256];
+  std::snprintf(buf, sizeof buf, " at (%.3f, %.3f, %.3f) normal (%.3f, %.3f, %.3f) distance %.3f layer %d",
+                hit.point.x, hit.point.y, hit.point.z, hit.normal.x, hit.normal.y, hit.normal.z, hit.distance,
+                hit.gameObject ? hit.gameObject->layer : 0);
+  out = "hit " + (hit.gameObject ? hit.gameObject->Path() : std::string("?")) + " " +
+        (hit.collider ? hit.collider->GetType().name : std::string("?")) + buf;
+  return true;
+}
+
+[[maybe_unused]] const bool kRegistered =
+    Modules::Add({"physics", 10, &StartPhysics, &StopPhysics}) &&
+    ConsoleCommands::Add("physics", "physics raycast x y z dx dy dz [maxDistance]", &PhysicsCommand);
+
+}  // namespace
+
+}  // namespace engine
