@@ -46,6 +46,7 @@ bool CheckSettings(const NavBuildSettings& s, std::string& err) {
   if (!(s.edgeMaxLength >= 0.f)) return bad("edgeMaxLength", s.edgeMaxLength, "value >= 0");
   if (!(s.edgeMaxError > 0.f)) return bad("edgeMaxError", s.edgeMaxError, "value > 0");
   if (s.threads < 0 || s.threads > 64) return bad("threads", float(s.threads), "0 to 64");
+  if (int(s.partition) < 0 || int(s.partition) > 2) return bad("partition", float(s.partition), "0, 1 or 2");
   return true;
 }
 
@@ -87,6 +88,7 @@ struct Shared {
   const unsigned char* areas = nullptr;
   rcConfig cfg{};
   float bmin[3], bmax[3];
+  NavPartition partition = NavPartition::Watershed;
   int tilesX = 0, tilesZ = 0;
   std::vector<std::vector<int>> tileTris;  // triangles overlapping each tile (with its border)
 };
@@ -160,10 +162,22 @@ void BuildTile(const Shared& sh, int tx, int tz, rcContext& ctx, std::vector<int
   s.solid = nullptr;
   if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *s.chf))
     return fail("could not erode the walkable area");
-  // Watershed regions give the cleanest polygons on open outdoor ground.
-  if (!rcBuildDistanceField(&ctx, *s.chf)) return fail("could not build the distance field");
-  if (!rcBuildRegions(&ctx, *s.chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea))
-    return fail("could not build regions");
+  switch (sh.partition) {
+    case NavPartition::Watershed:
+      // The cleanest polygons on open outdoor ground, at the highest cost.
+      if (!rcBuildDistanceField(&ctx, *s.chf)) return fail("could not build the distance field");
+      if (!rcBuildRegions(&ctx, *s.chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea))
+        return fail("could not build regions");
+      break;
+    case NavPartition::Layers:
+      if (!rcBuildLayerRegions(&ctx, *s.chf, cfg.borderSize, cfg.minRegionArea))
+        return fail("could not build regions");
+      break;
+    case NavPartition::Monotone:
+      if (!rcBuildRegionsMonotone(&ctx, *s.chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea))
+        return fail("could not build regions");
+      break;
+  }
 
   s.cset = rcAllocContourSet();
   if (!s.cset || !rcBuildContours(&ctx, *s.chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *s.cset))
@@ -244,6 +258,7 @@ bool BakeTiles(const NavBuildInput& input, const NavBuildSettings& s, BakeOutput
     return false;
   }
   sh.tris = tris.data();
+  sh.partition = s.partition;
   sh.areas = areas.data();
   rcCalcBounds(sh.verts, sh.nverts, sh.bmin, sh.bmax);
   // Headroom above the highest floor, so an agent standing there still fits.

@@ -19,6 +19,10 @@ struct NavBuildInput {
   std::vector<uint32_t> indices;
 };
 
+// How walkable ground is cut into polygons: Watershed makes the best-shaped polygons,
+// Layers bakes about a third faster, Monotone is fastest but makes long thin polygons.
+enum class NavPartition { Watershed, Layers, Monotone };
+
 // Bake settings in metres and degrees. The defaults suit soldiers on a low-poly island.
 struct NavBuildSettings {
   float agentRadius = 0.4f;    // walls are kept this far from walkable ground (>= 0)
@@ -31,7 +35,8 @@ struct NavBuildSettings {
   float minRegionArea = 2.f;   // square metres; smaller walkable islands are dropped
   float edgeMaxLength = 12.f;  // longest polygon edge along walls, metres (0 = unlimited)
   float edgeMaxError = 1.3f;   // how far outlines may stray from the voxels, in cells
-  int threads = 0;             // bake workers; 0 picks from the machine (at most 4)
+  NavPartition partition = NavPartition::Watershed;
+  int threads = 0;  // bake workers; 0 picks from the machine (at most 4)
 };
 
 // What a bake did. On failure `error` says what was wrong and where, and no navmesh is left.
