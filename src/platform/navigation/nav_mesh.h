@@ -89,6 +89,14 @@ class NavMesh {
   // Replaces the navmesh with one baked from `input`. Bad input or settings fail with a
   // message naming the value; so does input with nothing walkable on it.
   static NavBakeResult Bake(const NavBuildInput& input, const NavBuildSettings& settings = {});
+  // Bakes from the level's scenery under `root` (root included): enabled colliders on active
+  // objects, on the layers in `layerMask`, that are not triggers and do not move by physics
+  // (no rigid body, or a kinematic one). Walkers are not scenery: colliders of character
+  // motors and of objects with a NavMeshAgent (or under one) are left out.
+  static NavBakeResult BakeFromColliders(GameObject* root, const NavBuildSettings& settings = {},
+                                         uint32_t layerMask = 0xFFFFFFFFu);
+  // Adds the triangles BakeFromColliders would bake to `input`. Returns the colliders used.
+  static int GatherColliders(GameObject* root, NavBuildInput& input, uint32_t layerMask = 0xFFFFFFFFu);
   // Drops the navmesh; agents stay enabled and report that they are off the mesh.
   static void Clear();
   static bool IsBaked();

@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/navigation/nav_mesh.h"
+#include "platform/navigation/nav_mesh_agent.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
+
+namespace {
+
+using namespace engine;
+
+class NavCollidersTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Log::SetEcho(false);
+    Engine::Get().SetActiveScene(std::make_unique<Scene>("nav", 1));
+    level_ = GameObject::Create("Level");
+    Box("Ground", {0, -0.5f, 0}, {20, 1, 20});
+  }
+  void TearDown() override {
+    NavMesh::Clear();
+    Engine::Get().Shutdown();
+  }
+  BoxCollider* Box(const char* name, const vec3& at, const vec3& size) {
+    GameObject* go = GameObject::Create(name);
+    go->transform().SetParent(&level_->transform());
+    go->transform().SetPosition(at);
+    auto* b = go->AddComponent<BoxCollider>();
+    b->size = size;
+    return b;
+  }
+  // True when the ground ray along z = 0 from x = -8 to 8 is blocked near x = 0.
+  static bool BlockedAtCentre() {
+    NavHit hit;
+    return NavMesh::Raycast({-8, 0, 0}, {8, 0, 0}, hit) && std::fabs(hit.position.x) < 1.5f;
+  }
+  GameObject* level_ = nullptr;
+};
+
+TEST_F(NavCollidersTest, OnlyStaticSolidSceneryIsBaked) {
+  struct Case {
+    const char* name;
+    void (*make)(BoxCollider* wall);
+    bool blocks;
+  } cases[] = {
+      {"static wall", [](BoxCollider*) {}, true},
+      {"trigger", [](BoxCollider* w) { w->isTrigger = true; }, false},
+      {"disabled collider", [](BoxCollider* w) { w->SetEnabled(false); }, false},
+      {"inactive object", [](BoxCollider* w) { w->gameObject()->SetActive(false); }, false},
+      {"falling body", [](BoxCollider* w) { w->gameObject()->AddComponent<Rigidbody>(); }, false},
+      {"kinematic body",
+       [](BoxCollider* w) { w->gameObject()->AddComponent<Rigidbody>()->isKinematic = true; }, true},
+      {"agent's own collider", [](BoxCollider* w) { w->gameObject()->AddComponent<NavMeshAgent>(); }, false},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    BoxCollider* wall = Box("Wall", {0, 1, 0}, {1, 2, 6});
+    c.make(wall);
+    NavBakeResult r = NavMesh::BakeFromColliders(level_);
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(BlockedAtCentre(), c.blocks);
+    Destroy(wall->gameObject());
+    Engine::Get().Frame(1.0 / 60);
+  }
+}
+
+TEST_F(NavCollidersTest, NothingToBakeIsAClearError) {
+  NavBakeResult r = NavMesh::BakeFromColliders(nullptr);
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.error.find("no root"), std::string::npos) << r.error;
+  GameObject* empty = GameObject::Create("Empty Level");
+  r = NavMesh::BakeFromColliders(empty);
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.error.find("Empty Level"), std::string::npos) << r.error;
+  EXPECT_FALSE(NavMesh::IsBaked());
+  // Only layers in the mask count: the ground is on layer 0.
+  r = NavMesh::BakeFromColliders(level_, {}, 1u << 5);
+  EXPECT_FALSE(r.ok);
+  ASSERT_TRUE(NavMesh::BakeFromColliders(level_, {}, 1u).ok);
+  NavHit hit;
+  EXPECT_TRUE(NavMesh::SamplePosition({0, 0, 0}, 0.5f, hit));
+}
+
+}  // namespace
