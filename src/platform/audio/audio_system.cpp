@@ -4,8 +4,7 @@
 //
 // All device sources are placed relative to the listener: we compute distance roll-off and the
 // 2D/3D blend ourselves (the device's own distance model is off), and hand the device only the
-// direction. A partly positional sound is given a source radius, which the mixer turns into a
-// spread: the lower the blend, the wider the sound, until it is heard from everywhere.
+// direction. A partly positional sound is panned part of the way from the centre to its side.
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
@@ -59,7 +58,6 @@ struct State {
   ALCdevice* device = nullptr;
   ALCcontext* context = nullptr;
   bool loopback = false;
-  bool radiusExt = false;
   bool pauseExt = false;
   int hook = 0;
   vec3 lastListenerPos{0};
@@ -142,6 +140,19 @@ ListenerPose CurrentListener(double dt) {
 // Our axes are +X right, +Y up, +Z forward; the device looks down -Z.
 void SetVec(ALuint src, ALenum param, const vec3& v) { alSource3f(src, param, v.x, v.y, -v.z); }
 
+// The direction the device pans a sound to: its true direction when fully positional, drawn
+// toward straight ahead as the blend falls, and the centre at 0. Only the direction matters to
+// the device; the distance gain is ours.
+vec3 PannedDirection(const vec3& rel, float dist, float blend) {
+  if (blend <= 0 || dist < 1e-4f) return vec3(0);
+  vec3 d = rel / dist;
+  if (blend >= 1) return d;
+  float azimuth = std::atan2(d.x, d.z) * blend;
+  float elevation = std::asin(std::clamp(d.y, -1.0f, 1.0f)) * blend;
+  return vec3(std::sin(azimuth) * std::cos(elevation), std::sin(elevation),
+              std::cos(azimuth) * std::cos(elevation));
+}
+
 // `held`: paused by the source or by the listener's pause.
 void SyncDevice(Voice& v, const AudioSource& src, AudioClip& clip, const ListenerPose& lp, double dt,
                 bool held) {
@@ -164,13 +175,7 @@ void SyncDevice(Voice& v, const AudioSource& src, AudioClip& clip, const Listene
   v.lastPos = world;
   v.hasLastPos = true;
 
-  if (blend <= 0 || dist < 1e-4f) {
-    SetVec(v.al, AL_POSITION, vec3(0));
-    if (S().radiusExt) alSourcef(v.al, AL_SOURCE_RADIUS, 0);
-  } else {
-    SetVec(v.al, AL_POSITION, rel / dist);
-    if (S().radiusExt) alSourcef(v.al, AL_SOURCE_RADIUS, std::min((1 - blend) / blend, 1000.0f));
-  }
+  SetVec(v.al, AL_POSITION, PannedDirection(rel, dist, blend));
   SetVec(v.al, AL_VELOCITY, vel);
 
   if (!v.alStarted || v.restart) {
@@ -226,7 +231,6 @@ bool SetUpContext(const ALCint* attrs) {
   }
   alDistanceModel(AL_NONE);
   alDopplerFactor(1.0f);
-  s.radiusExt = alIsExtensionPresent("AL_EXT_SOURCE_RADIUS");
   s.pauseExt = alcIsExtensionPresent(s.device, "ALC_SOFT_pause_device");
   if (s.pauseExt) {
     s.devicePause = reinterpret_cast<LPALCDEVICEPAUSESOFT>(alcGetProcAddress(s.device, "alcDevicePauseSOFT"));
