@@ -82,7 +82,8 @@ class GameObject : public Object {
   // The path from the scene root: "Level/Enemies/Enemy 1".
   std::string Path() const;
 
-  // Lookups in the active scene. Find takes a name or a path; only active objects are found.
+  // Lookups in the active scene, then among the objects kept across loads. Find takes a name
+  // or a path; only active objects are found.
   static GameObject* Find(const std::string& nameOrPath);
   static GameObject* FindWithTag(const std::string& tag);
   static void FindGameObjectsWithTag(const std::string& tag, std::vector<GameObject*>& out);
@@ -126,19 +127,20 @@ GameObject* Instantiate(GameObject* original, const vec3& position, const quat& 
 #include "platform/core/scene.h"
 
 namespace engine {
+// Like Find, these search the active scene, then the objects kept across loads.
 template <class T>
 T* GameObject::FindObjectOfType(bool includeInactive) {
-  Scene* s = Scene::Active();
-  if (!s) return nullptr;
-  Component* c = s->FindComponentOfType(T::StaticType(), includeInactive);
+  Component* c = nullptr;
+  if (Scene* s = Scene::Active()) c = s->FindComponentOfType(T::StaticType(), includeInactive);
+  if (!c && Scene::Persistent())
+    c = Scene::Persistent()->FindComponentOfType(T::StaticType(), includeInactive);
   return static_cast<T*>(c);
 }
 template <class T>
 void GameObject::FindObjectsOfType(std::vector<T*>& out, bool includeInactive) {
-  Scene* s = Scene::Active();
-  if (!s) return;
   std::vector<Component*> raw;
-  s->FindComponentsOfType(T::StaticType(), raw, includeInactive);
+  if (Scene* s = Scene::Active()) s->FindComponentsOfType(T::StaticType(), raw, includeInactive);
+  if (Scene* p = Scene::Persistent()) p->FindComponentsOfType(T::StaticType(), raw, includeInactive);
   for (Component* c : raw) out.push_back(static_cast<T*>(c));
 }
 template <class T>

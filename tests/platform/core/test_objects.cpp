@@ -252,6 +252,53 @@ TEST_F(CoreTest, AnInstantiatedCopyStartsItsLifecycle) {
   EXPECT_TRUE(Ref<GameObject>(copy));
 }
 
+TEST_F(CoreTest, ObjectsKeptAcrossLoadsSurviveASceneChangeAndAreStillFound) {
+  GameObject* music = Make("Music");
+  music->tag = "SoundManager";
+  Health* kept = Make("Part", music)->AddComponent<Health>();
+  DontDestroyOnLoad(music);
+  GameObject* level = Make("Level");
+  Health* dropped = level->AddComponent<Health>();
+  Ref<Health> keptRef = kept, droppedRef = dropped;
+  EXPECT_EQ(GameObject::FindObjectOfType<Health>(), dropped) << "the active scene is searched first";
+
+  Engine::Get().RequestSceneChange([] { return std::make_unique<Scene>("Next", 1); });
+  Frames(1);
+  EXPECT_EQ(Scene::Active()->name(), "Next");
+  EXPECT_FALSE(droppedRef);
+  ASSERT_TRUE(keptRef);
+  EXPECT_EQ(GameObject::Find("Music/Part"), kept->gameObject());
+  EXPECT_EQ(GameObject::FindWithTag("SoundManager"), music);
+  EXPECT_EQ(GameObject::FindObjectOfType<Health>(), kept);
+  std::vector<Health*> all;
+  GameObject::FindObjectsOfType<Health>(all);
+  EXPECT_EQ(all, std::vector<Health*>{kept});
+  EXPECT_TRUE(kept->isActiveAndEnabled());
+}
+
+TEST_F(CoreTest, FrameTimeFollowsTheScale) {
+  Frames(1, 0.02);
+  EXPECT_DOUBLE_EQ(Time::deltaTime, 0.02);
+  EXPECT_EQ(Time::frameCount, 1);
+  Time::timeScale = 0.4;
+  Frames(10, 0.02);
+  EXPECT_DOUBLE_EQ(Time::deltaTime, 0.008);
+  EXPECT_DOUBLE_EQ(Time::unscaledDeltaTime, 0.02);
+  EXPECT_NEAR(Time::time, 0.02 + 10 * 0.008, 1e-12);
+  EXPECT_NEAR(Time::unscaledTime, 0.22, 1e-12);
+  EXPECT_NEAR(Time::smoothDeltaTime, 0.008, 0.002);
+  // A stall is cut to a quarter of a second so the game does not leap.
+  Time::timeScale = 1;
+  double before = Time::time;
+  Frames(1, 3.0);
+  EXPECT_DOUBLE_EQ(Time::time - before, 0.25);
+  Frames(1, -1.0);
+  EXPECT_DOUBLE_EQ(Time::deltaTime, 0);
+  EXPECT_GT(Time::timeSinceLevelLoad, 0);
+  Engine::Get().SetActiveScene(std::make_unique<Scene>("Again", 0));
+  EXPECT_EQ(Time::timeSinceLevelLoad, 0);
+}
+
 struct Listener {
   std::vector<int>* calls;
   int id;
