@@ -220,6 +220,7 @@ TEST_F(RoutineTest, RoutinesStopWithTheirComponent) {
     GameObject* parent = Make("Parent");
     GameObject* g = Make("Child", parent);
     auto* r = g->AddComponent<Runner>();
+    Ref<GameObject> gRef = g;
     int n = 0;
     std::string log;
     r->StartCoroutine(Runner::Forever(&n));
@@ -232,7 +233,7 @@ TEST_F(RoutineTest, RoutinesStopWithTheirComponent) {
     EXPECT_EQ(n, seen);
     EXPECT_EQ(log, "pc") << "the nested routine stops with its owner as well";
     // Coming back does not revive stopped routines.
-    if (g->activeSelf() == false) g->SetActive(true);
+    if (gRef && !gRef->activeSelf()) gRef->SetActive(true);
     if (parent->activeSelf() == false) parent->SetActive(true);
     Frames(2);
     EXPECT_EQ(n, seen);
