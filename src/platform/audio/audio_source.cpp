@@ -23,13 +23,12 @@ void AudioSource::Reflect(TypeBuilder<AudioSource>& t) {
       .Field("bypassListenerEffects", &AudioSource::bypassListenerEffects)
       .Field("bypassReverbZones", &AudioSource::bypassReverbZones)
       .Field("ignoreListenerPause", &AudioSource::ignoreListenerPause)
-      .Property("isPlaying", &AudioSource::isPlaying, static_cast<void (AudioSource::*)(bool)>(nullptr))
-      .Property("time", &AudioSource::time, &AudioSource::SetTime)
       .Method("Play", &AudioSource::Play)
       .Method("Stop", &AudioSource::Stop)
       .Method("Pause", &AudioSource::Pause)
       .Method("UnPause", &AudioSource::UnPause)
-      .Method("PlayOneShot", &AudioSource::PlayOneShotNamed);
+      .Method("PlayOneShot", &AudioSource::PlayOneShotNamed)
+      .Method("IsPlaying", &AudioSource::IsPlaying);
 }
 KM_REFLECT(AudioSource)
 

@@ -52,7 +52,9 @@ class AudioSource : public Component {
 
   // The clip of Play() or a one-shot is sounding (false while paused).
   bool isPlaying() const;
-  // Seconds into the clip of Play(), 0..length; setting it seeks.
+  bool IsPlaying() { return isPlaying(); }  // for the console and bindings
+  // Seconds into the clip of Play(), 0..length; setting it seeks. Playback state is not a
+  // field: a copy of a playing source starts silent, as a new one would.
   double time() const;
   void SetTime(double seconds);
   // Volume that distance and blend give at `distance` metres from the listener (0..1).
