@@ -26,7 +26,7 @@ static void BM_Mix32Sources(benchmark::State& state) {
     state.SkipWithError("no loopback device");
     return;
   }
-  std::vector<float> tone(size_t(kRate));
+  std::vector<float> tone(static_cast<size_t>(kRate));
   for (size_t i = 0; i < tone.size(); ++i)
     tone[i] = 0.3f * float(std::sin(0.06 * double(i)) + 0.3 * std::sin(0.31 * double(i)));
   AudioClip* clip = AudioClip::Create("bench_tone", 1, kRate, std::move(tone));
