@@ -45,7 +45,10 @@ class UiAtlas {
   void Build();
 
   // Atlas rectangle of a sprite (for the shapes: the full disc cell).
-  const Rect& SpriteUV(int sprite) const { return spriteUV_[size_t(sprite)]; }
+  // Before Build (headless runs) every sprite reads as an empty rectangle.
+  Rect SpriteUV(int sprite) const {
+    return size_t(sprite) < spriteUV_.size() ? spriteUV_[size_t(sprite)] : Rect{};
+  }
   // A point well inside every shape: solid rectangles sample it.
   vec2 SolidUV() const { return solid_; }
   // Disc geometry: the cell's centre and the pixel radius of the disc in atlas pixels.

@@ -1,0 +1,85 @@
+// Draws through GL ES 3 on SDL's offscreen driver and reads the pixels back.
+#include <GLES3/gl3.h>
+#include <SDL.h>
+
+#include "platform/core/screen.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_mesh.h"
+#include "platform/ui/ui_renderer.h"
+#include "platform/ui/ui_system.h"
+#include "ui_fixture.h"
+
+namespace engine::test {
+namespace {
+
+class GlTest : public UiFixture {
+ protected:
+  void SetUp() override {
+    UiFixture::SetUp();
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no video: " << SDL_GetError();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    window_ = SDL_CreateWindow("ui test", 0, 0, 256, 128, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window_, nullptr) << SDL_GetError();
+    gl_ = SDL_GL_CreateContext(window_);
+    ASSERT_NE(gl_, nullptr) << SDL_GetError();
+    SDL_GL_MakeCurrent(window_, gl_);
+    Screen::width = 256;
+    Screen::height = 128;
+    ASSERT_TRUE(UiRenderer::Init());
+  }
+  void TearDown() override {
+    UiRenderer::Shutdown();
+    if (gl_) SDL_GL_DeleteContext(gl_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_Quit();
+    UiFixture::TearDown();
+  }
+  void DrawPass() {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, 256, 128);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    UiSystem::BuildMesh(mesh_);
+    UiRenderer::Draw(mesh_, 256, 128);
+    glFinish();
+  }
+  std::array<int, 4> Pixel(int x, int y) {
+    unsigned char p[4] = {};
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+    return {p[0], p[1], p[2], p[3]};
+  }
+  SDL_Window* window_ = nullptr;
+  SDL_GLContext gl_ = nullptr;
+  UiMesh mesh_;
+};
+
+TEST_F(GlTest, DrawsARedImageAndTextInOneCall) {
+  GameObject* go = MakeRect("Red", canvas, {0.25f, 0.25f}, {0.75f, 0.75f}, vec2(0.5f), {0, 0}, {0, 0});
+  go->AddComponent<Image>()->color = Color(1, 0, 0, 1);
+  DrawPass();
+  EXPECT_EQ(Pixel(128, 64), (std::array<int, 4>{255, 0, 0, 255}));
+  EXPECT_EQ(Pixel(10, 10), (std::array<int, 4>{0, 0, 0, 255}));
+  EXPECT_EQ(Pixel(70, 40), (std::array<int, 4>{255, 0, 0, 255}));  // just inside the corner
+  EXPECT_EQ(Pixel(60, 28), (std::array<int, 4>{0, 0, 0, 255}));    // just outside
+
+  // White bold text over the left quarter of the screen: some of its pixels are lit, and the
+  // image and the text still go in one draw call.
+  GameObject* label = MakeRect("Label", canvas, {0, 0}, {0.25f, 1}, vec2(0.5f), {0, 0}, {0, 0});
+  auto* text = label->AddComponent<Text>();
+  text->text = "HH";
+  text->fontSize = 200;
+  text->bold = true;
+  text->alignment = TextAlignment::MiddleCenter;
+  DrawPass();
+  EXPECT_EQ(UiRenderer::lastDrawCalls(), 1);
+  int lit = 0;
+  for (int y = 0; y < 128; y += 4)
+    for (int x = 0; x < 64; x += 2) lit += Pixel(x, y)[1] > 200 ? 1 : 0;
+  EXPECT_GT(lit, 10);
+}
+
+}  // namespace
+}  // namespace engine::test
