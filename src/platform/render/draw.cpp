@@ -1,0 +1,604 @@
+// Drawing one frame: static batches, the sun's shadow map, then every camera by depth with its
+// sky, opaque geometry, see-through geometry, particles and debug lines.
+#include <algorithm>
+
+#include "platform/core/debug_draw.h"
+#include "platform/core/game_object.h"
+#include "platform/core/time.h"
+#include "platform/render/camera.h"
+#include "platform/render/light.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/render_internal.h"
+#include "platform/render/render_settings.h"
+#include "platform/render/renderer_gl.h"
+
+namespace engine::render_gl {
+
+namespace {
+
+constexpr int kMaxParticlesPerDraw = 10000;
+constexpr int kParticleFloats = 9;  // position 3, uv 2, colour 4
+
+struct Frustum {
+  vec4 planes[6];
+  void From(const mat4& m) {
+    // Rows of the combined matrix give the six clip planes (left, right, bottom, top, near, far).
+    for (int i = 0; i < 3; ++i) {
+      vec4 a(m[0][3] + m[0][i], m[1][3] + m[1][i], m[2][3] + m[2][i], m[3][3] + m[3][i]);
+      vec4 b(m[0][3] - m[0][i], m[1][3] - m[1][i], m[2][3] - m[2][i], m[3][3] - m[3][i]);
+      planes[i * 2] = a / glm::length(vec3(a));
+      planes[i * 2 + 1] = b / glm::length(vec3(b));
+    }
+  }
+  bool Sees(const vec3& c, float r) const {
+    for (const vec4& p : planes)
+      if (glm::dot(vec3(p), c) + p.w < -r) return false;
+    return true;
+  }
+};
+
+struct Pass {
+  Camera* cam = nullptr;
+  mat4 view{1}, proj{1}, viewProj{1};
+  vec3 position{0};
+  Frustum frustum;
+  GLuint targetTexture = 0;  // never sampled while drawn into
+  uint64_t stamp = 0;
+};
+
+struct FrameLight {
+  vec3 dir{0, -1, 0};
+  vec3 color{0};
+  bool shadows = false;
+  float shadowStrength = 0;
+};
+
+FrameLight gLight;
+Program* gCurrent = nullptr;
+uint64_t gStamp = 0;
+
+const MaterialRef& DefaultMaterial() {
+  static MaterialRef m = std::make_shared<Material>("Lit");
+  return m;
+}
+
+unsigned FlagsOf(const Material& m) {
+  const Shader::Variant& v = m.variant();
+  unsigned f = (v.lit ? kLit : 0u) | (v.transparent ? kTransparent : 0u) | (v.reflective ? kReflective : 0u) |
+               (v.water ? kWater : 0u);
+  for (const auto& p : m.properties())
+    if (p.name == "_MainTex" && p.texture) f |= kTextured;
+  return f;
+}
+
+void Count(GLsizei indices) {
+  ++RenderStats::drawCalls;
+  RenderStats::triangles += indices / 3;
+}
+
+void UseProgram(Program& p, const Pass& pass) {
+  if (gCurrent != &p) {
+    glUseProgram(p.id);
+    gCurrent = &p;
+  }
+  if (p.stamp == pass.stamp) return;
+  p.stamp = pass.stamp;
+  State& s = state();
+  glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(pass.viewProj));
+  glUniformMatrix4fv(p.view, 1, GL_FALSE, glm::value_ptr(pass.view));
+  glUniformMatrix4fv(p.shadowMatrix, 1, GL_FALSE, glm::value_ptr(s.shadowMatrix));
+  glUniform1i(p.shadowMap, 7);
+  glUniform3fv(p.sunDir, 1, glm::value_ptr(gLight.dir));
+  glUniform3fv(p.sunColor, 1, glm::value_ptr(gLight.color));
+  const Color& a = RenderSettings::ambientLight;
+  glUniform3f(p.ambient, a.r, a.g, a.b);
+  const Color& fc = RenderSettings::fogColor;
+  glUniform4f(p.fogColor, fc.r, fc.g, fc.b, fc.a);
+  glUniform4f(p.fogParams, RenderSettings::fog ? float(int(RenderSettings::fogMode)) : 0.f,
+              RenderSettings::fogDensity, RenderSettings::fogStartDistance, RenderSettings::fogEndDistance);
+  glUniform3fv(p.cameraPos, 1, glm::value_ptr(pass.position));
+  glUniform3f(p.shadowParams, s.shadowValid ? 1.f : 0.f, gLight.shadowStrength, 0.7f / float(s.shadowSize));
+  glUniform1f(p.time, float(Time::time));
+}
+
+void SetMaterial(Program& p, const Material& m, const Pass& pass, const vec3& objectScale) {
+  Color c = m.HasProperty("_Color") ? m.GetColor("_Color") : Color();
+  glUniform4f(p.Uniform("_Color"), c.r, c.g, c.b, c.a);
+  if (p.objectScale >= 0) {
+    glUniform3fv(p.objectScale, 1, glm::value_ptr(objectScale));
+    glUniform1f(p.Uniform("_Alpha"), m.HasProperty("_Alpha") ? m.GetFloat("_Alpha") : 1.f);
+  }
+  int unit = 0;
+  for (const auto& prop : m.properties()) {
+    if (prop.name == "_Color") continue;
+    GLint loc = p.Uniform(prop.name);
+    if (loc < 0) continue;
+    switch (prop.type) {
+      case Material::PropType::Float:
+        glUniform1f(loc, prop.f);
+        break;
+      case Material::PropType::Color:
+      case Material::PropType::Vector:
+        glUniform4fv(loc, 1, glm::value_ptr(prop.v));
+        break;
+      case Material::PropType::Matrix:
+        glUniformMatrix4fv(loc, 1, GL_FALSE, glm::value_ptr(prop.m));
+        break;
+      case Material::PropType::Texture: {
+        if (unit >= 6) break;
+        GLuint t = prop.texture ? EnsureTexture(*prop.texture) : state().whiteTexture;
+        // A camera can't read the texture it is drawing into; it sees plain white instead.
+        if (t == pass.targetTexture || !t) t = state().whiteTexture;
+        glActiveTexture(GLenum(GL_TEXTURE0 + unit));
+        glBindTexture(GL_TEXTURE_2D, t);
+        glUniform1i(loc, unit++);
+        break;
+      }
+    }
+  }
+  glActiveTexture(GL_TEXTURE0);
+}
+
+void DrawMesh(Mesh& mesh, const mat4& model, const Material& m, const Pass& pass, const vec3& objectScale) {
+  if (!EnsureMesh(mesh)) return;
+  Program& p = GetProgram(FlagsOf(m));
+  UseProgram(p, pass);
+  SetMaterial(p, m, pass, objectScale);
+  glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(model));
+  mat3 nm = glm::transpose(glm::inverse(mat3(model)));
+  glUniformMatrix3fv(p.normalMat, 1, GL_FALSE, glm::value_ptr(nm));
+  glBindVertexArray(mesh.glVao);
+  GLsizei n = GLsizei(mesh.data().indices.size());
+  glDrawElements(GL_TRIANGLES, n, GL_UNSIGNED_INT, nullptr);
+  Count(n);
+}
+
+void RebuildStaticBatches() {
+  State& s = state();
+  auto& reg = render_internal::registry();
+  s.batches.clear();
+  auto& list = s.scratchRenderers;
+  list.assign(reg.statics.begin(), reg.statics.end());
+  auto key = [](MeshRenderer* r) {
+    const Material* m = r->sharedMaterial ? r->sharedMaterial.get() : DefaultMaterial().get();
+    return std::make_tuple(m, r->gameObject()->layer, r->castShadows);
+  };
+  std::sort(list.begin(), list.end(), [&](MeshRenderer* a, MeshRenderer* b) { return key(a) < key(b); });
+  for (size_t i = 0; i < list.size();) {
+    size_t j = i;
+    MeshData merged;
+    while (j < list.size() && key(list[j]) == key(list[i])) {
+      if (const auto& mesh = list[j]->meshData())
+        merged.Append(mesh->data(), list[j]->transform().localToWorld());
+      ++j;
+    }
+    if (!merged.indices.empty()) {
+      StaticBatch b;
+      b.material = list[i]->sharedMaterial ? list[i]->sharedMaterial : DefaultMaterial();
+      b.layer = list[i]->gameObject()->layer;
+      b.castShadows = list[i]->castShadows;
+      b.mesh = std::make_unique<Mesh>(std::move(merged));
+      s.batches.push_back(std::move(b));
+    }
+    i = j;
+  }
+  list.clear();
+  reg.staticDirty = false;
+  RenderStats::staticBatches = int(s.batches.size());
+}
+
+vec3 WorldScale(const Transform& t) { return t.lossyScale(); }
+
+bool WorldSphere(MeshRenderer* r, vec3& centre, float& radius) {
+  const auto& mesh = r->meshData();
+  if (!mesh) return false;
+  const mat4& m = r->transform().localToWorld();
+  centre = vec3(m * vec4(mesh->boundsCentre(), 1));
+  float sx = glm::length(vec3(m[0])), sy = glm::length(vec3(m[1])), sz = glm::length(vec3(m[2]));
+  radius = mesh->boundsRadius() * std::max(sx, std::max(sy, sz));
+  return true;
+}
+
+void DrawShadowMap() {
+  State& s = state();
+  s.shadowValid = false;
+  Light* sun = Light::sun();
+  Camera* focus = Camera::main();
+  if (!focus && !render_internal::registry().cameras.empty())
+    focus = render_internal::registry().cameras.front();
+  if (!sun || !sun->shadows || !focus || gLight.color == vec3(0)) return;
+  if (!s.shadowFbo) {
+    glGenTextures(1, &s.shadowTex);
+    glBindTexture(GL_TEXTURE_2D, s.shadowTex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, s.shadowSize, s.shadowSize, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &s.shadowFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, s.shadowFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, s.shadowTex, 0);
+    GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+  }
+  const float d = std::max(5.f, sun->shadowDistance);
+  vec3 centre = focus->transform().position() + focus->transform().forward() * (d * 0.4f);
+  // Snap the centre to whole shadow texels so edges do not crawl as the camera moves.
+  vec3 up = std::abs(gLight.dir.y) > 0.99f ? kRight : kUp;
+  mat4 lightView = glm::lookAt(vec3(0), gLight.dir, up);
+  float texel = 2 * d / float(s.shadowSize);
+  vec3 lc = vec3(lightView * vec4(centre, 1));
+  lc.x = std::floor(lc.x / texel) * texel;
+  lc.y = std::floor(lc.y / texel) * texel;
+  mat4 lightProj = glm::ortho(lc.x - d, lc.x + d, lc.y - d, lc.y + d, -lc.z - d * 3, -lc.z + d * 3);
+  mat4 lightVP = lightProj * lightView;
+
+  glBindFramebuffer(GL_FRAMEBUFFER, s.shadowFbo);
+  glViewport(0, 0, s.shadowSize, s.shadowSize);
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(2.f, 4.f);
+  Program& p = s.depthProgram;
+  glUseProgram(p.id);
+  gCurrent = &p;
+  glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(lightVP));
+  const mat4 identity(1);
+  auto cast = [&](Mesh& mesh, const mat4& model) {
+    if (!EnsureMesh(mesh)) return;
+    glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(model));
+    glBindVertexArray(mesh.glVao);
+    GLsizei n = GLsizei(mesh.data().indices.size());
+    glDrawElements(GL_TRIANGLES, n, GL_UNSIGNED_INT, nullptr);
+    Count(n);
+  };
+  for (auto& b : s.batches)
+    if (b.castShadows && !b.material->variant().transparent) cast(*b.mesh, identity);
+  Frustum lf;
+  lf.From(lightVP);
+  for (MeshRenderer* r : render_internal::registry().dynamics) {
+    vec3 c;
+    float rad;
+    if (!r->castShadows || !WorldSphere(r, c, rad) || !lf.Sees(c, rad)) continue;
+    const Material& m = r->sharedMaterial ? *r->sharedMaterial : *DefaultMaterial();
+    if (m.variant().transparent) continue;
+    cast(*r->meshData(), r->transform().localToWorld());
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  const mat4 bias(0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 0.5f, 0, 0.5f, 0.5f, 0.5f, 1);
+  s.shadowMatrix = bias * lightVP;
+  s.shadowValid = true;
+}
+
+void DrawSky(const Pass& pass, bool overcast) {
+  State& s = state();
+  Program& p = s.skyProgram;
+  glUseProgram(p.id);
+  gCurrent = &p;
+  // Rotation and lens only: the sky is infinitely far away.
+  mat4 rot = pass.view;
+  rot[3] = vec4(0, 0, 0, 1);
+  glUniformMatrix4fv(p.Uniform("u_invViewProj"), 1, GL_FALSE, glm::value_ptr(glm::inverse(pass.proj * rot)));
+  glUniform1i(p.Uniform("u_overcast"), overcast ? 1 : 0);
+  glUniform3fv(p.sunDir, 1, glm::value_ptr(gLight.dir));
+  glUniform3fv(p.sunColor, 1, glm::value_ptr(gLight.color));
+  const Color& fc = RenderSettings::fogColor;
+  glUniform4f(p.fogColor, fc.r, fc.g, fc.b, fc.a);
+  glUniform1f(p.Uniform("u_fogOn"), RenderSettings::fog ? 1.f : 0.f);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glBindVertexArray(s.emptyVao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  Count(3);
+  glEnable(GL_CULL_FACE);
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
+}
+
+void DrawParticles(const ParticleSim& sim, const Pass& pass) {
+  State& s = state();
+  if (sim.live <= 0) return;
+  if (!s.particleVbo) {
+    glGenVertexArrays(1, &s.particleVao);
+    glGenBuffers(1, &s.particleVbo);
+    glGenBuffers(1, &s.particleIbo);
+    glBindVertexArray(s.particleVao);
+    glBindBuffer(GL_ARRAY_BUFFER, s.particleVbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(kMaxParticlesPerDraw) * 4 * kParticleFloats * 4, nullptr,
+                 GL_DYNAMIC_DRAW);
+    std::vector<uint16_t> idx(size_t(kMaxParticlesPerDraw) * 6);
+    for (int i = 0; i < kMaxParticlesPerDraw; ++i) {
+      uint16_t b = uint16_t(i * 4);
+      uint16_t q[6] = {b, uint16_t(b + 1), uint16_t(b + 2), b, uint16_t(b + 2), uint16_t(b + 3)};
+      std::copy(q, q + 6, idx.begin() + i * 6);
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.particleIbo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * 2), idx.data(), GL_STATIC_DRAW);
+    const GLsizei stride = kParticleFloats * 4;
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(12));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(20));
+    s.particleVerts.resize(size_t(kMaxParticlesPerDraw) * 4 * kParticleFloats);
+  }
+  const ParticleSim::Settings& st = sim.settings;
+  mat4 inv = glm::inverse(pass.view);
+  vec3 right = glm::normalize(vec3(inv[0])), up = glm::normalize(vec3(inv[1]));
+  int n = std::min(sim.live, kMaxParticlesPerDraw);
+  float* v = s.particleVerts.data();
+  static const float uvs[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  for (int i = 0; i < n; ++i) {
+    const auto& p = sim.particles[size_t(i)];
+    float t = std::clamp(p.age / p.life, 0.f, 1.f);
+    float size = st.sizeStart + (st.sizeEnd - st.sizeStart) * t;
+    vec4 col = glm::mix(st.colorStart.ToVec4(), st.colorEnd.ToVec4(), t);
+    vec3 ax = right * size, ay = up * size;
+    if (st.stretch > 0) {
+      // Streaks: long along the fall, thin across it.
+      vec3 vel = p.velocity * st.stretch;
+      ay = vel * 0.5f + glm::normalize(vel + vec3(1e-6f)) * size;
+      vec3 side = glm::cross(ay, pass.position - p.position);
+      float sl = glm::length(side);
+      ax = sl > 1e-6f ? side / sl * size : right * size;
+    }
+    vec3 corners[4] = {p.position - ax - ay, p.position + ax - ay, p.position + ax + ay,
+                       p.position - ax + ay};
+    for (int k = 0; k < 4; ++k) {
+      *v++ = corners[k].x, *v++ = corners[k].y, *v++ = corners[k].z;
+      *v++ = uvs[k][0], *v++ = uvs[k][1];
+      *v++ = col.r, *v++ = col.g, *v++ = col.b, *v++ = col.a;
+    }
+  }
+  Program& prog = s.particleProgram;
+  glUseProgram(prog.id);
+  gCurrent = &prog;
+  glUniformMatrix4fv(prog.viewProj, 1, GL_FALSE, glm::value_ptr(pass.viewProj));
+  glUniform1f(prog.Uniform("u_soft"), st.stretch > 0 ? 0.f : 1.f);
+  glBindVertexArray(s.particleVao);
+  glBindBuffer(GL_ARRAY_BUFFER, s.particleVbo);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(n) * 4 * kParticleFloats * 4, s.particleVerts.data());
+  glEnable(GL_BLEND);
+  if (st.additive)
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+  else
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glDrawElements(GL_TRIANGLES, n * 6, GL_UNSIGNED_SHORT, nullptr);
+  Count(n * 6);
+  glEnable(GL_CULL_FACE);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+}
+
+void DrawLines(const Pass& pass) {
+  State& s = state();
+  const auto& lines = DebugDraw::Lines();
+  if (lines.empty()) return;
+  if (!s.lineVbo) {
+    glGenVertexArrays(1, &s.lineVao);
+    glGenBuffers(1, &s.lineVbo);
+    glBindVertexArray(s.lineVao);
+    glBindBuffer(GL_ARRAY_BUFFER, s.lineVbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 28, reinterpret_cast<void*>(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 28, reinterpret_cast<void*>(12));
+  }
+  s.lineVerts.resize(lines.size() * 14);  // grows to the busiest frame, then stays
+  float* v = s.lineVerts.data();
+  for (const auto& l : lines) {
+    for (const vec3& p : {l.a, l.b}) {
+      *v++ = p.x, *v++ = p.y, *v++ = p.z;
+      *v++ = l.color.r, *v++ = l.color.g, *v++ = l.color.b, *v++ = l.color.a;
+    }
+  }
+  Program& p = s.lineProgram;
+  glUseProgram(p.id);
+  gCurrent = &p;
+  glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(pass.viewProj));
+  glBindVertexArray(s.lineVao);
+  glBindBuffer(GL_ARRAY_BUFFER, s.lineVbo);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(lines.size() * 14 * 4), s.lineVerts.data(), GL_STREAM_DRAW);
+  glDrawArrays(GL_LINES, 0, GLsizei(lines.size() * 2));
+  ++RenderStats::drawCalls;
+}
+
+void DrawCamera(Camera* cam, bool isMain, Pass& pass) {
+  State& s = state();
+  auto& reg = render_internal::registry();
+  cam->onPreRender.Raise(cam);
+  GLuint fbo = s.frameFbo;
+  pass.targetTexture = 0;
+  if (cam->targetTexture && EnsureRenderTarget(*cam->targetTexture)) {
+    fbo = cam->targetTexture->glFramebuffer;
+    pass.targetTexture = cam->targetTexture->glTexture;
+  }
+  vec4 r = cam->pixelRect();
+  if (r.z < 1 || r.w < 1) {
+    cam->onPostRender.Raise(cam);
+    return;
+  }
+  ++RenderStats::cameras;
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glViewport(GLint(r.x), GLint(r.y), GLsizei(r.z), GLsizei(r.w));
+  glScissor(GLint(r.x), GLint(r.y), GLsizei(r.z), GLsizei(r.w));
+  glEnable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  const Color& bg = cam->backgroundColor;
+  switch (cam->clearFlags) {
+    case CameraClearFlags::Skybox:
+    case CameraClearFlags::SolidColor:
+      glClearColor(bg.r, bg.g, bg.b, bg.a);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      break;
+    case CameraClearFlags::Depth:
+      glClear(GL_DEPTH_BUFFER_BIT);
+      break;
+    case CameraClearFlags::Nothing:
+      break;
+  }
+
+  pass.cam = cam;
+  pass.view = cam->worldToCameraMatrix();
+  pass.proj = cam->projectionMatrix();
+  pass.viewProj = pass.proj * pass.view;
+  pass.position = vec3(glm::inverse(pass.view)[3]);
+  pass.frustum.From(pass.viewProj);
+  pass.stamp = ++gStamp;
+  gCurrent = nullptr;
+
+  glActiveTexture(GL_TEXTURE7);
+  glBindTexture(GL_TEXTURE_2D, s.shadowTex);
+  glActiveTexture(GL_TEXTURE0);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  // Our faces wind counter-clockwise in world space; the flip into GL camera space mirrors
+  // them, so front faces arrive clockwise. A mirrored view flips them back.
+  glFrontFace(GL::invertCulling ? GL_CCW : GL_CW);
+  glDisable(GL_BLEND);
+
+  if (cam->clearFlags == CameraClearFlags::Skybox) {
+    const Skybox* sky = cam->GetComponent<Skybox>();
+    const std::string& name = sky && sky->enabled() ? sky->sky : RenderSettings::skybox;
+    DrawSky(pass, name == "Overcast");
+  }
+
+  const uint32_t mask = cam->cullingMask;
+  const mat4 identity(1);
+  auto visibleLayer = [mask](int layer) { return layer >= 0 && layer < 32 && (mask >> layer) & 1u; };
+  for (auto& b : s.batches) {
+    if (!visibleLayer(b.layer) || b.material->variant().transparent) continue;
+    if (!pass.frustum.Sees(b.mesh->boundsCentre(), b.mesh->boundsRadius())) continue;
+    DrawMesh(*b.mesh, identity, *b.material, pass, vec3(1));
+  }
+  s.transparentQueue.clear();
+  for (MeshRenderer* mr : reg.dynamics) {
+    vec3 c;
+    float rad;
+    if (!visibleLayer(mr->gameObject()->layer) || !WorldSphere(mr, c, rad) || !pass.frustum.Sees(c, rad))
+      continue;
+    const Material& m = mr->sharedMaterial ? *mr->sharedMaterial : *DefaultMaterial();
+    if (m.variant().transparent) {
+      s.transparentQueue.push_back({glm::length(c - pass.position), mr});
+      continue;
+    }
+    DrawMesh(*mr->meshData(), mr->transform().localToWorld(), m, pass, WorldScale(mr->transform()));
+  }
+
+  // See-through surfaces last, far to near, blended over what is behind them.
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  for (auto& b : s.batches)
+    if (visibleLayer(b.layer) && b.material->variant().transparent)
+      DrawMesh(*b.mesh, identity, *b.material, pass, vec3(1));
+  std::sort(s.transparentQueue.begin(), s.transparentQueue.end(),
+            [](const auto& a, const auto& b) { return a.first > b.first; });
+  for (auto& [dist, mr] : s.transparentQueue) {
+    const Material& m = mr->sharedMaterial ? *mr->sharedMaterial : *DefaultMaterial();
+    DrawMesh(*mr->meshData(), mr->transform().localToWorld(), m, pass, WorldScale(mr->transform()));
+  }
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+
+  for (ParticleEmitter* e : reg.emitters)
+    if (visibleLayer(e->gameObject()->layer)) DrawParticles(e->sim(), pass);
+  if (isMain && s.precipitationKind != Precipitation::None) DrawParticles(s.precipitation, pass);
+  if (isMain && DebugDraw::Enabled()) DrawLines(pass);
+
+  glBindVertexArray(0);
+  cam->onPostRender.Raise(cam);
+}
+
+void StepPrecipitation() {
+  State& s = state();
+  Camera* main = Camera::main();
+  Precipitation want =
+      RenderSettings::skybox == "Overcast" ? RenderSettings::precipitation : Precipitation::None;
+  if (want != s.precipitationKind) {
+    s.precipitationKind = want;
+    s.precipitation.live = 0;
+    if (want != Precipitation::None) {
+      ParticlePreset(want == Precipitation::Rain ? "rain" : "snow", s.precipitation.settings);
+      s.precipitation.Reserve(want == Precipitation::Rain ? 2500 : 2000);
+    }
+  }
+  if (want == Precipitation::None || !main) return;
+  float dt = float(Time::deltaTime);
+  s.precipitation.Step(dt);
+  // Enough to keep the box around the camera full: capacity spread over a particle's life.
+  const auto& st = s.precipitation.settings;
+  float perSecond = float(s.precipitation.capacity()) / std::max(0.1f, 0.5f * (st.lifeMin + st.lifeMax));
+  static float carry = 0;
+  carry += perSecond * dt;
+  int n = int(carry);
+  carry -= float(n);
+  vec3 above = main->transform().position() + vec3(0, want == Precipitation::Rain ? 14.f : 6.f, 0);
+  s.precipitation.Emit(n, above, quat(1, 0, 0, 0));
+}
+
+}  // namespace
+
+void DrawFrame() {
+  State& s = state();
+  auto& reg = render_internal::registry();
+  RenderStats::drawCalls = 0;
+  RenderStats::triangles = 0;
+  RenderStats::cameras = 0;
+  if (reg.staticDirty) RebuildStaticBatches();
+
+  Light* sun = Light::sun();
+  gLight = FrameLight{};
+  if (sun) {
+    vec3 f = sun->transform().forward();
+    gLight.dir = glm::length(f) > 0 ? glm::normalize(f) : vec3(0, -1, 0);
+    gLight.color = vec3(sun->color.r, sun->color.g, sun->color.b) * std::clamp(sun->intensity, 0.f, 8.f);
+    gLight.shadowStrength = std::clamp(sun->shadowStrength, 0.f, 1.f);
+  } else {
+    gLight.dir = glm::normalize(vec3(0.3f, -1.f, 0.4f));  // where the sky draws its sun
+  }
+  DrawShadowMap();
+  StepPrecipitation();
+
+  // Cameras by ascending depth; equal depths keep the order they were enabled in. An
+  // insertion sort: a handful of cameras, and no allocation.
+  auto& order = s.cameraOrder;
+  order.assign(reg.cameras.begin(), reg.cameras.end());
+  for (size_t i = 1; i < order.size(); ++i)
+    for (size_t j = i; j > 0 && order[j]->depth < order[j - 1]->depth; --j) std::swap(order[j], order[j - 1]);
+  Camera* main = Camera::main();
+  Pass pass;
+  for (Camera* c : order) DrawCamera(c, c == main, pass);
+  DebugDraw::Clear();
+}
+
+void ReleaseDrawResources() {
+  State& s = state();
+  s.batches.clear();
+  if (s.shadowFbo) glDeleteFramebuffers(1, &s.shadowFbo);
+  if (s.shadowTex) glDeleteTextures(1, &s.shadowTex);
+  if (s.particleVbo) glDeleteBuffers(1, &s.particleVbo);
+  if (s.particleIbo) glDeleteBuffers(1, &s.particleIbo);
+  if (s.particleVao) glDeleteVertexArrays(1, &s.particleVao);
+  if (s.lineVbo) glDeleteBuffers(1, &s.lineVbo);
+  if (s.lineVao) glDeleteVertexArrays(1, &s.lineVao);
+  s.shadowFbo = s.shadowTex = s.particleVbo = s.particleIbo = s.particleVao = s.lineVbo = s.lineVao = 0;
+  s.shadowValid = false;
+  gCurrent = nullptr;
+  render_internal::registry().staticDirty = true;
+}
+
+}  // namespace engine::render_gl

@@ -1,0 +1,106 @@
+#include "platform/render/mesh.h"
+
+#include <map>
+
+#include "platform/render/render_internal.h"
+
+namespace engine {
+
+using namespace render_internal;
+
+Mesh::~Mesh() {
+  DeleteVertexArray(glGeneration, glVao);
+  DeleteBuffer(glGeneration, glVbo);
+  DeleteBuffer(glGeneration, glIbo);
+}
+
+void Mesh::SetData(MeshData data) {
+  data_ = std::move(data);
+  // A centre-of-box sphere is tight enough for culling props and cheap to compute.
+  vec3 lo(0), hi(0);
+  if (!data_.positions.empty()) lo = hi = data_.positions.front();
+  for (const vec3& p : data_.positions) {
+    lo = glm::min(lo, p);
+    hi = glm::max(hi, p);
+  }
+  centre_ = (lo + hi) * 0.5f;
+  radius_ = 0;
+  for (const vec3& p : data_.positions) radius_ = std::max(radius_, glm::length(p - centre_));
+  ++version_;
+}
+
+namespace {
+
+bool ReadNumber(const Json& d, const char* key, float& out, std::string& err) {
+  if (!d.contains(key)) return true;
+  if (!d[key].is_number()) return err = std::string("\"") + key + "\" must be a number", false;
+  out = d[key].get<float>();
+  return true;
+}
+bool ReadInt(const Json& d, const char* key, int& out, int lo, int hi, std::string& err) {
+  if (!d.contains(key)) return true;
+  if (!d[key].is_number_integer() || d[key].get<int>() < lo || d[key].get<int>() > hi)
+    return err = std::string("\"") + key + "\" must be a whole number from " + std::to_string(lo) + " to " +
+                 std::to_string(hi),
+           false;
+  out = d[key].get<int>();
+  return true;
+}
+
+}  // namespace
+
+std::shared_ptr<Mesh> Mesh::FromDescription(const Json& desc, std::string& err) {
+  // Meshes live as long as something draws them; the cache only remembers them.
+  static std::map<std::string, std::weak_ptr<Mesh>> cache;
+  if (!desc.is_object() || !desc.contains("mesh") || !desc["mesh"].is_string()) {
+    err = "mesh description needs a \"mesh\" name";
+    return nullptr;
+  }
+  std::string key = desc.dump();
+  if (auto it = cache.find(key); it != cache.end())
+    if (auto m = it->second.lock()) return m;
+
+  const std::string kind = desc["mesh"].get<std::string>();
+  vec3 size(1);
+  if (desc.contains("size")) {
+    const Json& s = desc["size"];
+    bool ok = s.is_array() && (s.size() == 2 || s.size() == 3);
+    for (size_t i = 0; ok && i < s.size(); ++i) ok = s[i].is_number();
+    if (!ok) return err = "\"size\" must be 2 or 3 numbers", nullptr;
+    // Planes read [x, z] or [x, y, z] with y unused.
+    size = s.size() == 3 ? vec3(s[0].get<float>(), s[1].get<float>(), s[2].get<float>())
+                         : vec3(s[0].get<float>(), 0, s[1].get<float>());
+  }
+  float radius = 0.5f, height = kind == "cone" ? 1.f : 2.f;
+  int segments = 16, rings = 12, subdivisions = 1;
+  if (!ReadNumber(desc, "radius", radius, err) || !ReadNumber(desc, "height", height, err) ||
+      !ReadInt(desc, "segments", segments, 3, 256, err) || !ReadInt(desc, "rings", rings, 2, 256, err) ||
+      !ReadInt(desc, "subdivisions", subdivisions, 1, 512, err))
+    return nullptr;
+  if (radius <= 0 || height < 0)
+    return err = "\"radius\" must be above 0 and \"height\" not below 0", nullptr;
+
+  MeshData d;
+  if (kind == "box" || kind == "cube")
+    d = primitives::Box(size);
+  else if (kind == "plane")
+    d = primitives::Plane(vec2(size.x, size.z), subdivisions);
+  else if (kind == "sphere")
+    d = primitives::Sphere(radius, segments, rings);
+  else if (kind == "cylinder")
+    d = primitives::Cylinder(radius, height, segments);
+  else if (kind == "capsule")
+    d = primitives::Capsule(radius, height, segments);
+  else if (kind == "cone")
+    d = primitives::Cone(radius, height, segments);
+  else {
+    err = "unknown mesh \"" + kind + "\" (box, plane, sphere, cylinder, capsule, cone)";
+    return nullptr;
+  }
+  auto m = std::make_shared<Mesh>(std::move(d));
+  m->description = desc;
+  cache[key] = m;
+  return m;
+}
+
+}  // namespace engine

@@ -1,0 +1,47 @@
+#pragma once
+// A mesh the renderer can draw: MeshData plus its bounds and its GPU buffers. Primitive meshes
+// are shared: two renderers asking for the same box share one Mesh.
+#include <memory>
+#include <string>
+
+#include "platform/core/mesh_data.h"
+#include "platform/core/reflection.h"
+
+namespace engine {
+
+class Mesh {
+ public:
+  Mesh() = default;
+  explicit Mesh(MeshData data) { SetData(std::move(data)); }
+  ~Mesh();
+  Mesh(const Mesh&) = delete;
+  Mesh& operator=(const Mesh&) = delete;
+
+  const MeshData& data() const { return data_; }
+  // Replaces the geometry; the GPU copy is refreshed before the next draw.
+  void SetData(MeshData data);
+  // Bounding sphere in local space.
+  const vec3& boundsCentre() const { return centre_; }
+  float boundsRadius() const { return radius_; }
+  uint64_t version() const { return version_; }
+
+  // A shared primitive from a scene-file description: {"mesh":"box","size":[1,2,1]}, with keys
+  // box(size), plane(size [x,z], subdivisions), sphere(radius, segments, rings),
+  // cylinder/capsule(radius, height, segments), cone(radius, height, segments). Unknown
+  // names and bad parameters return null with a message in `err`.
+  static std::shared_ptr<Mesh> FromDescription(const Json& desc, std::string& err);
+
+  // Renderer internals.
+  uint32_t glVao = 0, glVbo = 0, glIbo = 0;
+  uint64_t gpuVersion = 0;
+  uint32_t glGeneration = 0;
+  Json description;  // the primitive description this mesh came from, if any
+
+ private:
+  MeshData data_;
+  vec3 centre_{0};
+  float radius_ = 0;
+  uint64_t version_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,108 @@
+#include "platform/render/mesh_renderer.h"
+
+#include "platform/core/game_object.h"
+#include "platform/render/light.h"
+#include "platform/render/render_internal.h"
+
+namespace engine {
+
+using namespace render_internal;
+
+void MeshRenderer::Reflect(TypeBuilder<MeshRenderer>& t) {
+  t.Field("mesh", &MeshRenderer::mesh)
+      .Field("material", &MeshRenderer::sharedMaterial)
+      .Field("castShadows", &MeshRenderer::castShadows)
+      .Field("isStatic", &MeshRenderer::isStatic)
+      .Field("size", &MeshRenderer::size)
+      .Field("radius", &MeshRenderer::radius)
+      .Field("height", &MeshRenderer::height)
+      .Field("segments", &MeshRenderer::segments)
+      .Field("rings", &MeshRenderer::rings)
+      .Field("subdivisions", &MeshRenderer::subdivisions)
+      .Method("MarkStaticDirty", &MeshRenderer::MarkStaticDirty);
+}
+KM_REFLECT(MeshRenderer)
+
+bool MeshRenderer::OnFieldsLoaded(std::string& err) {
+  if (mesh.empty()) return true;
+  Json d = {{"mesh", mesh}};
+  // Only the parameters a scene actually changed go into the description, so identical
+  // props share one mesh.
+  if (size != vec3(1)) d["size"] = {size.x, size.y, size.z};
+  if (radius != 0.5f) d["radius"] = radius;
+  if (height > 0) d["height"] = height;
+  if (segments > 0) d["segments"] = segments;
+  if (rings > 0) d["rings"] = rings;
+  if (subdivisions != 1) d["subdivisions"] = subdivisions;
+  auto m = Mesh::FromDescription(d, err);
+  if (!m) {
+    err = "mesh: " + err;
+    return false;
+  }
+  SetMesh(std::move(m));
+  return true;
+}
+
+void MeshRenderer::SetMesh(std::shared_ptr<Mesh> m) {
+  mesh_ = std::move(m);
+  MarkStaticDirty();
+}
+
+Material& MeshRenderer::material() {
+  if (!ownsMaterial_) {
+    sharedMaterial =
+        sharedMaterial ? std::make_shared<Material>(*sharedMaterial) : std::make_shared<Material>();
+    ownsMaterial_ = true;
+    MarkStaticDirty();
+  }
+  return *sharedMaterial;
+}
+
+void MeshRenderer::MarkStaticDirty() {
+  if (!registeredStatic_ && !isStatic) return;
+  // Moving between the static and dynamic sets happens here too.
+  if (isActiveAndEnabled()) {
+    OnDisable();
+    OnEnable();
+  }
+  registry().staticDirty = true;
+}
+
+void MeshRenderer::OnEnable() {
+  Registry& r = registry();
+  if (isStatic) {
+    AddUnique(r.statics, this);
+    registeredStatic_ = true;
+    r.staticDirty = true;
+  } else {
+    AddUnique(r.dynamics, this);
+  }
+}
+
+void MeshRenderer::OnDisable() {
+  Registry& r = registry();
+  Remove(r.dynamics, this);
+  if (registeredStatic_) {
+    Remove(r.statics, this);
+    registeredStatic_ = false;
+    r.staticDirty = true;
+  }
+}
+
+void Light::Reflect(TypeBuilder<Light>& t) {
+  t.Field("color", &Light::color)
+      .Field("intensity", &Light::intensity)
+      .Field("shadows", &Light::shadows)
+      .Field("shadowStrength", &Light::shadowStrength)
+      .Field("shadowDistance", &Light::shadowDistance);
+}
+KM_REFLECT(Light)
+
+Light* Light::sun() {
+  auto& l = registry().lights;
+  return l.empty() ? nullptr : l.front();
+}
+void Light::OnEnable() { AddUnique(registry().lights, this); }
+void Light::OnDisable() { Remove(registry().lights, this); }
+
+}  // namespace engine

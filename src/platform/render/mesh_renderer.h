@@ -1,0 +1,48 @@
+#pragma once
+// Draws a mesh with a material at its object's transform. Static renderers (isStatic) are merged
+// per material and layer into one buffer when the set of static renderers changes, so a level of
+// props costs a few draws; they must not move after that. Dynamic ones are culled by frustum.
+#include <memory>
+#include <string>
+
+#include "platform/core/component.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh.h"
+
+namespace engine {
+
+class MeshRenderer : public Component {
+  KM_COMPONENT(MeshRenderer, Component)
+ public:
+  // Scene files give a primitive by name with its parameters right in the component:
+  // {"type":"MeshRenderer","mesh":"box","size":[1,2,1],"material":{"shader":"Lit","color":"#6b8e4e"}}
+  std::string mesh;  // primitive name (see Mesh::FromDescription); empty when set in code
+  MaterialRef sharedMaterial;
+  bool castShadows = true;
+  bool isStatic = false;
+
+  // The material of this renderer alone: copies the shared one the first time, so changing it
+  // leaves other renderers alone.
+  Material& material();
+  void SetMesh(std::shared_ptr<Mesh> m);
+  void SetMesh(MeshData data) { SetMesh(std::make_shared<Mesh>(std::move(data))); }
+  const std::shared_ptr<Mesh>& meshData() const { return mesh_; }
+  // Changing isStatic or the mesh or material of a static renderer after enable: call this.
+  void MarkStaticDirty();
+
+  bool OnFieldsLoaded(std::string& err) override;
+  void OnEnable() override;
+  void OnDisable() override;
+
+  // Scene-file primitive parameters (read by OnFieldsLoaded).
+  vec3 size{1};
+  float radius = 0.5f, height = 0;
+  int segments = 0, rings = 0, subdivisions = 1;
+
+ private:
+  std::shared_ptr<Mesh> mesh_;
+  bool ownsMaterial_ = false;
+  bool registeredStatic_ = false;
+};
+
+}  // namespace engine

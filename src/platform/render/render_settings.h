@@ -1,0 +1,51 @@
+#pragma once
+// Scene-wide look: sky, precipitation, ambient light and fog; the global inverted-culling
+// switch; and the counts of the last frame for overlays and benchmarks. All are static state
+// registered for scene files and the console ("set RenderSettings.fog true").
+#include <cstdint>
+#include <string>
+
+#include "platform/core/math.h"
+#include "platform/core/reflection.h"
+
+namespace engine {
+
+enum class Precipitation { None, Rain, Snow };
+enum class FogMode { Linear = 1, Exponential = 2, ExponentialSquared = 3 };
+
+template <>
+struct FieldTraits<Precipitation> {  // "none", "rain", "snow" or 0..2
+  static Json ToJson(const Precipitation& p);
+  static bool FromJson(Precipitation& p, const Json& j, FieldContext&, std::string& e);
+};
+template <>
+struct FieldTraits<FogMode> {  // "Linear", "Exponential", "ExponentialSquared" or 1..3
+  static Json ToJson(const FogMode& m);
+  static bool FromJson(FogMode& m, const Json& j, FieldContext&, std::string& e);
+};
+
+struct RenderSettings {
+  static inline std::string skybox = "Day";  // "Day": clear gradient and sun; "Overcast": grey
+  static inline Precipitation precipitation = Precipitation::None;  // drawn around the main camera
+  static inline Color ambientLight{0.894f, 0.831f, 0.718f, 1.f};
+  static inline bool fog = false;
+  static inline FogMode fogMode = FogMode::ExponentialSquared;
+  static inline Color fogColor{0.62f, 0.70f, 0.78f, 1.f};
+  static inline float fogDensity = 0.01f;                               // exponential modes
+  static inline float fogStartDistance = 20.f, fogEndDistance = 300.f;  // linear mode, metres
+  static void Reset();  // back to the defaults above (tests, scene unload)
+};
+
+struct GL {
+  // Swaps which triangle winding counts as front; a mirrored view sets it while it draws.
+  static inline bool invertCulling = false;
+};
+
+struct RenderStats {
+  static inline int drawCalls = 0;      // of the last drawn frame, every camera and pass
+  static inline int64_t triangles = 0;  // of the last drawn frame
+  static inline int cameras = 0;        // cameras drawn in the last frame
+  static inline int staticBatches = 0;  // merged static buffers alive
+};
+
+}  // namespace engine

@@ -1,0 +1,418 @@
+#include "platform/render/renderer.h"
+
+#include <SDL.h>
+#include <stb_image_write.h>
+
+#include <algorithm>
+
+#include "platform/core/console_commands.h"
+#include "platform/core/debug_draw.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/module.h"
+#include "platform/core/screen.h"
+#include "platform/render/render_internal.h"
+#include "platform/render/render_settings.h"
+#include "platform/render/renderer_gl.h"
+#include "platform/render/shaders.h"
+
+namespace engine {
+
+namespace render_internal {
+
+Registry& registry() {
+  static Registry r;
+  return r;
+}
+
+uint32_t glGeneration() { return render_gl::state().alive ? render_gl::state().generation : 0; }
+
+// GL objects are only deleted while the context they were made in is still current; after a
+// stop the context (and everything in it) is already gone.
+static bool Live(uint32_t gen) { return gen != 0 && gen == glGeneration(); }
+void DeleteTexture(uint32_t gen, uint32_t t) {
+  if (Live(gen) && t) glDeleteTextures(1, &t);
+}
+void DeleteFramebuffer(uint32_t gen, uint32_t f) {
+  if (Live(gen) && f) glDeleteFramebuffers(1, &f);
+}
+void DeleteRenderbuffer(uint32_t gen, uint32_t r) {
+  if (Live(gen) && r) glDeleteRenderbuffers(1, &r);
+}
+void DeleteBuffer(uint32_t gen, uint32_t b) {
+  if (Live(gen) && b) glDeleteBuffers(1, &b);
+}
+void DeleteVertexArray(uint32_t gen, uint32_t v) {
+  if (Live(gen) && v) glDeleteVertexArrays(1, &v);
+}
+
+}  // namespace render_internal
+
+namespace render_gl {
+
+State& state() {
+  static State s;
+  return s;
+}
+
+namespace {
+
+GLuint Compile(GLenum type, const std::string& src, const std::string& what) {
+  GLuint s = glCreateShader(type);
+  const char* p = src.c_str();
+  glShaderSource(s, 1, &p, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[2048];
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    KM_ERROR("render: " << what << (type == GL_VERTEX_SHADER ? " vertex" : " fragment")
+                        << " shader failed to compile: " << log);
+  }
+  return s;
+}
+
+Program Link(const char* vs, const char* fs, const std::string& defines, const std::string& what) {
+  std::string head = "#version 300 es\n" + defines;
+  GLuint v = Compile(GL_VERTEX_SHADER, head + vs, what), f = Compile(GL_FRAGMENT_SHADER, head + fs, what);
+  Program p;
+  p.id = glCreateProgram();
+  glAttachShader(p.id, v);
+  glAttachShader(p.id, f);
+  glLinkProgram(p.id);
+  glDeleteShader(v);
+  glDeleteShader(f);
+  GLint ok = 0;
+  glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[2048];
+    glGetProgramInfoLog(p.id, sizeof log, nullptr, log);
+    KM_ERROR("render: " << what << " program failed to link: " << log);
+  }
+  auto loc = [&](const char* n) { return glGetUniformLocation(p.id, n); };
+  p.model = loc("u_model");
+  p.viewProj = loc("u_viewProj");
+  p.view = loc("u_view");
+  p.normalMat = loc("u_normalMat");
+  p.shadowMatrix = loc("u_shadowMatrix");
+  p.shadowMap = loc("u_shadowMap");
+  p.sunDir = loc("u_sunDir");
+  p.sunColor = loc("u_sunColor");
+  p.ambient = loc("u_ambient");
+  p.fogColor = loc("u_fogColor");
+  p.fogParams = loc("u_fogParams");
+  p.cameraPos = loc("u_cameraPos");
+  p.shadowParams = loc("u_shadowParams");
+  p.objectScale = loc("u_objectScale");
+  p.time = loc("u_time");
+  return p;
+}
+
+void DeleteFrameTarget() {
+  State& s = state();
+  if (s.frameFbo) glDeleteFramebuffers(1, &s.frameFbo);
+  if (s.frameColor) glDeleteTextures(1, &s.frameColor);
+  if (s.frameDepth) glDeleteRenderbuffers(1, &s.frameDepth);
+  s.frameFbo = s.frameColor = s.frameDepth = 0;
+  s.frameW = s.frameH = 0;
+}
+
+void EnsureFrameTarget() {
+  State& s = state();
+  int w = std::max(1, Screen::width), h = std::max(1, Screen::height);
+  if (s.frameFbo && s.frameW == w && s.frameH == h) return;
+  DeleteFrameTarget();
+  glGenTextures(1, &s.frameColor);
+  glBindTexture(GL_TEXTURE_2D, s.frameColor);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glGenRenderbuffers(1, &s.frameDepth);
+  glBindRenderbuffer(GL_RENDERBUFFER, s.frameDepth);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+  glGenFramebuffers(1, &s.frameFbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, s.frameFbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, s.frameColor, 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, s.frameDepth);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    KM_ERROR("render: the " << w << " x " << h << " frame target is incomplete");
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  s.frameW = w;
+  s.frameH = h;
+}
+
+void RenderHook() {
+  State& s = state();
+  if (!s.alive) {
+    // Headless: nothing to draw, but debug lines must not pile up frame after frame.
+    RenderStats::drawCalls = 0;
+    RenderStats::triangles = 0;
+    RenderStats::cameras = 0;
+    DebugDraw::Clear();
+    return;
+  }
+  EnsureFrameTarget();
+  DrawFrame();
+  // Later Render hooks (the interface at 100, debug panels at 200) draw on top of the frame.
+  glBindFramebuffer(GL_FRAMEBUFFER, s.frameFbo);
+  glViewport(0, 0, s.frameW, s.frameH);
+  glDisable(GL_SCISSOR_TEST);
+}
+
+void PresentHook() {
+  State& s = state();
+  if (!s.alive || !s.frameFbo) return;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, s.frameFbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  int ww = s.frameW, wh = s.frameH;
+  if (s.window) SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(s.window), &ww, &wh);
+  glBlitFramebuffer(0, 0, s.frameW, s.frameH, 0, 0, ww, wh, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  glBindFramebuffer(GL_FRAMEBUFFER, s.frameFbo);
+}
+
+std::vector<int> gHooks;
+bool gCommandAdded = false;
+
+bool ScreenshotCommand(const std::vector<std::string>& args, std::string& out) {
+  if (args.size() != 1) {
+    out = "usage: screenshot FILE";
+    return false;
+  }
+  std::string err;
+  if (!Renderer::SaveScreenshot(args[0], &err)) {
+    out = err;
+    return false;
+  }
+  out = "wrote " + args[0];
+  return true;
+}
+
+bool StartRender(const PlatformContext& ctx) {
+  State& s = state();
+  if (!gCommandAdded) {
+    ConsoleCommands::Add("screenshot", "screenshot FILE  (writes the last frame as a PNG)",
+                         &ScreenshotCommand);
+    gCommandAdded = true;
+  }
+  Engine& e = Engine::Get();
+  gHooks.push_back(e.AddHook(Phase::Render, &RenderHook, 0));
+  gHooks.push_back(e.AddHook(Phase::Render, &PresentHook, 900));
+  // A new scene brings new static geometry.
+  gHooks.push_back(e.AddHook(
+      Phase::SceneLoaded, [] { render_internal::registry().staticDirty = true; }, 0));
+  if (ctx.mode == RunMode::Headless) return true;
+  if (!ctx.sdlWindow) {
+    KM_ERROR("render: no window to draw into (the runner must create it before the renderer starts)");
+    return false;
+  }
+  SDL_Window* win = static_cast<SDL_Window*>(ctx.sdlWindow);
+  SDL_GLContext gl = SDL_GL_CreateContext(win);
+  if (!gl) {
+    KM_ERROR("render: could not create a GL ES 3 context: " << SDL_GetError());
+    return false;
+  }
+  SDL_GL_MakeCurrent(win, gl);
+  // Vsync in a window; offscreen frames should run as fast as they can.
+  if (SDL_GL_SetSwapInterval(ctx.mode == RunMode::Window ? 1 : 0) != 0 && ctx.mode == RunMode::Window)
+    KM_WARN("render: vsync not available: " << SDL_GetError());
+  static uint32_t generation = 0;
+  s.alive = true;
+  s.generation = ++generation;
+  s.context = gl;
+  s.window = win;
+  s.mode = int(ctx.mode);
+  KM_LOG("render: " << reinterpret_cast<const char*>(glGetString(GL_RENDERER)) << ", "
+                    << reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+
+  s.depthProgram = Link(kDepthVertex, kDepthFragment, "", "shadow");
+  s.skyProgram = Link(kSkyVertex, kSkyFragment, "", "sky");
+  s.particleProgram = Link(kParticleVertex, kParticleFragment, "", "particle");
+  s.lineProgram = Link(kLineVertex, kLineFragment, "", "line");
+  glGenVertexArrays(1, &s.emptyVao);
+  const uint8_t white[4] = {255, 255, 255, 255};
+  glGenTextures(1, &s.whiteTexture);
+  glBindTexture(GL_TEXTURE_2D, s.whiteTexture);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+  EnsureFrameTarget();
+  render_internal::registry().staticDirty = true;
+  return true;
+}
+
+void StopRender() {
+  State& s = state();
+  Engine& e = Engine::Get();
+  for (int id : gHooks) e.RemoveHook(id);
+  gHooks.clear();
+  if (!s.alive) return;
+  ReleaseDrawResources();
+  for (Program& p : s.programs)
+    if (p.id) glDeleteProgram(p.id);
+  s.programs = {};
+  for (Program* p : {&s.depthProgram, &s.skyProgram, &s.particleProgram, &s.lineProgram})
+    if (p->id) glDeleteProgram(p->id);
+  s.depthProgram = s.skyProgram = s.particleProgram = s.lineProgram = Program{};
+  glDeleteVertexArrays(1, &s.emptyVao);
+  glDeleteTextures(1, &s.whiteTexture);
+  s.emptyVao = s.whiteTexture = 0;
+  DeleteFrameTarget();
+  s.alive = false;
+  SDL_GL_DeleteContext(static_cast<SDL_GLContext>(s.context));
+  s.context = s.window = nullptr;
+}
+
+[[maybe_unused]] const bool kRegistered = Modules::Add({"render", 20, &StartRender, &StopRender});
+
+}  // namespace
+
+GLint Program::Uniform(const std::string& name) {
+  auto it = byName.find(name);
+  if (it != byName.end()) return it->second;
+  GLint l = glGetUniformLocation(id, name.c_str());
+  byName.emplace(name, l);
+  return l;
+}
+
+Program& GetProgram(unsigned flags) {
+  State& s = state();
+  Program& p = s.programs[flags & 31u];
+  if (p.id) return p;
+  std::string defs;
+  if (flags & kLit) defs += "#define LIT\n";
+  if (flags & kTransparent) defs += "#define TRANSPARENT\n";
+  if (flags & kReflective) defs += "#define REFLECTIVE\n";
+  if (flags & kWater) defs += "#define WATER\n";
+  if (flags & kTextured) defs += "#define TEXTURED\n";
+  p = Link(kSceneVertex, kSceneFragment, defs, "scene");
+  return p;
+}
+
+bool EnsureMesh(Mesh& mesh) {
+  State& s = state();
+  const MeshData& d = mesh.data();
+  if (d.indices.empty() || d.positions.empty()) return false;
+  if (mesh.glGeneration == s.generation && mesh.gpuVersion == mesh.version() && mesh.glVao) return true;
+  if (mesh.glGeneration != s.generation) mesh.glVao = mesh.glVbo = mesh.glIbo = 0;  // stale handles
+  if (!mesh.glVao) {
+    glGenVertexArrays(1, &mesh.glVao);
+    glGenBuffers(1, &mesh.glVbo);
+    glGenBuffers(1, &mesh.glIbo);
+  }
+  // Interleaved: position 3 floats, normal 3 floats, uv 2 floats, colour 4 bytes (36 bytes).
+  const size_t n = d.positions.size();
+  std::vector<uint8_t> buf(n * 36);
+  for (size_t i = 0; i < n; ++i) {
+    float* f = reinterpret_cast<float*>(buf.data() + i * 36);
+    vec3 nn = i < d.normals.size() ? d.normals[i] : kUp;
+    vec2 uv = i < d.uvs.size() ? d.uvs[i] : vec2(0);
+    f[0] = d.positions[i].x, f[1] = d.positions[i].y, f[2] = d.positions[i].z;
+    f[3] = nn.x, f[4] = nn.y, f[5] = nn.z, f[6] = uv.x, f[7] = uv.y;
+    Color c = i < d.colors.size() ? d.colors[i] : Color();
+    uint8_t* b = buf.data() + i * 36 + 32;
+    b[0] = uint8_t(std::clamp(c.r, 0.f, 1.f) * 255 + 0.5f),
+    b[1] = uint8_t(std::clamp(c.g, 0.f, 1.f) * 255 + 0.5f);
+    b[2] = uint8_t(std::clamp(c.b, 0.f, 1.f) * 255 + 0.5f),
+    b[3] = uint8_t(std::clamp(c.a, 0.f, 1.f) * 255 + 0.5f);
+  }
+  glBindVertexArray(mesh.glVao);
+  glBindBuffer(GL_ARRAY_BUFFER, mesh.glVbo);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(buf.size()), buf.data(), GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.glIbo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(d.indices.size() * 4), d.indices.data(), GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 36, reinterpret_cast<void*>(0));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 36, reinterpret_cast<void*>(12));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 36, reinterpret_cast<void*>(24));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, 36, reinterpret_cast<void*>(32));
+  glBindVertexArray(0);
+  mesh.gpuVersion = mesh.version();
+  mesh.glGeneration = s.generation;
+  return true;
+}
+
+GLuint EnsureTexture(Texture& tex) {
+  State& s = state();
+  if (auto* rt = dynamic_cast<RenderTexture*>(&tex)) {
+    EnsureRenderTarget(*rt);
+    return rt->glTexture;
+  }
+  if (tex.glGeneration == s.generation && tex.glTexture && !tex.gpuDirty) return tex.glTexture;
+  auto* t2 = dynamic_cast<Texture2D*>(&tex);
+  if (!t2 || t2->pixels().empty()) return s.whiteTexture;
+  if (tex.glGeneration != s.generation) tex.glTexture = 0;
+  if (!tex.glTexture) glGenTextures(1, &tex.glTexture);
+  glBindTexture(GL_TEXTURE_2D, tex.glTexture);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t2->width(), t2->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               t2->pixels().data());
+  // Generated art is pixel art: keep it crisp.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  tex.glGeneration = s.generation;
+  tex.gpuDirty = false;
+  return tex.glTexture;
+}
+
+bool EnsureRenderTarget(RenderTexture& rt) {
+  State& s = state();
+  if (rt.glGeneration == s.generation && rt.glFramebuffer) return true;
+  rt.glTexture = rt.glFramebuffer = rt.glDepth = 0;  // none yet, or from a previous context
+  glGenTextures(1, &rt.glTexture);
+  glBindTexture(GL_TEXTURE_2D, rt.glTexture);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rt.width(), rt.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glGenFramebuffers(1, &rt.glFramebuffer);
+  glBindFramebuffer(GL_FRAMEBUFFER, rt.glFramebuffer);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, rt.glTexture, 0);
+  if (rt.depthBits() > 0) {
+    glGenRenderbuffers(1, &rt.glDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, rt.glDepth);
+    glRenderbufferStorage(GL_RENDERBUFFER, rt.depthBits() == 16 ? GL_DEPTH_COMPONENT16 : GL_DEPTH_COMPONENT24,
+                          rt.width(), rt.height());
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, rt.glDepth);
+  }
+  rt.glGeneration = s.generation;
+  bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  if (!ok) KM_ERROR("render: render texture \"" << rt.name << "\" is incomplete");
+  glBindFramebuffer(GL_FRAMEBUFFER, s.frameFbo);
+  return ok;
+}
+
+}  // namespace render_gl
+
+bool Renderer::available() { return render_gl::state().alive; }
+
+unsigned Renderer::frameFramebuffer() { return render_gl::state().frameFbo; }
+
+bool Renderer::SaveScreenshot(const std::string& path, std::string* err) {
+  using namespace render_gl;
+  State& s = state();
+  auto fail = [&](const std::string& m) {
+    if (err) *err = m;
+    KM_ERROR(m);
+    return false;
+  };
+  if (!s.alive || !s.frameFbo) return fail("screenshot " + path + ": nothing is drawn in a headless run");
+  const int w = s.frameW, h = s.frameH;
+  std::vector<uint8_t> px(size_t(w) * size_t(h) * 4);
+  glBindFramebuffer(GL_FRAMEBUFFER, s.frameFbo);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+  // GL rows run bottom-up, PNG rows top-down.
+  std::vector<uint8_t> flipped(px.size());
+  const size_t row = size_t(w) * 4;
+  for (int y = 0; y < h; ++y)
+    std::copy_n(px.data() + size_t(h - 1 - y) * row, row, flipped.data() + size_t(y) * row);
+  for (size_t i = 3; i < flipped.size(); i += 4) flipped[i] = 255;  // the frame is opaque
+  if (!stbi_write_png(path.c_str(), w, h, 4, flipped.data(), int(row)))
+    return fail("screenshot: could not write " + path + " (check the folder exists and is writable)");
+  return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,100 @@
+#pragma once
+// Private GL state of the renderer, shared by renderer.cpp (context, frame target, resources)
+// and draw.cpp (drawing the cameras). Only the render module's .cpp files include this.
+#include <GLES3/gl3.h>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh.h"
+#include "platform/render/particle_emitter.h"
+#include "platform/render/render_settings.h"
+
+namespace engine {
+
+class Camera;
+class MeshRenderer;
+
+namespace render_gl {
+
+// Shader variant switches; a program is compiled for each combination in use.
+enum ProgramFlags : unsigned {
+  kLit = 1,
+  kTransparent = 2,
+  kReflective = 4,
+  kWater = 8,
+  kTextured = 16,
+};
+
+struct Program {
+  GLuint id = 0;
+  GLint model = -1, viewProj = -1, view = -1, normalMat = -1, shadowMatrix = -1, shadowMap = -1;
+  GLint sunDir = -1, sunColor = -1, ambient = -1, fogColor = -1, fogParams = -1, cameraPos = -1;
+  GLint shadowParams = -1, objectScale = -1, time = -1;
+  uint64_t stamp = 0;                             // camera pass whose shared uniforms are set
+  std::unordered_map<std::string, GLint> byName;  // material properties, looked up once each
+  GLint Uniform(const std::string& name);
+};
+
+struct StaticBatch {
+  MaterialRef material;
+  int layer = 0;
+  bool castShadows = true;
+  std::unique_ptr<Mesh> mesh;
+};
+
+struct State {
+  bool alive = false;
+  uint32_t generation = 0;
+  void* context = nullptr;  // SDL_GLContext
+  void* window = nullptr;   // SDL_Window*
+  int mode = 0;
+
+  GLuint frameFbo = 0, frameColor = 0, frameDepth = 0;
+  int frameW = 0, frameH = 0;
+
+  std::array<Program, 32> programs;  // by ProgramFlags
+  Program depthProgram, skyProgram, particleProgram, lineProgram;
+  GLuint emptyVao = 0;
+  GLuint whiteTexture = 0;
+
+  GLuint shadowFbo = 0, shadowTex = 0;
+  int shadowSize = 1024;
+  mat4 shadowMatrix{1};  // world to shadow-map texture space
+  bool shadowValid = false;
+
+  GLuint particleVao = 0, particleVbo = 0, particleIbo = 0;
+  std::vector<float> particleVerts;  // reused every frame
+  ParticleSim precipitation;
+  Precipitation precipitationKind = Precipitation::None;
+
+  GLuint lineVao = 0, lineVbo = 0;
+  std::vector<float> lineVerts;
+
+  std::vector<StaticBatch> batches;
+  std::vector<MeshRenderer*> scratchRenderers;  // reused: batching and the transparent queue
+  std::vector<std::pair<float, MeshRenderer*>> transparentQueue;
+  std::vector<Camera*> cameraOrder;
+};
+
+State& state();
+
+Program& GetProgram(unsigned flags);
+// Uploads a mesh when its data changed or the context is new; false when it has no triangles.
+bool EnsureMesh(Mesh& mesh);
+// The GL texture for a material texture, made or refreshed as needed.
+GLuint EnsureTexture(Texture& tex);
+// Makes sure a render texture has its framebuffer.
+bool EnsureRenderTarget(RenderTexture& rt);
+
+// Draws every enabled camera by depth into their targets (the frame target for the screen).
+void DrawFrame();
+void ReleaseDrawResources();
+
+}  // namespace render_gl
+}  // namespace engine

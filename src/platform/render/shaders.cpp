@@ -1,0 +1,221 @@
+// GLSL ES 3.00 sources of the built-in shaders. The scene shader is one source with switches
+// (LIT, TRANSPARENT, REFLECTIVE, WATER, TEXTURED) compiled per variant in use.
+#include "platform/render/shaders.h"
+
+namespace engine::render_gl {
+
+const char* const kSceneVertex = R"(
+layout(location = 0) in vec3 a_pos;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec2 a_uv;
+layout(location = 3) in vec4 a_color;
+uniform mat4 u_model;
+uniform mat4 u_view;
+uniform mat4 u_viewProj;
+uniform mat3 u_normalMat;
+uniform mat4 u_shadowMatrix;
+out vec3 v_normal;
+out vec2 v_uv;
+out vec4 v_color;
+out vec3 v_world;
+out float v_eyeDepth;
+out vec4 v_shadowPos;
+void main() {
+  vec4 w = u_model * vec4(a_pos, 1.0);
+  v_world = w.xyz;
+  v_normal = u_normalMat * a_normal;
+  v_uv = a_uv;
+  v_color = a_color;
+  v_eyeDepth = -(u_view * w).z;
+  v_shadowPos = u_shadowMatrix * w;
+  gl_Position = u_viewProj * w;
+}
+)";
+
+const char* const kSceneFragment = R"(
+precision highp float;
+precision highp sampler2DShadow;
+in vec3 v_normal;
+in vec2 v_uv;
+in vec4 v_color;
+in vec3 v_world;
+in float v_eyeDepth;
+in vec4 v_shadowPos;
+uniform vec4 _Color;
+uniform vec3 u_sunDir;      // direction the light travels
+uniform vec3 u_sunColor;    // colour times intensity; zero when there is no sun
+uniform vec3 u_ambient;
+uniform vec4 u_fogColor;
+uniform vec4 u_fogParams;   // mode (0 off, 1 linear, 2 exp, 3 exp2), density, start, end
+uniform vec3 u_shadowParams; // on, strength, texel size
+uniform sampler2DShadow u_shadowMap;
+uniform vec3 u_cameraPos;
+uniform float u_time;
+#ifdef TEXTURED
+uniform sampler2D _MainTex;
+#endif
+#ifdef WATER
+uniform float _Alpha;
+uniform vec3 u_objectScale;
+#endif
+#ifdef REFLECTIVE
+uniform sampler2D _ReflectionTex;
+uniform mat4 _ProjMatrix;
+#endif
+out vec4 fragColor;
+
+float Shadow() {
+  if (u_shadowParams.x < 0.5) return 1.0;
+  vec3 p = v_shadowPos.xyz / v_shadowPos.w;
+  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+  float t = u_shadowParams.z, s = 0.0;
+  s += texture(u_shadowMap, p + vec3(-t, -t, 0.0));
+  s += texture(u_shadowMap, p + vec3(t, -t, 0.0));
+  s += texture(u_shadowMap, p + vec3(-t, t, 0.0));
+  s += texture(u_shadowMap, p + vec3(t, t, 0.0));
+  return mix(1.0, s * 0.25, u_shadowParams.y);
+}
+
+void main() {
+  vec4 albedo = _Color * v_color;
+#ifdef TEXTURED
+  albedo *= texture(_MainTex, v_uv);
+#endif
+  vec3 n = normalize(v_normal);
+  if (!gl_FrontFacing) n = -n;
+  vec3 c = albedo.rgb;
+  float alpha = albedo.a;
+#ifdef WATER
+  // A little ripple in the normal keeps large water planes from looking like plastic.
+  n = normalize(n + 0.04 * vec3(sin(v_world.x * 0.9 + u_time * 1.3), 0.0, cos(v_world.z * 0.7 + u_time)));
+  alpha = _Alpha;
+#endif
+#ifdef LIT
+  float ndl = max(dot(n, -u_sunDir), 0.0);
+  c = albedo.rgb * (u_ambient * 0.6 + u_sunColor * ndl * Shadow() * 0.65);
+#endif
+#ifdef WATER
+  vec3 v = normalize(u_cameraPos - v_world);
+  vec3 h = normalize(v - u_sunDir);
+  c += u_sunColor * pow(max(dot(n, h), 0.0), 80.0) * 0.6;
+#endif
+#ifdef REFLECTIVE
+  // The mirror's matrix takes the object's scale back out of the scaled world position.
+  vec4 uv = _ProjMatrix * vec4(v_world * u_objectScale, 1.0);
+  vec2 ruv = uv.xy / uv.w + n.xz * 0.02;
+  vec3 refl = texture(_ReflectionTex, ruv).rgb;
+  float fresnel = 0.35 + 0.5 * pow(1.0 - max(dot(n, normalize(u_cameraPos - v_world)), 0.0), 3.0);
+  c = mix(c, refl, fresnel);
+#endif
+  if (u_fogParams.x > 0.5) {
+    float d = v_eyeDepth, f;
+    if (u_fogParams.x < 1.5) f = clamp((u_fogParams.w - d) / max(u_fogParams.w - u_fogParams.z, 1e-4), 0.0, 1.0);
+    else if (u_fogParams.x < 2.5) f = exp(-u_fogParams.y * d);
+    else { float k = u_fogParams.y * d; f = exp(-k * k); }
+    c = mix(u_fogColor.rgb, c, f);
+  }
+#ifndef TRANSPARENT
+  alpha = 1.0;
+#endif
+  fragColor = vec4(c, alpha);
+}
+)";
+
+const char* const kDepthVertex = R"(
+layout(location = 0) in vec3 a_pos;
+uniform mat4 u_model;
+uniform mat4 u_viewProj;
+void main() { gl_Position = u_viewProj * (u_model * vec4(a_pos, 1.0)); }
+)";
+
+const char* const kDepthFragment = R"(
+precision mediump float;
+out vec4 fragColor;
+void main() { fragColor = vec4(1.0); }
+)";
+
+// A full-screen triangle; the view direction of each pixel comes from the inverse of the
+// camera's rotation-and-projection, so explicit (mirrored) matrices get the right sky too.
+const char* const kSkyVertex = R"(
+uniform mat4 u_invViewProj;
+out vec3 v_dir;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+  vec4 far = u_invViewProj * vec4(p, 1.0, 1.0);
+  vec4 near = u_invViewProj * vec4(p, -1.0, 1.0);
+  v_dir = far.xyz / far.w - near.xyz / near.w;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* const kSkyFragment = R"(
+precision highp float;
+in vec3 v_dir;
+uniform int u_overcast;
+uniform vec3 u_sunDir;
+uniform vec3 u_sunColor;
+uniform vec4 u_fogColor;
+uniform float u_fogOn;
+out vec4 fragColor;
+void main() {
+  vec3 d = normalize(v_dir);
+  float h = d.y;
+  vec3 c;
+  if (u_overcast == 1) {
+    c = mix(vec3(0.60, 0.63, 0.66), vec3(0.40, 0.43, 0.47), clamp(h * 1.6, 0.0, 1.0));
+    c = mix(c, vec3(0.35, 0.37, 0.38), clamp(-h * 4.0, 0.0, 1.0));
+  } else {
+    vec3 horizon = vec3(0.80, 0.88, 0.95), zenith = vec3(0.25, 0.50, 0.86);
+    c = mix(horizon, zenith, pow(clamp(h, 0.0, 1.0), 0.6));
+    c = mix(c, vec3(0.52, 0.58, 0.60), clamp(-h * 4.0, 0.0, 1.0));
+    float s = max(dot(d, -u_sunDir), 0.0);
+    c += u_sunColor * (smoothstep(0.9990, 0.9995, s) * 1.5 + pow(s, 200.0) * 0.35);
+  }
+  if (u_fogOn > 0.5) c = mix(c, u_fogColor.rgb, 1.0 - clamp(abs(h) * 6.0, 0.0, 1.0));
+  fragColor = vec4(c, 1.0);
+}
+)";
+
+const char* const kParticleVertex = R"(
+layout(location = 0) in vec3 a_pos;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
+uniform mat4 u_viewProj;
+out vec2 v_uv;
+out vec4 v_color;
+void main() {
+  v_uv = a_uv;
+  v_color = a_color;
+  gl_Position = u_viewProj * vec4(a_pos, 1.0);
+}
+)";
+
+const char* const kParticleFragment = R"(
+precision mediump float;
+in vec2 v_uv;
+in vec4 v_color;
+uniform float u_soft;  // 1: round soft puffs; 0: hard streaks
+out vec4 fragColor;
+void main() {
+  float r = length(v_uv * 2.0 - 1.0);
+  float a = mix(1.0, clamp(1.0 - r, 0.0, 1.0), u_soft);
+  fragColor = vec4(v_color.rgb, v_color.a * a);
+}
+)";
+
+const char* const kLineVertex = R"(
+layout(location = 0) in vec3 a_pos;
+layout(location = 1) in vec4 a_color;
+uniform mat4 u_viewProj;
+out vec4 v_color;
+void main() { v_color = a_color; gl_Position = u_viewProj * vec4(a_pos, 1.0); }
+)";
+
+const char* const kLineFragment = R"(
+precision mediump float;
+in vec4 v_color;
+out vec4 fragColor;
+void main() { fragColor = v_color; }
+)";
+
+}  // namespace engine::render_gl

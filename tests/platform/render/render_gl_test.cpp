@@ -1,0 +1,342 @@
+// Pixels read back from the renderer on the offscreen GL ES driver (Mesa's llvmpipe).
+#include <GLES3/gl3.h>
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "platform/core/console_commands.h"
+#include "platform/core/engine.h"
+#include "platform/core/module.h"
+#include "platform/core/screen.h"
+#include "platform/render/camera.h"
+#include "platform/render/light.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/particle_emitter.h"
+#include "platform/render/render_settings.h"
+#include "platform/render/renderer.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int kW = 96, kH = 64;
+const Color kRed(1, 0, 0), kGreen(0, 1, 0), kBlue(0, 0, 1);
+
+struct Rgb {
+  int r, g, b;
+};
+
+class RenderGL : public ::testing::Test {
+ protected:
+  static inline SDL_Window* window = nullptr;
+
+  static void SetUpTestSuite() {
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    window = SDL_CreateWindow("render test", 0, 0, kW, kH, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    Screen::width = kW;
+    Screen::height = kH;
+    PlatformContext ctx;
+    ctx.mode = RunMode::Offscreen;
+    ctx.sdlWindow = window;
+    ctx.width = kW;
+    ctx.height = kH;
+    ASSERT_TRUE(Modules::StartAll(ctx));
+  }
+  static void TearDownTestSuite() {
+    Engine::Get().SetActiveScene(nullptr);
+    Modules::StopAll();
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+  }
+  void SetUp() override {
+    ASSERT_TRUE(Renderer::available());
+    RenderSettings::Reset();
+    GL::invertCulling = false;
+    Engine::Get().SetActiveScene(std::make_unique<Scene>("gl", 0));
+  }
+  void TearDown() override { Engine::Get().SetActiveScene(nullptr); }
+
+  // A camera at `pos` looking along +Z that clears to a solid colour.
+  Camera* MakeCamera(const vec3& pos = vec3(0), const Color& bg = kBlue, float depth = 0) {
+    GameObject* g = GameObject::Create("Camera");
+    g->tag = "MainCamera";
+    g->transform().SetPosition(pos);
+    auto* c = g->AddComponent<Camera>();
+    c->clearFlags = CameraClearFlags::SolidColor;
+    c->backgroundColor = bg;
+    c->depth = depth;
+    return c;
+  }
+  MeshRenderer* MakeBox(const vec3& pos, const Color& color, int layer = 0, bool isStatic = false,
+                        const std::string& shader = "Unlit") {
+    GameObject* g = GameObject::Create("Box");
+    g->layer = layer;
+    g->transform().SetPosition(pos);
+    g->SetActive(false);
+    auto* mr = g->AddComponent<MeshRenderer>();
+    mr->isStatic = isStatic;
+    mr->SetMesh(primitives::Box());
+    mr->sharedMaterial = std::make_shared<Material>(shader);
+    mr->sharedMaterial->SetColor(color);
+    g->SetActive(true);
+    return mr;
+  }
+  static void Frame() { Engine::Get().Frame(1.0 / 60); }
+  static Rgb Pixel(int x, int y, unsigned fbo = Renderer::frameFramebuffer()) {
+    uint8_t p[4] = {};
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+    glBindFramebuffer(GL_FRAMEBUFFER, Renderer::frameFramebuffer());
+    return {p[0], p[1], p[2]};
+  }
+  static Rgb Centre() { return Pixel(kW / 2, kH / 2); }
+  static std::vector<uint8_t> Frame_Pixels() {
+    std::vector<uint8_t> px(size_t(kW) * kH * 4);
+    glBindFramebuffer(GL_FRAMEBUFFER, Renderer::frameFramebuffer());
+    glReadPixels(0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    return px;
+  }
+};
+
+void ExpectColor(const Rgb& got, const Color& want, const char* where) {
+  EXPECT_NEAR(got.r, want.r * 255, 3) << where;
+  EXPECT_NEAR(got.g, want.g * 255, 3) << where;
+  EXPECT_NEAR(got.b, want.b * 255, 3) << where;
+}
+
+}  // namespace
+
+TEST_F(RenderGL, BoxInFrontOfTheCameraShowsItsColourOverTheSky) {
+  Camera* cam = MakeCamera();
+  cam->clearFlags = CameraClearFlags::Skybox;
+  MakeBox(vec3(0, 0, 5), kRed);
+  Frame();
+  ExpectColor(Centre(), kRed, "box");
+  Rgb sky = Pixel(2, kH - 2);  // top corner: the day sky, bluer than red
+  EXPECT_GT(sky.b, sky.r + 40);
+
+  // The lit shader under a sun: the face turned to the sun is brighter than in ambient light alone.
+  GameObject* sunObj = GameObject::Create("Sun");
+  sunObj->transform().SetEulerAngles(vec3(0, 180, 0));  // shining toward -Z, onto the camera's side
+  auto* sun = sunObj->AddComponent<Light>();
+  sun->shadows = false;
+  MakeBox(vec3(0, 0, 4), kRed, 0, false, "Lit");
+  Frame();
+  Rgb lit = Centre();
+  sun->SetEnabled(false);
+  Frame();
+  Rgb ambient = Centre();
+  EXPECT_GT(lit.r, ambient.r + 40);
+  EXPECT_LT(lit.g, lit.r / 2);
+}
+
+TEST_F(RenderGL, FogHidesDistantGeometry) {
+  MakeCamera();
+  MakeBox(vec3(0, 0, 50), kRed);
+  RenderSettings::fog = true;
+  RenderSettings::fogMode = FogMode::Linear;
+  RenderSettings::fogStartDistance = 1;
+  RenderSettings::fogEndDistance = 10;
+  RenderSettings::fogColor = kGreen;
+  Frame();
+  ExpectColor(Centre(), kGreen, "fogged box");
+}
+
+TEST_F(RenderGL, ClearModesOfASecondCamera) {
+  struct Case {
+    CameraClearFlags flags;
+    const char* name;
+  } cases[] = {{CameraClearFlags::SolidColor, "solid"},
+               {CameraClearFlags::Depth, "depth"},
+               {CameraClearFlags::Nothing, "nothing"},
+               {CameraClearFlags::Skybox, "sky"}};
+  MakeCamera(vec3(0), kGreen, 0);
+  Camera* top = MakeCamera(vec3(0), kBlue, 1);
+  top->cullingMask = 0;  // draws nothing but its clear
+  for (const Case& c : cases) {
+    top->clearFlags = c.flags;
+    Frame();
+    Rgb px = Centre();
+    switch (c.flags) {
+      case CameraClearFlags::SolidColor:
+        ExpectColor(px, kBlue, c.name);
+        break;
+      case CameraClearFlags::Depth:
+      case CameraClearFlags::Nothing:
+        ExpectColor(px, kGreen, c.name);
+        break;
+      case CameraClearFlags::Skybox:
+        EXPECT_TRUE(px.g < 250 && px.b > px.r) << c.name;
+        break;
+    }
+  }
+}
+
+TEST_F(RenderGL, CullingMaskHidesALayer) {
+  Camera* cam = MakeCamera();
+  MakeBox(vec3(0, 0, 5), kRed, 8);
+  cam->cullingMask = ~(1u << 8);
+  Frame();
+  ExpectColor(Centre(), kBlue, "layer 8 hidden");
+  cam->cullingMask = 1u << 8;
+  Frame();
+  ExpectColor(Centre(), kRed, "layer 8 shown");
+}
+
+TEST_F(RenderGL, CamerasDrawByDepthIntoTheirViewports) {
+  Camera* left = MakeCamera(vec3(0), kRed, 1);
+  left->rect = vec4(0, 0, 0.5f, 1);
+  Camera* full = MakeCamera(vec3(0), kBlue, 0);
+  Frame();
+  ExpectColor(Pixel(10, kH / 2), kRed, "left viewport on top");
+  ExpectColor(Pixel(kW - 10, kH / 2), kBlue, "right: the full camera");
+  full->depth = 2;  // now drawn last, over everything
+  Frame();
+  ExpectColor(Pixel(10, kH / 2), kBlue, "full camera on top");
+}
+
+TEST_F(RenderGL, WeaponCameraDrawsOverTheWorld) {
+  Camera* world = MakeCamera(vec3(0), kBlue, 0);
+  world->cullingMask = ~(1u << 9);
+  Camera* weapon = MakeCamera(vec3(0), kBlue, 1);
+  weapon->gameObject()->tag = "Untagged";
+  weapon->clearFlags = CameraClearFlags::Depth;
+  weapon->cullingMask = 1u << 9;
+  MakeBox(vec3(0, 0, 3), kRed);
+  // The weapon sits behind the wall in world space, yet shows on top of it.
+  MakeBox(vec3(0.4f, -0.3f, 6), kGreen, 9);
+  Frame();
+  ExpectColor(Pixel(kW - 18, 16), kGreen, "weapon");
+  ExpectColor(Pixel(18, kH - 16), kRed, "world");
+  weapon->SetEnabled(false);
+  Frame();
+  ExpectColor(Pixel(kW - 18, 16), kRed, "no weapon camera");
+}
+
+TEST_F(RenderGL, ExplicitMatricesReplaceTheDerivedOnes) {
+  Camera* cam = MakeCamera();
+  cam->clearFlags = CameraClearFlags::Skybox;
+  MakeBox(vec3(1, 0.5f, 6), kRed);
+  MakeBox(vec3(-1, -0.5f, 4), kGreen);
+  Frame();
+  auto derived = Frame_Pixels();
+  cam->SetWorldToCameraMatrix(cam->worldToCameraMatrix());
+  cam->SetProjectionMatrix(cam->projectionMatrix());
+  Frame();
+  EXPECT_EQ(Frame_Pixels(), derived);  // the same matrices, the same image
+
+  // Looking the other way through an explicit view: the boxes are gone.
+  cam->SetWorldToCameraMatrix(cam->worldToCameraMatrix() * glm::rotate(mat4(1), 3.14159f, kUp));
+  Frame();
+  EXPECT_NE(Frame_Pixels(), derived);
+  cam->ResetWorldToCameraMatrix();
+  cam->ResetProjectionMatrix();
+  Frame();
+  EXPECT_EQ(Frame_Pixels(), derived);
+}
+
+TEST_F(RenderGL, InvertedCullingShowsTheOtherSideOfFaces) {
+  Camera* cam = MakeCamera();
+  GameObject* g = GameObject::Create("Quad");
+  g->transform().SetPosition(vec3(0, 0, 5));
+  g->transform().SetEulerAngles(vec3(-90, 0, 0));  // the plane's face turned toward the camera
+  auto* mr = g->AddComponent<MeshRenderer>();
+  mr->SetMesh(primitives::Plane(vec2(4, 4)));
+  mr->sharedMaterial = std::make_shared<Material>("Unlit");
+  mr->sharedMaterial->SetColor(kRed);
+  Frame();
+  ExpectColor(Centre(), kRed, "front face");
+  // A mirror camera sets the switch only while it draws.
+  cam->onPreRender.Add(this, [](Camera*) { GL::invertCulling = true; });
+  cam->onPostRender.Add(this, [](Camera*) { GL::invertCulling = false; });
+  Frame();
+  ExpectColor(Centre(), kBlue, "front face culled");
+  EXPECT_FALSE(GL::invertCulling);
+}
+
+TEST_F(RenderGL, CameraRendersIntoItsRenderTexture) {
+  auto rt = RenderTexture::Create(32, 32, 16, "probe");
+  Camera* probe = MakeCamera(vec3(0, 20, 0), kGreen, -1);
+  probe->gameObject()->tag = "Untagged";
+  probe->targetTexture = rt;
+  MakeBox(vec3(0, 20, 5), kRed);
+  // A screen camera looking at a quad that shows the texture.
+  MakeCamera(vec3(0), kBlue, 0);
+  GameObject* q = GameObject::Create("Screen");
+  q->transform().SetPosition(vec3(0, 0, 3));
+  q->transform().SetEulerAngles(vec3(-90, 0, 0));
+  auto* mr = q->AddComponent<MeshRenderer>();
+  mr->SetMesh(primitives::Plane(vec2(8, 8)));
+  mr->sharedMaterial = std::make_shared<Material>("Unlit");
+  mr->sharedMaterial->SetTexture("_MainTex", rt);
+  Frame();
+  ExpectColor(Pixel(16, 16, rt->glFramebuffer), kRed, "texture centre");
+  ExpectColor(Pixel(1, 1, rt->glFramebuffer), kGreen, "texture corner");
+  ExpectColor(Centre(), kRed, "screen shows the texture");
+}
+
+TEST_F(RenderGL, StaticBatchingMergesDrawCalls) {
+  MakeCamera(vec3(0, 5, -30));
+  std::vector<MeshRenderer*> boxes;
+  for (int i = 0; i < 40; ++i) boxes.push_back(MakeBox(vec3((i % 8) * 2 - 7, 0, (i / 8) * 2), kRed));
+  Frame();
+  const int dynamicCalls = RenderStats::drawCalls;
+  EXPECT_GE(dynamicCalls, 40);
+  const int64_t triangles = RenderStats::triangles;
+  for (auto* b : boxes) {
+    b->isStatic = true;
+    b->MarkStaticDirty();
+  }
+  Frame();
+  EXPECT_LE(RenderStats::drawCalls, 2);
+  EXPECT_EQ(RenderStats::triangles, triangles);
+  EXPECT_EQ(RenderStats::staticBatches, 1);
+  // Hiding a static prop rebuilds the batch without it.
+  boxes[0]->gameObject()->SetActive(false);
+  Frame();
+  EXPECT_EQ(RenderStats::triangles, triangles - 12);
+}
+
+TEST_F(RenderGL, ParticlesDrawInOneCallPerEmitter) {
+  MakeCamera();
+  GameObject* g = GameObject::Create("Blast");
+  g->transform().SetPosition(vec3(0, 0, 6));
+  auto* e = g->AddComponent<ParticleEmitter>();
+  e->ApplyPreset("explosion");
+  Frame();
+  const int before = RenderStats::drawCalls;
+  e->Emit(50);
+  Frame();
+  EXPECT_EQ(RenderStats::drawCalls, before + 1);
+  Rgb px = Centre();
+  EXPECT_GT(px.r, 60);  // the fireball covers the middle of the view
+}
+
+TEST_F(RenderGL, ScreenshotWritesThePngOfTheFrame) {
+  MakeCamera(vec3(0), kGreen);
+  Frame();
+  const std::string path = (std::filesystem::temp_directory_path() / "km_render_shot.png").string();
+  std::remove(path.c_str());
+  const auto* cmd = ConsoleCommands::Find("screenshot");
+  ASSERT_NE(cmd, nullptr);
+  std::string out;
+  ASSERT_TRUE(cmd->handler({path}, out)) << out;
+  int w = 0, h = 0, comp = 0;
+  unsigned char* img = stbi_load(path.c_str(), &w, &h, &comp, 4);
+  ASSERT_NE(img, nullptr);
+  EXPECT_EQ(w, kW);
+  EXPECT_EQ(h, kH);
+  EXPECT_EQ(img[1], 255);  // green
+  stbi_image_free(img);
+
+  EXPECT_FALSE(cmd->handler({"/no/such/folder/shot.png"}, out));
+  EXPECT_NE(out.find("/no/such/folder/shot.png"), std::string::npos);
+  EXPECT_FALSE(cmd->handler({}, out));
+}

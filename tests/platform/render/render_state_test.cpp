@@ -1,0 +1,236 @@
+// Renderer state that needs no GL: lens maths, materials and their levels of detail, particle
+// lifetimes, and a headless run keeping every component's state.
+#include <gtest/gtest.h>
+
+#include "platform/core/engine.h"
+#include "platform/core/module.h"
+#include "platform/core/screen.h"
+#include "platform/render/camera.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/particle_emitter.h"
+#include "platform/render/render_settings.h"
+#include "platform/render/renderer.h"
+
+using namespace engine;
+
+namespace {
+
+class RenderState : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Screen::width = 200;
+    Screen::height = 100;
+    Shader::globalMaximumLOD = -1;
+    Engine::Get().SetActiveScene(std::make_unique<Scene>("state", 0));
+  }
+  void TearDown() override { Engine::Get().SetActiveScene(nullptr); }
+  Camera* MakeCamera(const vec3& pos, const vec3& euler = vec3(0)) {
+    GameObject* g = GameObject::Create("Cam");
+    g->transform().SetPosition(pos);
+    g->transform().SetEulerAngles(euler);
+    return g->AddComponent<Camera>();
+  }
+};
+
+void ExpectNear(const vec3& a, const vec3& b, float eps = 1e-3f) {
+  EXPECT_NEAR(a.x, b.x, eps);
+  EXPECT_NEAR(a.y, b.y, eps);
+  EXPECT_NEAR(a.z, b.z, eps);
+}
+
+}  // namespace
+
+TEST_F(RenderState, ScreenAndWorldPointsAgree) {
+  Camera* cam = MakeCamera(vec3(1, 2, 3), vec3(0, 90, 0));  // looking along +X
+  ExpectNear(cam->WorldToScreenPoint(vec3(11, 2, 3)), vec3(100, 50, 10));
+  // Depth 0 at the screen centre is the eye itself (the crosshair ray starts there).
+  ExpectNear(cam->ScreenToWorldPoint(vec3(100, 50, 0)), vec3(1, 2, 3));
+  ExpectNear(cam->ScreenPointToRay(vec3(100, 50, 0)).direction, vec3(1, 0, 0));
+  // Up on the screen is up in the world; a point off-centre goes there and back.
+  EXPECT_GT(cam->WorldToScreenPoint(vec3(11, 4, 3)).y, 50.f);
+  vec3 p(9, 3.5f, 1.2f);
+  ExpectNear(cam->ScreenToWorldPoint(cam->WorldToScreenPoint(p)), p);
+  Ray r = cam->ScreenPointToRay(cam->WorldToScreenPoint(p));
+  ExpectNear(glm::normalize(p - r.origin), r.direction);
+
+  // A viewport on the right half: its own centre is the view direction.
+  cam->rect = vec4(0.5f, 0, 0.5f, 1);
+  EXPECT_EQ(cam->pixelWidth(), 100);
+  EXPECT_FLOAT_EQ(cam->aspect(), 1.f);
+  ExpectNear(cam->WorldToScreenPoint(vec3(11, 2, 3)), vec3(150, 50, 10));
+}
+
+TEST_F(RenderState, ExplicitMatricesReplaceDerivedOnes) {
+  Camera* cam = MakeCamera(vec3(0, 0, -5));
+  mat4 derivedView = cam->worldToCameraMatrix();
+  // GL camera space: a point in front of the camera has negative z.
+  EXPECT_LT((derivedView * vec4(0, 0, 0, 1)).z, 0.f);
+  mat4 mirror = derivedView * glm::scale(mat4(1), vec3(1, -1, 1));
+  cam->SetWorldToCameraMatrix(mirror);
+  cam->SetProjectionMatrix(glm::perspective(0.5f, 2.f, 1.f, 10.f));
+  cam->transform().SetPosition(vec3(100, 0, 0));  // moving no longer changes the view
+  EXPECT_EQ(cam->worldToCameraMatrix(), mirror);
+  EXPECT_EQ(cam->projectionMatrix(), glm::perspective(0.5f, 2.f, 1.f, 10.f));
+  cam->ResetWorldToCameraMatrix();
+  cam->ResetProjectionMatrix();
+  ExpectNear(vec3(glm::inverse(cam->worldToCameraMatrix())[3]), vec3(100, 0, 0));
+  EXPECT_EQ(cam->projectionMatrix(), glm::perspective(60 * kDeg2Rad, 2.f, 0.3f, 1000.f));
+}
+
+TEST_F(RenderState, MainCameraIsTheEnabledOneTaggedMainCamera) {
+  Camera* other = MakeCamera(vec3(0));
+  EXPECT_EQ(Camera::main(), nullptr);
+  Camera* main = MakeCamera(vec3(0));
+  main->gameObject()->tag = "MainCamera";
+  EXPECT_EQ(Camera::main(), main);
+  EXPECT_EQ(Camera::allCameras().size(), 2u);
+  main->SetEnabled(false);
+  EXPECT_EQ(Camera::main(), nullptr);
+  other->gameObject()->SetActive(false);
+  EXPECT_TRUE(Camera::allCameras().empty());
+}
+
+TEST_F(RenderState, ShaderLevelOfDetailPicksHighestVariantAtOrBelowLimits) {
+  struct Case {
+    int material, global, expect;
+  } cases[] = {
+      {-1, -1, 250},  {200, -1, 200},  {250, 150, 150}, {199, -1, 150},
+      {-1, 210, 200}, {100, 400, 100}, {50, -1, 100},  // nothing low enough: the simplest variant still draws
+  };
+  Material water("Water");
+  for (const Case& c : cases) {
+    water.maximumLOD = c.material;
+    Shader::globalMaximumLOD = c.global;
+    EXPECT_EQ(water.activeLOD(), c.expect) << "material " << c.material << ", global " << c.global;
+  }
+  Shader::globalMaximumLOD = -1;
+  water.maximumLOD = 150;
+  EXPECT_TRUE(water.variant().transparent);
+  EXPECT_FALSE(water.variant().reflective);
+}
+
+TEST_F(RenderState, MaterialPropertiesAndSceneForm) {
+  Material m("Lit");
+  EXPECT_EQ(m.GetColor("_Color"), Color());  // missing colour reads white
+  EXPECT_EQ(m.GetMatrix("_ProjMatrix"), mat4(1));
+  m.SetFloat("_Alpha", 0.25f);
+  m.SetMatrix("_ProjMatrix", glm::translate(mat4(1), vec3(1, 2, 3)));
+  auto rt = RenderTexture::Create(512, 512, 16, "__MirrorReflection7");
+  m.SetTexture("_ReflectionTex", rt);
+  EXPECT_FLOAT_EQ(m.GetFloat("_Alpha"), 0.25f);
+  EXPECT_EQ(m.GetMatrix("_ProjMatrix")[3], vec4(1, 2, 3, 1));
+  EXPECT_EQ(m.GetTexture("_ReflectionTex"), rt);
+  EXPECT_TRUE(rt->isPowerOfTwo);
+  EXPECT_EQ(rt->depthBits(), 16);
+
+  std::string err;
+  Json desc = {{"shader", "Lit"}, {"color", "#ff0000"}, {"_Gloss", 0.5}};
+  auto a = Material::FromJson(desc, err), b = Material::FromJson(desc, err);
+  ASSERT_TRUE(a) << err;
+  EXPECT_EQ(a, b);  // identical descriptions share one material, so they batch
+  EXPECT_EQ(a->color(), Color(1, 0, 0, 1));
+  EXPECT_FLOAT_EQ(a->GetFloat("_Gloss"), 0.5f);
+
+  struct Bad {
+    Json j;
+    const char* mentions;
+  } bads[] = {
+      {{{"shader", "Glass"}}, "Glass"},
+      {{{"color", "#zz0000"}}, "color"},
+      {{{"_Offset", {1, 2}}}, "_Offset"},
+      {{{"maximumLOD", "high"}}, "maximumLOD"},
+  };
+  for (const Bad& bad : bads) {
+    err.clear();
+    EXPECT_EQ(Material::FromJson(bad.j, err), nullptr) << bad.j.dump();
+    EXPECT_NE(err.find(bad.mentions), std::string::npos) << err;
+  }
+}
+
+TEST_F(RenderState, SceneMeshDescriptions) {
+  GameObject* g = GameObject::Create("Prop");
+  auto* mr = g->AddComponent<MeshRenderer>();
+  mr->mesh = "box";
+  mr->size = vec3(1, 2, 1);
+  std::string err;
+  ASSERT_TRUE(mr->OnFieldsLoaded(err)) << err;
+  EXPECT_EQ(mr->meshData()->data().triangleCount(), 12u);
+  EXPECT_NEAR(mr->meshData()->boundsRadius(), glm::length(vec3(0.5f, 1, 0.5f)), 1e-5f);
+
+  auto* other = GameObject::Create("Prop 2")->AddComponent<MeshRenderer>();
+  other->mesh = "box";
+  other->size = vec3(1, 2, 1);
+  ASSERT_TRUE(other->OnFieldsLoaded(err));
+  EXPECT_EQ(other->meshData(), mr->meshData());  // same primitive, one mesh
+
+  mr->mesh = "teapot";
+  EXPECT_FALSE(mr->OnFieldsLoaded(err));
+  EXPECT_NE(err.find("teapot"), std::string::npos);
+  mr->mesh = "sphere";
+  mr->segments = 1;
+  EXPECT_FALSE(mr->OnFieldsLoaded(err));
+  EXPECT_NE(err.find("segments"), std::string::npos);
+}
+
+TEST_F(RenderState, ParticlesEmitFitTheBufferAndDie) {
+  GameObject* g = GameObject::Create("Sparks");
+  auto* e = g->AddComponent<ParticleEmitter>();
+  EXPECT_EQ(e->Emit(10), 10);
+  EXPECT_EQ(e->particleCount(), 10);
+  Engine::Get().Frame(1.0 / 60);
+  EXPECT_EQ(e->particleCount(), 10);  // dust lives over half a second
+  for (int i = 0; i < 90; ++i) Engine::Get().Frame(1.0 / 60);
+  EXPECT_EQ(e->particleCount(), 0);
+
+  // The buffer never grows: a burst larger than it spawns what fits.
+  GameObject* h = GameObject::Create("Flash");
+  h->SetActive(false);
+  auto* flash = h->AddComponent<ParticleEmitter>();
+  flash->preset = "muzzleFlash";
+  flash->maxParticles = 5;
+  h->SetActive(true);
+  EXPECT_EQ(flash->Emit(10), 5);
+  EXPECT_EQ(flash->Emit(1), 0);
+  EXPECT_TRUE(flash->settings().additive);
+  h->SetActive(false);
+  EXPECT_EQ(flash->particleCount(), 0);  // a hidden emitter keeps nothing alive
+
+  EXPECT_FALSE(e->ApplyPreset("confetti"));
+  EXPECT_TRUE(e->ApplyPreset("rain"));
+  EXPECT_GT(e->rate, 0.f);
+  std::string err;
+  e->preset = "confetti";
+  EXPECT_FALSE(e->OnFieldsLoaded(err));
+  EXPECT_NE(err.find("confetti"), std::string::npos);
+}
+
+TEST_F(RenderState, HeadlessRunKeepsStateAndDrawsNothing) {
+  PlatformContext ctx;
+  ctx.mode = RunMode::Headless;
+  ASSERT_TRUE(Modules::StartAll(ctx));
+  Camera* cam = MakeCamera(vec3(0));
+  cam->fieldOfView = 35;
+  cam->cullingMask = 1u << 3;
+  cam->clearFlags = CameraClearFlags::Depth;
+  int pre = 0;
+  cam->onPreRender.Add(this, [&](Camera*) { ++pre; });
+  auto* e = GameObject::Create("Fx")->AddComponent<ParticleEmitter>();
+  e->Emit(3);
+  RenderSettings::fog = true;
+  Engine::Get().Frame(1.0 / 60);
+
+  EXPECT_FALSE(Renderer::available());
+  EXPECT_EQ(RenderStats::drawCalls, 0);
+  EXPECT_EQ(pre, 0);
+  EXPECT_FLOAT_EQ(cam->fieldOfView, 35.f);
+  EXPECT_EQ(cam->cullingMask, 1u << 3);
+  EXPECT_EQ(cam->clearFlags, CameraClearFlags::Depth);
+  EXPECT_EQ(e->particleCount(), 3);
+  std::string err;
+  EXPECT_FALSE(Renderer::SaveScreenshot("/tmp/never.png", &err));
+  EXPECT_NE(err.find("headless"), std::string::npos);
+  Modules::StopAll();
+  RenderSettings::Reset();
+  EXPECT_FALSE(RenderSettings::fog);
+}
