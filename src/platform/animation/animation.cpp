@@ -14,7 +14,6 @@ void Animation::Reflect(TypeBuilder<Animation>& t) {
       .Field("playAutomatically", &Animation::playAutomatically)
       .Field("wrapMode", &Animation::wrapMode)
       .Field("updateMode", &Animation::updateMode)
-      .Property<bool>("isPlaying", &Animation::isPlaying, nullptr)
       .Method("Play", &Animation::CallPlay)
       .Method("CrossFade", &Animation::CallCrossFade)
       .Method("Stop", &Animation::CallStop)
@@ -147,6 +146,7 @@ void Animation::Rewind(const std::string& name) {
 }
 
 bool Animation::IsPlaying(const std::string& name) const {
+  if (name.empty()) return isPlaying();
   for (auto& s : states_)
     if (s->name == name) return s->enabled;
   return false;

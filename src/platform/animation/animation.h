@@ -64,8 +64,8 @@ class Animation : public Component {
   void Stop(const std::string& name);
   // Sets the named clip's time back to 0 (all clips for "").
   void Rewind(const std::string& name = "");
-  bool IsPlaying(const std::string& name) const;
-  bool isPlaying() const;  // any clip playing
+  bool IsPlaying(const std::string& name) const;  // "" = any clip
+  bool isPlaying() const;                         // any clip playing
   // The state of a clip, or null when this player has no clip of that name.
   AnimationState* GetState(const std::string& name);
   const std::vector<std::unique_ptr<AnimationState>>& states() const { return states_; }

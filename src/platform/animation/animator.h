@@ -72,7 +72,8 @@ class Animator : public Component {
   void CallResetTrigger(std::string n) { ResetTrigger(n); }
   bool CallPlay(std::string n) { return Play(n); }
   bool CallSetController(std::string n) { return SetController(n); }
-  std::string CurrentStateProp() const { return currentStateName(); }
+  std::string CallCurrentState() { return currentStateName(); }
+  float CallNormalizedTime() { return normalizedTime(); }
 
   std::shared_ptr<const AnimatorController> ctrl_;
   PoseMixer mixer_;

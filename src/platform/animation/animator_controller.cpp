@@ -48,8 +48,9 @@ bool ModeFits(ParamType t, ConditionMode m) {
 
 }  // namespace
 
-std::shared_ptr<AnimatorController> AnimatorController::FromJson(const Json& j, const std::string& name,
-                                                                 const std::string& file, std::string& err) {
+namespace {
+std::shared_ptr<AnimatorController> ParseAnimatorController(const Json& j, const std::string& name,
+                                                            const std::string& file, std::string& err) {
   auto c = std::make_shared<AnimatorController>();
   c->name = name;
   if (!j.is_object()) return err = Where(file, "") + "expected an object", nullptr;
@@ -202,6 +203,19 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const Json& j, 
     c->transitions.insert(c->transitions.end(), own.begin(), own.end());
   }
   return c;
+}
+}  // namespace
+
+// The parser checks types before reading; the catch turns anything it missed into an error
+// message instead of an escaping exception.
+std::shared_ptr<AnimatorController> AnimatorController::FromJson(const Json& j, const std::string& name,
+                                                                 const std::string& file, std::string& err) {
+  try {
+    return ParseAnimatorController(j, name, file, err);
+  } catch (const Json::exception& e) {
+    err = file + ": " + e.what();
+    return nullptr;
+  }
 }
 
 namespace {

@@ -137,8 +137,9 @@ bool ParseProperty(const std::string& s, AnimationCurve& c) {
 
 }  // namespace
 
-std::shared_ptr<AnimationClip> AnimationClip::FromJson(const Json& j, const std::string& name,
-                                                       const std::string& file, std::string& err) {
+namespace {
+std::shared_ptr<AnimationClip> ParseAnimationClip(const Json& j, const std::string& name,
+                                                  const std::string& file, std::string& err) {
   auto clip = std::make_shared<AnimationClip>();
   clip->name = name;
   if (!j.is_object()) return err = Where(file, "") + "expected an object", nullptr;
@@ -227,6 +228,19 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const Json& j, const std:
   std::stable_sort(clip->events.begin(), clip->events.end(),
                    [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
   return clip;
+}
+}  // namespace
+
+// The parser checks types before reading; the catch turns anything it missed into an error
+// message instead of an escaping exception.
+std::shared_ptr<AnimationClip> AnimationClip::FromJson(const Json& j, const std::string& name,
+                                                       const std::string& file, std::string& err) {
+  try {
+    return ParseAnimationClip(j, name, file, err);
+  } catch (const Json::exception& e) {
+    err = file + ": " + e.what();
+    return nullptr;
+  }
 }
 
 AnimationCurve& AnimationClip::AddCurve(const std::string& path, CurveProperty property, int dim,

@@ -234,8 +234,11 @@ void PoseMixer::Write(Channel& ch) {
 }
 
 void PoseMixer::Apply() {
-  std::stable_sort(contributions_.begin(), contributions_.end(),
-                   [](const Contribution& a, const Contribution& b) { return a.layer > b.layer; });
+  // Highest layer first, keeping the players' order within a layer. An insertion sort: the list
+  // is a handful long and std::stable_sort would allocate a buffer every frame.
+  for (size_t i = 1; i < contributions_.size(); ++i)
+    for (size_t j = i; j > 0 && contributions_[j - 1].layer < contributions_[j].layer; --j)
+      std::swap(contributions_[j - 1], contributions_[j]);
   if (lastValid_ && contributions_ == last_) return;
   last_ = contributions_;  // capacity reserved in Bind: no allocation
   lastValid_ = true;

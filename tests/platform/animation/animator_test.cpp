@@ -167,6 +167,7 @@ TEST_F(AnimatorTest, BadControllerFilesNameThePath) {
        "/transitions/0/conditions/0/value"},
       {R"({"parameters": [{"name": "X", "type": "vector"}], "states": [{"name": "A", "clip": "a_idle"}]})",
        "/parameters/0/type"},
+      {R"({"states": [{"name": "A", "clip": "a_idle"}], "transitions": [{"from": 5, "to": "A"}]})", ""},
   };
   for (const Case& c : cases) {
     std::string err;
