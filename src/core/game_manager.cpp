@@ -1,0 +1,331 @@
+#include "core/game_manager.h"
+
+#include <cmath>
+
+#include "core/component_calls.h"
+#include "core/my_game_constants.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/core/time.h"
+#include "platform/core/transform.h"
+#include "platform/input/input.h"
+#include "ui/hud.h"
+#include "ui/sound_manager.h"
+
+namespace game {
+
+using engine::GameObject;
+using engine::Json;
+using engine::Time;
+
+namespace {
+std::vector<GameManager::Subscription>& EventSources() {
+  static std::vector<GameManager::Subscription> s;
+  return s;
+}
+}  // namespace
+
+void GameManager::RegisterEventSource(const Subscription& s) { EventSources().push_back(s); }
+
+void GameManager::Reflect(engine::TypeBuilder<GameManager>& t) {
+  t.Field("firstPersonData", &GameManager::firstPersonData)
+      .Field("fpsPlayer", &GameManager::fpsPlayer)
+      .Field("fpsCamera", &GameManager::fpsCamera)
+      .Field("firstPersonPositions", &GameManager::firstPersonPositions)
+      .Field("levelObject", &GameManager::levelObject)
+      .Field("cutScenes", &GameManager::cutScenes)
+      .Field("dayMat", &GameManager::dayMat)
+      .Field("rainAndSnowMat", &GameManager::rainAndSnowMat)
+      .Field("faderTemplate", &GameManager::faderTemplate)
+      .Field("uiHandlerScript", &GameManager::uiHandlerScript)
+      .Field("soundManager", &GameManager::soundManager)
+      .Field("gunHandler", &GameManager::gunHandler)
+      .Field("inputControlsHandler", &GameManager::inputControlsHandler)
+      .Field("mainCam", &GameManager::mainCam)
+      .Field("currentLevel", &GameManager::currentLevel)
+      .Field("isEnemiesWaveReleased", &GameManager::isEnemiesWaveReleased)
+      .Field("releasedCounter", &GameManager::releasedCounter)
+      .Field("currentDestination", &GameManager::currentDestination)
+      .Method("Select1stPersonController", &GameManager::Select1stPersonController)
+      .Method("SetWeapon", &GameManager::SetWeapon)
+      .Method("SpawnAtStartPosition1stPerson", &GameManager::SpawnAtStartPosition1stPerson)
+      .Method("SetLevel", &GameManager::SetLevel)
+      .Method("SetEnvironmentEffects", &GameManager::SetEnvironmentEffects)
+      .Method("OnEnemyDeath", &GameManager::OnEnemyDeath)
+      .Method("OnFriendDeath", &GameManager::OnFriendDeath)
+      .Method("OnFoodEaten", &GameManager::OnFoodEaten)
+      .Method("OnArcheryHit", &GameManager::OnArcheryHit)
+      .Method("OnPlayerDeath", &GameManager::OnPlayerDeath)
+      .Method("LevelFailHandler", &GameManager::LevelFailHandler)
+      .Method("LevelCompleteHandler", &GameManager::LevelCompleteHandler)
+      .Method("StopPlayer", &GameManager::StopPlayer)
+      .Method("StopFiring", &GameManager::StopFiring)
+      .Method("TurnOffRelatedController", &GameManager::TurnOffRelatedController);
+}
+KM_REFLECT(GameManager)
+
+namespace {
+// Console and scene bindings take one argument: ToMinuteSeconds as a static function.
+std::string ToMinuteSecondsBinding(float t) { return GameManager::ToMinuteSeconds(t); }
+[[maybe_unused]] const bool kStatics = [] {
+  engine::StaticTypeBuilder("GameManagerStatics").Method("ToMinuteSeconds", &ToMinuteSecondsBinding);
+  return true;
+}();
+}  // namespace
+
+// ----- level set-up -------------------------------------------------------------------------
+
+void GameManager::Awake() {
+  currentLevel = MyGameConstants::currentLevel;
+  KM_LOG("CL" << currentLevel);
+  MyGameConstants::currentGunID = engine::Random::RangeInclusive(1, 4);
+  const auto& guns = MyGameConstants::gunUsedPerLvl;
+  if (currentLevel >= 0 && currentLevel < int(guns.size()) && guns[currentLevel] > 0)
+    MyGameConstants::currentGunID = guns[currentLevel];
+  // The sniper's levels follow the eye slowly; every other weapon closely.
+  if (GameObject* cam = mainCam.get())
+    SetFieldByName(FindComponentWith(cam, "camSmoothSpeed"), "camSmoothSpeed",
+                   MyGameConstants::currentGunID == 6 ? 1.0 : 0.075);
+  SetFieldByName(inputControlsHandler.get(), "usingJoyStick", false);
+  Select1stPersonController();
+  SetLevel();
+  if (HUD* hud = uiHandlerScript.get()) hud->ShowObjectiveDialogue();
+  SetEnvironmentEffects();
+  currentDestination.reset();
+}
+
+void GameManager::Select1stPersonController() {
+  SetWeapon();
+  SpawnAtStartPosition1stPerson();
+  if (GameObject* fp = firstPersonData.get()) fp->SetActive(true);
+}
+
+void GameManager::SetWeapon() {
+  SetFieldByName(gunHandler.get(), "firstWeapon", MyGameConstants::currentGunID);
+  SetFieldByName(inputControlsHandler.get(), "currentWeapon", MyGameConstants::currentGunID);
+}
+
+void GameManager::SpawnAtStartPosition1stPerson() {
+  GameObject* markers = firstPersonPositions.get();
+  GameObject* player = fpsPlayer.get();
+  if (!markers || !player) return;
+  engine::Transform& parent = markers->transform();
+  if (currentLevel < 0 || currentLevel >= int(parent.childCount())) return;
+  engine::Transform* marker = parent.GetChild(currentLevel);
+  player->transform().SetLocalPosition(marker->localPosition());
+  if (GameObject* cam = fpsCamera.get()) cam->transform().SetRotation(marker->rotation());
+}
+
+void GameManager::SetLevel() {
+  GameObject* levels = levelObject.get();
+  if (!levels) return;
+  engine::Transform& parent = levels->transform();
+  // Destroying is deferred to the end of the frame, so the indices hold during the loop.
+  const int count = int(parent.childCount());
+  for (int i = 0; i < count; ++i) {
+    GameObject* child = parent.GetChild(i)->gameObject();
+    if (i == currentLevel)
+      child->SetActive(true);
+    else
+      engine::Destroy(child);
+  }
+}
+
+void GameManager::SetEnvironmentEffects() {
+  const int r = engine::Random::RangeInclusive(0, 8);
+  const bool rainy = r == 0 || r == 2 || r == 6 || r == 8;
+  const engine::TypeInfo* settings = engine::TypeRegistry::Get().Find("RenderSettings");
+  if (!settings) return;  // headless builds without the renderer keep no sky
+  engine::FieldContext ctx;
+  std::string err;
+  const engine::Color ambient = rainy ? engine::Color{0.5058824f, 0.4705882f, 0.4078431f, 1}
+                                      : engine::Color{0.8941177f, 0.8313726f, 0.7176471f, 1};
+  if (const engine::FieldInfo* f = settings->FindField("skybox"))
+    f->set(nullptr, rainy ? rainAndSnowMat : dayMat, ctx, err);
+  if (const engine::FieldInfo* f = settings->FindField("ambientLight"))
+    f->set(nullptr, engine::FieldTraits<engine::Color>::ToJson(ambient), ctx, err);
+  if (!err.empty()) KM_WARN("SetEnvironmentEffects: " << err);
+}
+
+// ----- events -------------------------------------------------------------------------------
+
+void GameManager::OnEnable() {
+  for (const auto& s : EventSources()) s.subscribe(this);
+}
+
+void GameManager::OnDisable() {
+  for (const auto& s : EventSources()) s.unsubscribe(this);
+}
+
+void GameManager::OnEnemyDeath(bool isRequiredEnemy) {
+  KM_LOG("OnEnemyDeath (" << (isRequiredEnemy ? "True" : "False") << ")");
+  const int required = MyGameConstants::EnemyDeathCountPerLvl();
+  if (required <= 0) return;
+  if (isRequiredEnemy) {
+    if (required == MyGameConstants::enemyDeathCount + 1) {
+      Time::timeScale = 0.4;
+      MyGameConstants::isLevelPaused = true;
+    }
+    MyGameConstants::enemyDeathCount += 1;
+  }
+  if (HUD* hud = uiHandlerScript.get()) hud->UpdateCriminalCount();
+  if (MyGameConstants::enemyDeathCount == required) {
+    MyGameConstants::isLevelCompleted = true;
+    LevelCompleteHandler();
+  } else if (isEnemiesWaveReleased && MyGameConstants::enemyDeathCount == releasedCounter) {
+    StopFiring();
+    isEnemiesWaveReleased = false;
+    releasedCounter = 0;
+    if (HUD* hud = uiHandlerScript.get()) {
+      hud->HideBasicControls(false);
+      FaceDestination();
+      if (GameObject* sign = hud->goToNextPosition.get()) sign->SetActive(true);
+      if (GameObject* touch = hud->touchSprite.get()) touch->SetActive(false);
+    } else {
+      FaceDestination();
+    }
+  }
+}
+
+void GameManager::OnFriendDeath() { KM_LOG("OnFriendDeath ()"); }
+void GameManager::OnArcheryHit() { KM_LOG("OnArcheryHit ()"); }
+
+void GameManager::OnFoodEaten() {
+  KM_LOG("OnFoodEaten ()");
+  if (SoundManager* s = soundManager.get()) {
+    if (currentLevel == 6)
+      s->PlayMeatPick();
+    else
+      s->PlayApplePick();
+  }
+}
+
+void GameManager::OnPlayerDeath() {
+  KM_LOG("OnPlayerDeath ()");
+  MyGameConstants::gameOverReason = "You ran out of Health! Come Back and Try again.";
+  MyGameConstants::isLevelFailed = true;
+  LevelFailHandler();
+}
+
+// ----- outcome ------------------------------------------------------------------------------
+
+void GameManager::LevelFailHandler() {
+  KM_LOG("LevelFailHandler ()");
+  if (!MyGameConstants::isLevelFailed || MyGameConstants::isLevelCompleted) return;
+  if (!MyGameConstants::IsThirdPersonExistInCurrentLvl()) {
+    StopPlayer();
+    StopFiring();
+  }
+  if (HUD* hud = uiHandlerScript.get()) hud->ShowLevelFailDialogue();
+}
+
+void GameManager::LevelCompleteHandler() {
+  KM_LOG("LevelCompleteHandler ()");
+  if (MyGameConstants::isLevelFailed || !MyGameConstants::isLevelCompleted) return;
+  if (HUD* hud = uiHandlerScript.get()) {
+    hud->SetZoomSlider(false);
+    if (GameObject* scope = hud->sniperBG.get()) scope->SetActive(false);
+  }
+  StartCoroutine(CompletionRoutine());
+}
+
+engine::Routine GameManager::CompletionRoutine() {
+  if (HUD* hud = uiHandlerScript.get()) hud->SetControls(false);
+  if (!MyGameConstants::IsThirdPersonExistInCurrentLvl()) {
+    StopFiring();
+    StopPlayer();
+  }
+  co_await engine::WaitForSeconds(2);  // 5 s of real time in the slow motion after the last kill
+  Time::timeScale = 1;
+  if (HUD* hud = uiHandlerScript.get()) hud->ShowLevelCompleteDialogue();
+}
+
+void GameManager::setEnemiesWaveReleased(bool isReleased, GameObject* destination,
+                                         int currentReleasedCounter) {
+  isEnemiesWaveReleased = isReleased;
+  currentDestination = destination;
+  releasedCounter = currentReleasedCounter;
+}
+
+void GameManager::StopPlayer() {
+  Json joystick;
+  if (!GetFieldByName(inputControlsHandler.get(), "joystickValue", joystick)) return;
+  engine::FieldContext ctx;
+  std::string err;
+  engine::Ref<engine::Component> stick;
+  if (engine::FieldTraits<engine::Ref<engine::Component>>::FromJson(stick, joystick, ctx, err))
+    SetFieldByName(stick.get(), "isReleased", true);
+}
+
+void GameManager::StopFiring() {
+  engine::Component* input = inputControlsHandler.get();
+  for (const char* flag : {"fireWeapon_now", "fireHold", "meleePress"}) SetFieldByName(input, flag, false);
+  GameObject* dest = currentDestination.get();
+  if (!dest) return;
+  FaceDestination();
+  if (GameObject* cam = fpsCamera.get()) cam->transform().SetRotation(dest->transform().localRotation());
+}
+
+void GameManager::TurnOffRelatedController() {
+  if (GameObject* fp = firstPersonData.get()) fp->SetActive(false);
+}
+
+void GameManager::FaceDestination() {
+  GameObject* player = fpsPlayer.get();
+  GameObject* dest = currentDestination.get();
+  if (!player || !dest) return;
+  // Turn about the vertical axis only, so the player stays upright.
+  engine::vec3 to = dest->transform().position() - player->transform().position();
+  to.y = 0;
+  if (glm::length(to) < 1e-4f) return;
+  player->transform().SetRotation(engine::LookRotation(glm::normalize(to), engine::vec3(0, 1, 0)));
+}
+
+std::string GameManager::ToMinuteSeconds(float time) {
+  const int minutes = int(time / 60);
+  const int seconds = int(std::fmod(time, 60.f));
+  return std::to_string(minutes) + (seconds > 9 ? " : " : " : 0") + std::to_string(seconds);
+}
+
+// ----- frame steps ----------------------------------------------------------------------------
+
+void GameManager::Update() {
+  if (!engine::Input::GetBackKeyDown()) return;
+  HUD* hud = uiHandlerScript.get();
+  if (!hud) return;
+  GameObject* loading = hud->loading.get();
+  if (loading && loading->activeInHierarchy()) return;
+  hud->PauseButtonClicked();
+}
+
+void GameManager::LateUpdate() {
+  GameObject* dest = currentDestination.get();
+  GameObject* player = fpsPlayer.get();
+  if (!dest || !player) return;
+  if (glm::distance(player->transform().localPosition(), dest->transform().localPosition()) <= 1.0f)
+    ArrivedAtDestination();
+  else
+    FaceDestination();
+}
+
+void GameManager::ArrivedAtDestination() {
+  currentDestination.reset();
+  engine::Component* input = inputControlsHandler.get();
+  CallByName(input, "sprintState", "Up");
+  if (HUD* hud = uiHandlerScript.get()) {
+    if (GameObject* sign = hud->goToNextPosition.get()) sign->SetActive(false);
+    if (GameObject* touch = hud->touchSprite.get()) touch->SetActive(true);
+  }
+  if (GameObject* levels = levelObject.get()) {
+    if (levels->transform().childCount() > 0) {
+      GameObject* level = levels->transform().GetChild(0)->gameObject();
+      engine::Component* controller = FindComponentNamed(level, "EnemyActivationController");
+      if (!controller) controller = FindComponentNamed(level, "EnemyActivationController2");
+      CallByName(controller, "nextWaveActivated");
+    }
+  }
+  CallByName(input, "sprintState", "Up");
+}
+
+}  // namespace game
