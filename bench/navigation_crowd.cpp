@@ -2,11 +2,26 @@
 // new destination every couple of seconds (as hunters and patrols do).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/navigation/nav_mesh.h"
 #include "platform/navigation/nav_mesh_agent.h"
+
+// Counts heap allocations, to show that a crowd frame makes none.
+std::atomic<long> g_allocations{0};
+void* operator new(std::size_t n) {
+  ++g_allocations;
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -56,14 +71,18 @@ void BM_CrowdFrame(benchmark::State& state) {
   for (NavMeshAgent* a : agents) a->SetDestination(point());
   for (int f = 0; f < 120; ++f) Engine::Get().Frame(1.0 / 60);
   int frame = 0;
+  long timedAllocations = 0;
   for (auto _ : state) {
     // About one agent in 120 re-targets each frame: every agent every two seconds.
     state.PauseTiming();
     for (int i = frame % 120; i < count; i += 120) agents[size_t(i)]->SetDestination(point());
     state.ResumeTiming();
+    const long before = g_allocations.load();
     Engine::Get().Frame(1.0 / 60);
+    timedAllocations += g_allocations.load() - before;
     ++frame;
   }
+  state.counters["allocs/frame"] = double(timedAllocations) / double(std::max(frame, 1));
   NavMesh::Clear();
   Engine::Get().Shutdown();
 }

@@ -223,6 +223,28 @@ TEST_F(NavAgentTest, ManyAgentsAllJoinAndArrive) {
   for (NavMeshAgent* a : agents) EXPECT_TRUE(a->hasPath());
 }
 
+TEST_F(NavAgentTest, ChasesATargetThatMovesEveryFrame) {
+  // A hunter re-targets its quarry every frame; re-planning is spaced out, but the chase must
+  // still follow the quarry, not the spot where it first stood.
+  NavMeshAgent* a = MakeAgent({-8, 0, -8}, 6, 60);
+  a->stoppingDistance = 1.5f;
+  vec3 quarry{-8, 0, 8};
+  bool caught = RunUntil(15, [&] {
+    quarry.x = std::min(quarry.x + 0.03f, 8.f);  // walks along the far side at 1.8 m/s
+    a->SetDestination(quarry);
+    return Flat(a->transform().position(), quarry) < 1.7f && quarry.x >= 8.f;
+  });
+  EXPECT_TRUE(caught) << "hunter at " << a->transform().position().x << ", " << a->transform().position().z;
+
+  // A change of mind straight after an order is not lost while it waits for its planning slot.
+  a->ResetPath();
+  ASSERT_TRUE(a->SetDestination({-8, 0, 8}));
+  Run(kFrame);
+  ASSERT_TRUE(a->SetDestination({8, 0, -8}));
+  EXPECT_TRUE(a->pathPending());
+  EXPECT_TRUE(RunUntil(15, [&] { return Flat(a->transform().position(), {8, 0, -8}) < 1.6f; }));
+}
+
 TEST_F(NavAgentTest, PausedTimeFreezesAgents) {
   NavMeshAgent* a = MakeAgent({-8, 0, -5});
   ASSERT_TRUE(a->SetDestination({-8, 0, 5}));
