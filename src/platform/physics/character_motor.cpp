@@ -63,6 +63,7 @@ struct MotorSweep : btCollisionWorld::ConvexResultCallback {
   const btCollisionObject* selfObj;
   btVector3 dir;
   btVector3 normal{0, 0, 0};
+  btVector3 point{0, 0, 0};
   Collider* hit = nullptr;
   MotorSweep(const Collider* s, const btCollisionObject* so, const btVector3& d)
       : self(s), selfObj(so), dir(d) {
@@ -82,6 +83,7 @@ struct MotorSweep : btCollisionWorld::ConvexResultCallback {
     if (r.m_hitFraction < m_closestHitFraction) {
       m_closestHitFraction = r.m_hitFraction;
       normal = n;
+      point = r.m_hitPointLocal;
       hit = c;
     }
     return r.m_hitFraction;
@@ -120,6 +122,28 @@ struct Overlaps : btCollisionWorld::ContactResultCallback {
       push = n * (-d);
     }
     return 0;
+  }
+};
+
+// The nearest solid surface straight below a point, seen by a thin ray that skips the motor.
+struct GroundRay : btCollisionWorld::ClosestRayResultCallback {
+  const Collider* self;
+  const btCollisionObject* selfObj;
+  Collider* hit = nullptr;
+  GroundRay(const Collider* s, const btCollisionObject* so, const btVector3& a, const btVector3& b)
+      : ClosestRayResultCallback(a, b), self(s), selfObj(so) {
+    m_collisionFilterGroup = int(btBroadphaseProxy::AllFilter);
+    m_collisionFilterMask = int(btBroadphaseProxy::AllFilter);
+  }
+  bool needsCollision(btBroadphaseProxy* p) const override {
+    return AcceptObject(self, static_cast<const btCollisionObject*>(p->m_clientObject), selfObj);
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+    int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    Collider* c = World::ColliderOf(r.m_collisionObject, child);
+    if (!Blocks(self, c)) return m_closestHitFraction;
+    hit = c;
+    return ClosestRayResultCallback::addSingleResult(r, normalInWorld);
   }
 };
 
@@ -190,6 +214,21 @@ vec3 CharacterMotor::SlideMove(vec3 pos, vec3 motion, bool vertical, uint32_t& f
     pos += dir * dist;
     vec3 n = glm::normalize(ToGlm(cb.normal));
     bool walkable = n.y >= cosLimit - 1e-4f;
+    if (!walkable && vertical && n.y > 0.05f) {
+      // Resting on the edge of a step or a box: the contact normal leans over the edge, but the
+      // surface beyond the contact (away from the capsule's axis, which hangs outside the top)
+      // may be flat. Look straight down just past the edge.
+      vec3 p = ToGlm(cb.point);
+      vec3 axis = pos + offset;
+      vec3 out(p.x - axis.x, 0, p.z - axis.z);
+      if (glm::length(out) > 1e-5f) p += glm::normalize(out) * 0.01f;
+      GroundRay ray(this, s->object.get(), ToBt(p + vec3(0, 0.05f, 0)), ToBt(p - vec3(0, 0.05f, 0)));
+      w.bt()->rayTest(ray.m_rayFromWorld, ray.m_rayToWorld, ray);
+      if (ray.hit && ray.m_hitNormalWorld.normalized().y() >= cosLimit - 1e-4f) {
+        n = glm::normalize(ToGlm(ray.m_hitNormalWorld));
+        walkable = true;
+      }
+    }
     if (walkable) {
       flags |= kCollisionBelow;
       hitWalkable = true;
