@@ -1,5 +1,7 @@
 #include "platform/render/mesh.h"
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "platform/render/render_internal.h"
@@ -93,8 +95,43 @@ std::shared_ptr<Mesh> Mesh::FromDescription(const Json& desc, std::string& err) 
     d = primitives::Capsule(radius, height, segments);
   else if (kind == "cone")
     d = primitives::Cone(radius, height, segments);
-  else {
-    err = "unknown mesh \"" + kind + "\" (box, plane, sphere, cylinder, capsule, cone)";
+  else if (kind == "terrain") {
+    Heightfield h;
+    h.columns = h.rows = 16;
+    float hills = 0;
+    if (!ReadInt(desc, "columns", h.columns, 1, 1024, err) || !ReadInt(desc, "rows", h.rows, 1, 1024, err) ||
+        !ReadNumber(desc, "cellSize", h.cellSize, err) || !ReadNumber(desc, "hills", hills, err))
+      return nullptr;
+    if (h.cellSize <= 0) return err = "\"cellSize\" must be above 0", nullptr;
+    const size_t need = size_t(h.columns + 1) * size_t(h.rows + 1);
+    if (desc.contains("heights")) {
+      const Json& hs = desc["heights"];
+      if (!hs.is_array() || hs.size() != need)
+        return err =
+                   "\"heights\" must hold (columns + 1) x (rows + 1) = " + std::to_string(need) + " numbers",
+               nullptr;
+      for (const Json& v : hs) {
+        if (!v.is_number()) return err = "\"heights\" must hold numbers", nullptr;
+        h.heights.push_back(v.get<float>());
+      }
+    } else {
+      // Rolling hills from a few long sine waves, flattening toward the middle where
+      // a level's action usually is.
+      h.heights.resize(need);
+      const float w = float(h.columns) * h.cellSize, dpt = float(h.rows) * h.cellSize;
+      for (int z = 0; z <= h.rows; ++z)
+        for (int x = 0; x <= h.columns; ++x) {
+          float px = float(x) * h.cellSize, pz = float(z) * h.cellSize;
+          float n = 0.55f * std::sin(px * 0.045f + 0.7f) * std::cos(pz * 0.038f + 0.3f) +
+                    0.3f * std::sin(px * 0.11f + pz * 0.07f) + 0.15f * std::cos(pz * 0.19f - px * 0.05f);
+          float cx = (px / w - 0.5f) * 2, cz = (pz / dpt - 0.5f) * 2;
+          float edge = std::clamp(std::sqrt(cx * cx + cz * cz), 0.f, 1.f);
+          h.heights[size_t(z) * size_t(h.columns + 1) + size_t(x)] = hills * (0.5f + 0.5f * n) * edge;
+        }
+    }
+    d = primitives::Terrain(h);
+  } else {
+    err = "unknown mesh \"" + kind + "\" (box, plane, sphere, cylinder, capsule, cone, terrain)";
     return nullptr;
   }
   auto m = std::make_shared<Mesh>(std::move(d));

@@ -27,7 +27,9 @@ class Mesh {
 
   // A shared primitive from a scene-file description: {"mesh":"box","size":[1,2,1]}, with keys
   // box(size), plane(size [x,z], subdivisions), sphere(radius, segments, rings),
-  // cylinder/capsule(radius, height, segments), cone(radius, height, segments). Unknown
+  // cylinder/capsule(radius, height, segments), cone(radius, height, segments),
+  // terrain(columns, rows, cellSize, and either heights [(columns+1) x (rows+1), row by row]
+  // or hills: the height in metres of gentle generated hills; corner at the origin). Unknown
   // names and bad parameters return null with a message in `err`.
   static std::shared_ptr<Mesh> FromDescription(const Json& desc, std::string& err);
 

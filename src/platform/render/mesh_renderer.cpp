@@ -19,6 +19,11 @@ void MeshRenderer::Reflect(TypeBuilder<MeshRenderer>& t) {
       .Field("segments", &MeshRenderer::segments)
       .Field("rings", &MeshRenderer::rings)
       .Field("subdivisions", &MeshRenderer::subdivisions)
+      .Field("columns", &MeshRenderer::columns)
+      .Field("rows", &MeshRenderer::rows)
+      .Field("cellSize", &MeshRenderer::cellSize)
+      .Field("hills", &MeshRenderer::hills)
+      .Field("heights", &MeshRenderer::heights)
       .Method("MarkStaticDirty", &MeshRenderer::MarkStaticDirty);
 }
 KM_REFLECT(MeshRenderer)
@@ -34,6 +39,11 @@ bool MeshRenderer::OnFieldsLoaded(std::string& err) {
   if (segments > 0) d["segments"] = segments;
   if (rings > 0) d["rings"] = rings;
   if (subdivisions != 1) d["subdivisions"] = subdivisions;
+  if (columns > 0) d["columns"] = columns;
+  if (rows > 0) d["rows"] = rows;
+  if (cellSize > 0) d["cellSize"] = cellSize;
+  if (hills != 0) d["hills"] = hills;
+  if (!heights.empty()) d["heights"] = heights;
   auto m = Mesh::FromDescription(d, err);
   if (!m) {
     err = "mesh: " + err;

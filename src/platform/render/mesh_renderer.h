@@ -4,6 +4,7 @@
 // props costs a few draws; they must not move after that. Dynamic ones are culled by frustum.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/component.h"
 #include "platform/render/material.h"
@@ -38,6 +39,9 @@ class MeshRenderer : public Component {
   vec3 size{1};
   float radius = 0.5f, height = 0;
   int segments = 0, rings = 0, subdivisions = 1;
+  int columns = 0, rows = 0;  // terrain cells
+  float cellSize = 0, hills = 0;
+  std::vector<float> heights;
 
  private:
   std::shared_ptr<Mesh> mesh_;

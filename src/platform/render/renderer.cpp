@@ -390,6 +390,10 @@ bool Renderer::available() { return render_gl::state().alive; }
 
 unsigned Renderer::frameFramebuffer() { return render_gl::state().frameFbo; }
 
+void Renderer::Finish() {
+  if (render_gl::state().alive) glFinish();
+}
+
 bool Renderer::SaveScreenshot(const std::string& path, std::string* err) {
   using namespace render_gl;
   State& s = state();

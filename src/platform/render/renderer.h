@@ -17,6 +17,8 @@ class Renderer {
   static bool SaveScreenshot(const std::string& path, std::string* err = nullptr);
   // The GL framebuffer holding the frame (0 when none): later Render hooks draw into it.
   static unsigned frameFramebuffer();
+  // Waits until the GPU has finished every queued command (benchmarks; never in a frame).
+  static void Finish();
 };
 
 }  // namespace engine

@@ -92,7 +92,7 @@ void main() {
 #endif
 #ifdef LIT
   float ndl = max(dot(n, -u_sunDir), 0.0);
-  c = albedo.rgb * (u_ambient * 0.6 + u_sunColor * ndl * Shadow() * 0.65);
+  c = albedo.rgb * (u_ambient * 0.5 + u_sunColor * ndl * Shadow() * 0.55);
 #endif
 #ifdef WATER
   vec3 v = normalize(u_cameraPos - v_world);

@@ -124,7 +124,7 @@ TEST_F(RenderGL, BoxInFrontOfTheCameraShowsItsColourOverTheSky) {
 
   // The lit shader under a sun: the face turned to the sun is brighter than in ambient light alone.
   GameObject* sunObj = GameObject::Create("Sun");
-  sunObj->transform().SetEulerAngles(vec3(0, 180, 0));  // shining toward -Z, onto the camera's side
+  sunObj->transform().SetEulerAngles(vec3(20, 0, 0));  // shining along +Z, onto the side the camera sees
   auto* sun = sunObj->AddComponent<Light>();
   sun->shadows = false;
   MakeBox(vec3(0, 0, 4), kRed, 0, false, "Lit");
@@ -209,15 +209,17 @@ TEST_F(RenderGL, WeaponCameraDrawsOverTheWorld) {
   weapon->gameObject()->tag = "Untagged";
   weapon->clearFlags = CameraClearFlags::Depth;
   weapon->cullingMask = 1u << 9;
-  MakeBox(vec3(0, 0, 3), kRed);
+  MakeBox(vec3(0, 0, 3), kRed)->transform().SetLocalScale(vec3(20, 20, 1));
   // The weapon sits behind the wall in world space, yet shows on top of it.
-  MakeBox(vec3(0.4f, -0.3f, 6), kGreen, 9);
+  const vec3 gun(0.8f, -0.6f, 6);
+  MakeBox(gun, kGreen, 9);
   Frame();
-  ExpectColor(Pixel(kW - 18, 16), kGreen, "weapon");
-  ExpectColor(Pixel(18, kH - 16), kRed, "world");
+  vec3 at = weapon->WorldToScreenPoint(gun);
+  ExpectColor(Pixel(int(at.x), int(at.y)), kGreen, "weapon");
+  ExpectColor(Pixel(4, kH - 4), kRed, "world");
   weapon->SetEnabled(false);
   Frame();
-  ExpectColor(Pixel(kW - 18, 16), kRed, "no weapon camera");
+  ExpectColor(Pixel(int(at.x), int(at.y)), kRed, "no weapon camera");
 }
 
 TEST_F(RenderGL, ExplicitMatricesReplaceTheDerivedOnes) {
@@ -285,7 +287,11 @@ TEST_F(RenderGL, CameraRendersIntoItsRenderTexture) {
 TEST_F(RenderGL, StaticBatchingMergesDrawCalls) {
   MakeCamera(vec3(0, 5, -30));
   std::vector<MeshRenderer*> boxes;
-  for (int i = 0; i < 40; ++i) boxes.push_back(MakeBox(vec3((i % 8) * 2 - 7, 0, (i / 8) * 2), kRed));
+  auto shared = std::make_shared<Material>("Lit");
+  for (int i = 0; i < 40; ++i) {
+    boxes.push_back(MakeBox(vec3((i % 8) * 2 - 7, 0, (i / 8) * 2), kRed));
+    boxes.back()->sharedMaterial = shared;
+  }
   Frame();
   const int dynamicCalls = RenderStats::drawCalls;
   EXPECT_GE(dynamicCalls, 40);
