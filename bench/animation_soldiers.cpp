@@ -3,7 +3,10 @@
 // one engine frame of 1/60 s.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "platform/animation/animation.h"
@@ -12,6 +15,16 @@
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
+
+// Counts heap allocations, so the run shows whether a frame of animation allocates.
+static std::atomic<long> gAllocations{0};
+void* operator new(std::size_t n) {
+  ++gAllocations;
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -69,6 +82,8 @@ void BM_HundredSoldiers(benchmark::State& state) {
     }
   }
   int frame = 0;
+  for (int i = 0; i < 120; ++i) Engine::Get().Frame(1.0 / 60);  // first samples, caches warm
+  long before = gAllocations.load();
   for (auto _ : state) {
     // Every half second of game time, switch gaits so cross-fades and transitions keep running.
     if (++frame % 30 == 0) {
@@ -81,6 +96,7 @@ void BM_HundredSoldiers(benchmark::State& state) {
     }
     Engine::Get().Frame(1.0 / 60);
   }
+  state.counters["allocs/frame"] = double(gAllocations.load() - before) / double(state.iterations());
   state.SetItemsProcessed(state.iterations() * 100);
   Engine::Get().Shutdown();
 }

@@ -75,6 +75,14 @@ void Animation::OnEnable() {
   if (playAutomatically && !clip.empty() && GetState(clip)) Play(clip);
 }
 
+void Animation::Start() {
+  if (states_.empty() && (!clips.empty() || !clip.empty()) && !bindFailed_) {
+    std::string err;
+    if (!Bind(err)) KM_ERROR(err);
+  }
+  if (playAutomatically && !isPlaying() && !clip.empty() && GetState(clip)) Play(clip);
+}
+
 void Animation::OnDisable() { AnimationSystem::Remove(this); }
 
 AnimationState* Animation::GetState(const std::string& name) {

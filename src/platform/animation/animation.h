@@ -82,6 +82,9 @@ class Animation : public Component {
   bool OnFieldsLoaded(std::string& err) override;
   void Awake() override;
   void OnEnable() override;
+  // Binds clips listed after the component was added in code, then plays the default clip
+  // when nothing plays yet.
+  void Start() override;
   void OnDisable() override;
 
   // Advances by `dt` seconds and writes the pose: the Animate phase calls it.

@@ -93,6 +93,15 @@ void Animator::OnEnable() {
   Restart();
 }
 
+void Animator::Start() {
+  if (ctrl_ || failed_ || controller.empty()) return;
+  std::string err;
+  if (!Load(controller, err)) {
+    failed_ = true;
+    KM_ERROR(err);
+  }
+}
+
 void Animator::OnDisable() { AnimationSystem::Remove(this); }
 
 void Animator::Restart() {

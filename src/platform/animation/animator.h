@@ -54,6 +54,7 @@ class Animator : public Component {
   bool OnFieldsLoaded(std::string& err) override;
   void Awake() override;
   void OnEnable() override;
+  void Start() override;  // loads a controller named after the component was added in code
   void OnDisable() override;
 
   // Advances by this frame's time and writes the pose: the Animate phase calls it.

@@ -231,6 +231,20 @@ TEST_F(AnimationTest, DefaultClipPlaysWhenEnabled) {
   EXPECT_TRUE(a->IsPlaying("open"));
 }
 
+TEST_F(AnimationTest, CodeBuiltPlayerBindsAndPlaysOnItsFirstFrame) {
+  Slide("auto", 1, 0, 1, WrapMode::ClampForever);
+  auto* a = root->AddComponent<Animation>();  // awake already: nothing to bind yet
+  a->clips = {"auto"};
+  a->clip = "auto";
+  Run(0.5);
+  EXPECT_TRUE(a->IsPlaying("auto"));
+  EXPECT_NEAR(HipsX(), 0.5f, 0.02f);
+  auto* m = hips->AddComponent<Animator>();
+  m->controller = "missing_controller";
+  Run(0.05);
+  EXPECT_EQ(m->currentStateName(), "");  // logged, and it animates nothing
+}
+
 TEST_F(AnimationTest, BoundMethodsDriveThePlayer) {
   // Interface bindings and the console reach the player through its bindable methods.
   auto clip = Slide("selfstop", 1, 0, 1, WrapMode::Loop);
