@@ -2,9 +2,11 @@
 #include "platform/audio/sound_bank.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "platform/audio/audio.h"
 #include "platform/audio/audio_clip.h"
@@ -349,7 +351,7 @@ void RenderRaw(const ToneSpec& s, double freqMul, double dur, int rate, Noise& r
       double idx = s.fmIndex + (s.fmIndexEnd - s.fmIndex) * (t / dur);
       modPhase = std::fmod(modPhase + f * s.fmRatio / rate, 1.0);
       osc[0].phase = std::fmod(osc[0].phase + f / rate, 1.0);
-      x = std::sin(2 * kPi * osc[0].phase + idx * std::sin(2 * kPi * modPhase));
+      x = SinCycle(osc[0].phase + idx * SinCycle(modPhase) / (2 * kPi));
     } else {
       for (size_t u = 0; u < osc.size(); ++u) {
         double cents = osc.size() == 1 ? 0 : s.detune * (double(u) / double(osc.size() - 1) - 0.5);
@@ -508,8 +510,12 @@ bool Audio::LoadSounds(const std::string& file, std::string& err) {
   }
   struct Made {
     std::string name;
-    int channels;
+    std::string ptr;
+    const Json* recipe = nullptr;
+    double peak = 0.8;
+    int channels = 1;
     std::vector<float> samples;
+    std::string error;  // "json/pointer: what", empty when fine
   };
   std::vector<Made> made;
   int rate = 32000;
@@ -519,26 +525,50 @@ bool Audio::LoadSounds(const std::string& file, std::string& err) {
     rate = int(Num(root, "", "sampleRate", 32000, 8000, 96000));
     const Json& clips = RequireObject(root, "", "clips");
     for (auto it = clips.begin(); it != clips.end(); ++it) {
-      std::string ptr = "/clips/" + PointerEscape(it.key());
-      const Json& c = it.value();
-      if (!c.is_object()) Fail(ptr, "expected an object");
-      CheckKeys(c, ptr, {"gain", "length", "layers", "music"});
-      double peak = Num(c, ptr, "gain", 0.8, 0, 1);
-      Made m{it.key(), 1, {}};
-      if (c.contains("music")) {
-        if (c.contains("layers")) Fail(ptr, "a clip has \"layers\" or \"music\", not both");
-        RenderMusic(RequireObject(c, ptr, "music"), ptr + "/music", rate, Seed(it.key()), m.samples);
-        m.channels = 2;
-      } else {
-        RenderEffect(c, ptr, rate, Seed(it.key()), m.samples);
-      }
-      Normalise(m.samples, peak);
+      Made m;
+      m.name = it.key();
+      m.ptr = "/clips/" + PointerEscape(it.key());
+      m.recipe = &it.value();
       made.push_back(std::move(m));
     }
   } catch (const RecipeError& e) {
     err = file + ": " + (e.pointer.empty() ? "/" : e.pointer) + ": " + e.what;
     return false;
   }
+  // Clips are independent (each has its own seeded noise), so they are made side by side; the
+  // result does not depend on the number of threads.
+  auto makeOne = [rate](Made& m) {
+    try {
+      const Json& c = *m.recipe;
+      if (!c.is_object()) Fail(m.ptr, "expected an object");
+      CheckKeys(c, m.ptr, {"gain", "length", "layers", "music"});
+      m.peak = Num(c, m.ptr, "gain", 0.8, 0, 1);
+      if (c.contains("music")) {
+        if (c.contains("layers")) Fail(m.ptr, "a clip has \"layers\" or \"music\", not both");
+        RenderMusic(RequireObject(c, m.ptr, "music"), m.ptr + "/music", rate, Seed(m.name), m.samples);
+        m.channels = 2;
+      } else {
+        RenderEffect(c, m.ptr, rate, Seed(m.name), m.samples);
+      }
+      Normalise(m.samples, m.peak);
+    } catch (const RecipeError& e) {
+      m.error = e.pointer + ": " + e.what;
+    }
+  };
+  std::atomic<size_t> next{0};
+  auto worker = [&] {
+    for (size_t i; (i = next.fetch_add(1)) < made.size();) makeOne(made[i]);
+  };
+  unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+  std::vector<std::thread> pool;
+  for (unsigned t = 1; t < threads; ++t) pool.emplace_back(worker);
+  worker();
+  for (std::thread& t : pool) t.join();
+  for (const Made& m : made)
+    if (!m.error.empty()) {
+      err = file + ": " + m.error;
+      return false;
+    }
   // Only a whole, good file replaces what was there.
   for (Made& m : made) AudioClip::Create(m.name, m.channels, rate, std::move(m.samples));
   KM_LOG("audio: " << made.size() << " sounds ready");

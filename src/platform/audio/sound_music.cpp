@@ -59,16 +59,24 @@ void RenderNote(Inst inst, double f, double gate, int rate, Noise& rng, std::vec
       bool bell = inst == Inst::Bell;
       double ratio = bell ? 3.5 : 1.0;
       double cp = 0, mp = 0, tine = 0;
+      // Exponential decays as running products: exp() per sample is most of the cost here.
+      double idxDecay = 1, ampDecay = 1, tineDecay = 1;
+      const double kIdx = std::exp(-1.0 / ((bell ? 0.6 : 0.25) * rate));
+      const double kAmp = std::exp(-1.0 / ((bell ? 0.9 : 1.4) * rate));
+      const double kTine = std::exp(-1.0 / (0.05 * rate));
       for (size_t i = 0; i < n; ++i) {
         double t = double(i) / rate;
-        double idx = bell ? 2.5 * std::exp(-t / 0.6) : 0.3 + 1.6 * std::exp(-t / 0.25);
-        mp = std::fmod(mp + f * ratio / rate, 1.0);
-        cp = std::fmod(cp + f / rate, 1.0);
-        tine = std::fmod(tine + f * 7.0 / rate, 1.0);
-        double x = std::sin(2 * kPi * cp + idx * std::sin(2 * kPi * mp));
-        if (!bell) x += 0.12 * std::sin(2 * kPi * tine) * std::exp(-t / 0.05);
-        double a = std::min(1.0, t / 0.003) * std::exp(-t / (bell ? 0.9 : 1.4)) * releaseGain(t);
+        double idx = bell ? 2.5 * idxDecay : 0.3 + 1.6 * idxDecay;
+        mp += f * ratio / rate;
+        cp += f / rate;
+        tine += f * 7.0 / rate;
+        double x = SinCycle(cp + idx * SinCycle(mp) / (2 * kPi));
+        if (!bell && tineDecay > 1e-4) x += 0.12 * SinCycle(tine) * tineDecay;
+        double a = std::min(1.0, t / 0.003) * ampDecay * releaseGain(t);
         out[i] = float(x * a * 0.6);
+        idxDecay *= kIdx;
+        ampDecay *= kAmp;
+        tineDecay *= kTine;
       }
       break;
     }
@@ -92,11 +100,14 @@ void RenderNote(Inst inst, double f, double gate, int rate, Noise& rng, std::vec
       saw.wave = Wave::Saw;
       sq.wave = Wave::Square;
       Svf lp;
+      double body = 1;
+      const double kBody = std::exp(-1.0 / (0.25 * rate));
       for (size_t i = 0; i < n; ++i) {
         double t = double(i) / rate;
         if (i % 8 == 0) lp.Set(220 + 1400 * std::exp(-t / 0.07), 1.3, rate);
         double x = 0.6 * saw.Step(f, rate) + 0.4 * sq.Step(f * 0.5, rate);
-        double a = std::min(1.0, t / 0.004) * (0.55 + 0.45 * std::exp(-t / 0.25)) * releaseGain(t);
+        double a = std::min(1.0, t / 0.004) * (0.55 + 0.45 * body) * releaseGain(t);
+        body *= kBody;
         out[i] = float(std::tanh(1.5 * lp.Process(x, FilterType::Lowpass)) * a);
       }
       break;
@@ -136,15 +147,15 @@ void RenderDrum(const std::string& lane, int rate, Noise& rng, std::vector<float
     if (lane == "kick") {
       double f = 45 + 110 * std::exp(-t / 0.035);
       ph += f / rate;
-      x = std::sin(2 * kPi * ph) * std::exp(-t / 0.18) + rng.White() * 0.3 * std::exp(-t / 0.004);
+      x = SinCycle(ph) * std::exp(-t / 0.18) + rng.White() * 0.3 * std::exp(-t / 0.004);
       x = std::tanh(1.8 * x);
     } else if (lane == "tom") {
       double f = 95 + 60 * std::exp(-t / 0.05);
       ph += f / rate;
-      x = std::sin(2 * kPi * ph) * std::exp(-t / 0.16);
+      x = SinCycle(ph) * std::exp(-t / 0.16);
     } else if (lane == "snare") {
       ph += (180 + 40 * std::exp(-t / 0.02)) / rate;
-      x = 0.5 * std::sin(2 * kPi * ph) * std::exp(-t / 0.05) +
+      x = 0.5 * SinCycle(ph) * std::exp(-t / 0.05) +
           0.8 * a.Process(rng.White(), FilterType::Highpass) * std::exp(-t / 0.07);
     } else if (lane == "clap") {
       // Three quick slaps and a short room.

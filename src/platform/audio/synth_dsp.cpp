@@ -18,7 +18,24 @@ double PolyBlep(double t, double dt) {
   }
   return 0.0;
 }
+constexpr int kSinTable = 4096;
+const std::vector<double>& SinTable() {
+  static const std::vector<double> t = [] {
+    std::vector<double> v(kSinTable + 1);
+    for (int i = 0; i <= kSinTable; ++i) v[size_t(i)] = std::sin(2.0 * kPi * i / kSinTable);
+    return v;
+  }();
+  return t;
+}
 }  // namespace
+
+double SinCycle(double phase) {
+  static const std::vector<double>& t = SinTable();
+  double x = (phase - std::floor(phase)) * kSinTable;
+  int i = int(x);
+  double f = x - i;
+  return t[size_t(i)] + (t[size_t(i) + 1] - t[size_t(i)]) * f;
+}
 
 double Osc::Step(double freq, double rate) {
   double dt = std::clamp(freq / rate, 0.0, 0.49);
@@ -26,7 +43,7 @@ double Osc::Step(double freq, double rate) {
   double out = 0;
   switch (wave) {
     case Wave::Sine:
-      out = std::sin(2.0 * kPi * t);
+      out = SinCycle(t);
       break;
     case Wave::Saw:
       out = 2.0 * t - 1.0 - PolyBlep(t, dt);
@@ -34,12 +51,15 @@ double Osc::Step(double freq, double rate) {
     case Wave::Square:
     case Wave::Pulse: {
       double d = wave == Wave::Square ? 0.5 : std::clamp(duty, 0.05, 0.95);
-      out = (t < d ? 1.0 : -1.0) + PolyBlep(t, dt) - PolyBlep(std::fmod(t + 1.0 - d, 1.0), dt);
+      double t2 = t + 1.0 - d;
+      if (t2 >= 1.0) t2 -= 1.0;
+      out = (t < d ? 1.0 : -1.0) + PolyBlep(t, dt) - PolyBlep(t2, dt);
       break;
     }
     case Wave::Triangle: {
       // A leaky integral of the band-limited square keeps the triangle clean too.
-      double sq = (t < 0.5 ? 1.0 : -1.0) + PolyBlep(t, dt) - PolyBlep(std::fmod(t + 0.5, 1.0), dt);
+      double t2 = t < 0.5 ? t + 0.5 : t - 0.5;
+      double sq = (t < 0.5 ? 1.0 : -1.0) + PolyBlep(t, dt) - PolyBlep(t2, dt);
       tri_ = dt * sq * 4.0 + (1.0 - dt * 0.05) * tri_;
       out = tri_;
       break;
@@ -141,16 +161,23 @@ bool ParseChord(const std::string& s, int octave, std::vector<double>& midi) {
 
 void MixInto(std::vector<float>& dst, const std::vector<float>& src, long at, double gain, bool wrap) {
   long n = long(dst.size());
-  if (n == 0) return;
-  for (size_t i = 0; i < src.size(); ++i) {
-    long j = at + long(i);
-    if (wrap) {
-      j %= n;
-      if (j < 0) j += n;
-    } else if (j < 0 || j >= n) {
-      continue;
-    }
-    dst[size_t(j)] += float(src[i] * gain);
+  if (n == 0 || src.empty()) return;
+  float g = float(gain);
+  if (!wrap) {
+    long from = std::max(0L, -at), to = std::min(long(src.size()), n - at);
+    for (long i = from; i < to; ++i) dst[size_t(at + i)] += src[size_t(i)] * g;
+    return;
+  }
+  long j = at % n;
+  if (j < 0) j += n;
+  // Runs up to the end of the loop, then carries on from its start.
+  for (size_t i = 0; i < src.size();) {
+    size_t run = std::min(src.size() - i, size_t(n - j));
+    float* d = dst.data() + j;
+    const float* s = src.data() + i;
+    for (size_t k = 0; k < run; ++k) d[k] += s[k] * g;
+    i += run;
+    j = 0;
   }
 }
 

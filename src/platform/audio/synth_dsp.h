@@ -10,6 +10,10 @@ namespace engine::synth {
 
 constexpr double kPi = 3.14159265358979323846;
 
+// sin(2π × phase) from a table, for phases of any size; close enough to the real thing for
+// sound (errors far below what 16-bit output can carry) and much cheaper.
+double SinCycle(double phase);
+
 // A fast, seeded noise source; every clip seeds its own so synthesis repeats exactly.
 class Noise {
  public:
