@@ -14,6 +14,7 @@
 #include "platform/core/log.h"
 #include "platform/core/module.h"
 #include "platform/core/platform_events.h"
+#include "platform/core/reflection.h"
 #include "platform/core/screen.h"
 #include "platform/core/time.h"
 #include "platform/ui/ui_renderer.h"
@@ -41,6 +42,16 @@ PanelState& P() {
   return s;
 }
 
+// The scene renderer publishes its counters as static state; reading them by name keeps the
+// toolkit free of a dependency on the renderer. -1 when there is no renderer.
+int SceneDrawCalls() {
+  const TypeInfo* t = TypeRegistry::Get().Find("RenderStats");
+  const FieldInfo* f = t ? t->FindField("drawCalls") : nullptr;
+  if (!f) return -1;
+  Json v = f->get(nullptr);
+  return v.is_number() ? v.get<int>() : -1;
+}
+
 void DrawOverlay() {
   PanelState& s = P();
   s.smoothFrame += (Time::unscaledDeltaTime - s.smoothFrame) * 0.1;
@@ -53,9 +64,8 @@ void DrawOverlay() {
   double ms = s.smoothFrame * 1000.0;
   ImGui::Text("%.1f ms (%.0f fps)  frame %lld", ms, ms > 0 ? 1000.0 / ms : 0.0, (long long)Time::frameCount);
   ImGui::Text("time scale %g", Time::timeScale);
-  if (DebugPanels::rendererDrawCalls)
-    ImGui::Text("draw calls: scene %d, interface %d", DebugPanels::rendererDrawCalls(),
-                UiRenderer::lastDrawCalls());
+  if (int scene = SceneDrawCalls(); scene >= 0)
+    ImGui::Text("draw calls: scene %d, interface %d", scene, UiRenderer::lastDrawCalls());
   else
     ImGui::Text("draw calls: interface %d", UiRenderer::lastDrawCalls());
   ImGui::Separator();

@@ -20,8 +20,6 @@ class DebugPanels {
 
   static void SetOverlay(bool on);
   static bool overlay();
-  // Set by the renderer so the overlay can show its draw calls; empty shows only the interface's.
-  static inline std::function<int()> rendererDrawCalls;
   // True once ImGui runs (Window and Offscreen modes).
   static bool active();
 };

@@ -120,9 +120,9 @@ const std::vector<IconDef>& Icons() {
        }},
       {"fire",
        [](vec2 p) {  // a cartridge
-         float d = Box(p, {0.5f, 0.42f}, {0.13f, 0.2f});
-         d = U(d, Cut(Circle(p, {0.5f, 0.6f}, 0.13f), Box(p, {0.5f, 0.45f}, {0.2f, 0.15f})));
-         return U(d, Box(p, {0.5f, 0.17f}, {0.16f, 0.05f}, 0.01f));
+         float d = Box(p, {0.5f, 0.42f}, {0.17f, 0.24f});
+         d = U(d, Cut(Circle(p, {0.5f, 0.64f}, 0.17f), Box(p, {0.5f, 0.45f}, {0.25f, 0.19f})));
+         return U(d, Box(p, {0.5f, 0.13f}, {0.2f, 0.06f}, 0.015f));
        }},
       {"reload", [](vec2 p) { return CircleArrow(p, false); }},
       {"grenade",
@@ -331,6 +331,13 @@ UiAtlas& UiAtlas::Get() {
   return atlas;
 }
 
+bool UiAtlas::AllocateCell(int size, int& x, int& y) {
+  if (!Allocate(size + 2 * kBorder, size + 2 * kBorder, x, y)) return false;
+  x += kBorder;
+  y += kBorder;
+  return true;
+}
+
 bool UiAtlas::Allocate(int w, int h, int& x, int& y) {
   // Shelf packing: rows of the tallest item so far; the atlas only grows.
   if (shelfX_ + w > kWidth) {
@@ -358,11 +365,14 @@ void UiAtlas::Build() {
 
   // The disc: its distance falls linearly from 1 at the centre to 0.5 at the rim, so a ring is
   // the same texels with an inner threshold, and a rounded rectangle is its nine slices.
+  // Every cell gets a border of kBorder texels where its field carries on, so filtering and
+  // the shader's screen-space derivatives at a quad's edge never meet a sudden step (which
+  // shows as a faint line along the edge).
   int x = 0, y = 0;
-  Allocate(kDiscCell, kDiscCell, x, y);
+  AllocateCell(kDiscCell, x, y);
   const float c = kDiscCell * 0.5f;
-  for (int j = 0; j < kDiscCell; ++j)
-    for (int i = 0; i < kDiscCell; ++i) {
+  for (int j = -kBorder; j < kDiscCell + kBorder; ++j)
+    for (int i = -kBorder; i < kDiscCell + kBorder; ++i) {
       float d = glm::length(vec2(i + 0.5f, j + 0.5f) - vec2(c)) - kDiscRadius;
       float v = 0.5f - d / (2.f * kDiscRadius);
       pixels_[size_t(y + j) * kWidth + x + i] = uint8_t(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f);
@@ -374,10 +384,10 @@ void UiAtlas::Build() {
 
   const auto& icons = Icons();
   for (size_t k = 0; k < icons.size(); ++k) {
-    if (!Allocate(kIconCell, kIconCell, x, y)) break;
+    if (!AllocateCell(kIconCell, x, y)) break;
     const float inner = kIconCell - 2 * kIconMargin;
-    for (int j = 0; j < kIconCell; ++j)
-      for (int i = 0; i < kIconCell; ++i) {
+    for (int j = -kBorder; j < kIconCell + kBorder; ++j)
+      for (int i = -kBorder; i < kIconCell + kBorder; ++i) {
         vec2 p = (vec2(i + 0.5f, j + 0.5f) - vec2(kIconMargin)) / inner;
         float dpx = icons[k].fn(p) * inner;
         float v = 0.5f - dpx / (2.f * kIconSpread);

@@ -66,6 +66,9 @@ class UiAtlas {
 
  private:
   bool Allocate(int w, int h, int& x, int& y);
+  // A square cell with a border of kBorder texels all round; x, y is the cell's inner corner.
+  bool AllocateCell(int size, int& x, int& y);
+  static constexpr int kBorder = 3;
   AtlasGlyph Bake(uint32_t codepoint, bool bold);
 
   std::vector<uint8_t> pixels_;
