@@ -10,6 +10,14 @@
 
 namespace engine {
 namespace {
+// Frame times are summed in doubles, so sixty steps of 1/60 s can land a hair short of a whole
+// second. Without this slack a one-second wait would end a frame late, and a countdown of
+// one-second waits would drift a frame a step. It is far below the shortest scaled frame (the
+// pause's 0.00001 time scale gives steps of about 1.7e-7 s).
+constexpr double kWaitSlack = 1e-9;
+}  // namespace
+
+namespace {
 
 struct Scheduler {
   std::vector<std::unique_ptr<RoutineState>> states;
@@ -175,10 +183,10 @@ void Routines::Tick() {
         ready = true;
         break;
       case WaitKind::Seconds:
-        ready = Time::time >= st.until;
+        ready = Time::time >= st.until - kWaitSlack;
         break;
       case WaitKind::Realtime:
-        ready = Time::unscaledTime >= st.until;
+        ready = Time::unscaledTime >= st.until - kWaitSlack;
         break;
       case WaitKind::Frame:
         ready = true;

@@ -1,0 +1,308 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "core/game_manager.h"
+#include "core/my_game_constants.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/random.h"
+#include "platform/core/scene.h"
+#include "platform/core/time.h"
+#include "platform/core/transform.h"
+#include "platform/settings/settings.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+#include "ui/hud.h"
+#include "ui/sound_manager.h"
+
+using namespace engine;
+using game::GameManager;
+using game::HUD;
+using game::MyGameConstants;
+
+namespace {
+
+// A gameplay scene built in code: a game manager, its interface with every dialog and
+// read-out, three level objects and their spawn markers.
+class LevelFlowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() / ("km_flow_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir_);
+    ASSERT_TRUE(Settings::Open(dir_.string()));
+    Random::Seed(7);
+    MyGameConstants::ResetGameStat();
+    Time::timeScale = 1;
+  }
+  void TearDown() override {
+    Engine::Get().Shutdown();
+    Settings::Close();
+    std::filesystem::remove_all(dir_);
+    MyGameConstants::ResetGameStat();
+    MyGameConstants::currentLevel = 0;
+    MyGameConstants::sceneToLoad = 1;
+    MyGameConstants::isShowLevelSelection = false;
+    MyGameConstants::levelTimes = std::vector<int>(10, 0);
+    Time::timeScale = 1;
+  }
+
+  GameObject* Make(const char* name, GameObject* parent, bool active = true) {
+    GameObject* g = GameObject::Create(name, scene_);
+    if (parent) g->transform().SetParent(&parent->transform(), false);
+    g->SetActive(active);
+    return g;
+  }
+  Text* MakeText(const char* name, GameObject* parent, bool active = true) {
+    return Make(name, parent, active)->AddComponent<Text>();
+  }
+
+  void Build(int level) {
+    MyGameConstants::currentLevel = level;
+    auto scene = std::make_unique<Scene>("GamePlay", 1);
+    scene_ = scene.get();
+    GameObject* canvas = Make("Canvas", nullptr);
+    hudObj_ = Make("HUD", canvas);
+    hud = hudObj_->AddComponent<HUD>();
+    hud->objDialogue = Make("Objective", canvas, false);
+    hud->objText = MakeText("Objective Text", hud->objDialogue.get());
+    hud->okButton = Make("OK", hud->objDialogue.get());
+    hud->pauseDialogue = Make("Pause", canvas, false);
+    hud->resumeText = Make("Resume", canvas, false);
+    hud->resumeText->AddComponent<Text>();
+    hud->levelFailDialogue = Make("Fail", canvas, false);
+    hud->levelFailText = MakeText("Fail Text", hud->levelFailDialogue.get());
+    hud->levelCompleteDialogue = Make("Complete", canvas, false);
+    hud->levelCompText = MakeText("Complete Text", hud->levelCompleteDialogue.get());
+    hud->loading = Make("Loading", canvas, false);
+    hud->goToNextPosition = Make("Go", canvas, false);
+    hud->touchSprite = Make("Touch", canvas);
+    hud->warningBar = Make("Warning", canvas, false);
+    hud->warningText = MakeText("Warning Text", hud->warningBar.get());
+    hud->criminalCountText = MakeText("Criminals", canvas);
+    hud->bulletCountText = MakeText("Bullets", canvas);
+    hud->timeText = MakeText("Time", canvas);
+    hud->healthFiller = Make("Health", canvas)->AddComponent<Image>();
+    for (int i = 0; i < 15; ++i)
+      hud->fpControls.push_back(Make(("Control " + std::to_string(i)).c_str(), canvas));
+
+    GameObject* gmObj = Make("GameManager", nullptr);
+    gmObj->tag = "GameManager";
+    gm = gmObj->AddComponent<GameManager>();
+    hud->gameManager = gm;
+    gm->uiHandlerScript = hud;
+    gm->fpsPlayer = Make("Player", nullptr);
+    gm->fpsCamera = Make("Camera", gm->fpsPlayer.get());
+    gm->firstPersonData = Make("First Person", nullptr, false);
+    gm->firstPersonPositions = Make("Spawns", nullptr);
+    gm->levelObject = Make("Levels", nullptr);
+    for (int i = 0; i < 3; ++i) {
+      GameObject* spawn = Make(("Spawn " + std::to_string(i)).c_str(), gm->firstPersonPositions.get());
+      spawn->transform().SetLocalPosition(vec3(10.f * i, 0, 5));
+      spawn->transform().SetLocalRotation(EulerToQuat(vec3(0, 30.f * i, 0)));
+      Make(("Level " + std::to_string(i)).c_str(), gm->levelObject.get(), false);
+    }
+    Engine::Get().SetActiveScene(std::move(scene));
+  }
+
+  void Seconds(double realSeconds) {
+    for (int i = 0, n = int(realSeconds * 60 + 0.5); i < n; ++i) Engine::Get().Frame(1.0 / 60);
+  }
+  void ClickOk() {
+    Seconds(1.1);  // the objective shows after 1 s
+    ASSERT_TRUE(hud->objDialogue->activeSelf());
+    hud->OkButtonClicked();
+  }
+
+  std::filesystem::path dir_;
+  Scene* scene_ = nullptr;
+  GameObject* hudObj_ = nullptr;
+  HUD* hud = nullptr;
+  GameManager* gm = nullptr;
+};
+
+TEST_F(LevelFlowTest, SetUpKeepsTheLevelPlacesThePlayerAndShowsTheObjective) {
+  Build(2);
+  EXPECT_EQ(gm->currentLevel, 2);
+  EXPECT_EQ(MyGameConstants::currentGunID, 2);
+  EXPECT_TRUE(gm->firstPersonData->activeSelf());
+  EXPECT_NEAR(gm->fpsPlayer->transform().localPosition().x, 20.f, 1e-4);
+  EXPECT_NEAR(gm->fpsCamera->transform().eulerAngles().y, 60.f, 1e-3);
+  Seconds(0.1);  // the other levels go at the end of the frame
+  ASSERT_EQ(gm->levelObject->transform().childCount(), 1);
+  EXPECT_EQ(gm->levelObject->transform().GetChild(0)->gameObject()->name, "Level 2");
+  EXPECT_TRUE(gm->levelObject->transform().GetChild(0)->gameObject()->activeSelf());
+  EXPECT_FALSE(hud->fpControls[1]->activeSelf());  // controls hidden until OK
+  Seconds(1);
+  EXPECT_TRUE(hud->objDialogue->activeSelf());
+  EXPECT_EQ(hud->objText->text, MyGameConstants::objectivePerLvlText[2]);
+  EXPECT_EQ(Time::timeScale, 0);
+  hud->OkButtonClicked();
+  EXPECT_EQ(Time::timeScale, 1);
+  EXPECT_FALSE(hud->objDialogue->activeSelf());
+  EXPECT_TRUE(hud->fpControls[1]->activeSelf());
+  for (int hidden : {0, 4, 5, 6, 7, 12, 14}) EXPECT_FALSE(hud->fpControls[hidden]->activeSelf()) << hidden;
+  EXPECT_EQ(hud->criminalCountText->text, "0/8");
+}
+
+TEST_F(LevelFlowTest, LastRequiredKillSlowsTimeThenCompletesAndPays) {
+  Build(0);
+  ClickOk();
+  gm->OnEnemyDeath(false);  // not required: the text refreshes, nothing counts
+  EXPECT_EQ(MyGameConstants::enemyDeathCount, 0);
+  EXPECT_EQ(hud->criminalCountText->text, "0/2");
+  gm->OnEnemyDeath(true);
+  EXPECT_EQ(hud->criminalCountText->text, "1/2");
+  EXPECT_EQ(Time::timeScale, 1);
+  gm->OnEnemyDeath(true);
+  EXPECT_DOUBLE_EQ(Time::timeScale, 0.4);
+  EXPECT_TRUE(MyGameConstants::isLevelPaused);
+  EXPECT_TRUE(MyGameConstants::isLevelCompleted);
+  Seconds(4.9);  // 2 s of scaled time at 0.4
+  EXPECT_FALSE(hud->levelCompleteDialogue->activeSelf());
+  Seconds(0.2);
+  EXPECT_TRUE(hud->levelCompleteDialogue->activeSelf());
+  EXPECT_EQ(Time::timeScale, 1);
+  EXPECT_EQ(Settings::GetInt("Coins"), 150);
+  EXPECT_EQ(Settings::GetInt("LevelsUnlocked"), 1);
+  EXPECT_EQ(hud->levelCompText->text, MyGameConstants::gameOverReason);
+  EXPECT_NE(std::string("Great Job Sergeant Major!|That's how A Solider Performs|Task Completed! Great Job")
+                .find(MyGameConstants::gameOverReason),
+            std::string::npos);
+
+  // Dying after the completion fails nothing on screen.
+  gm->OnPlayerDeath();
+  EXPECT_TRUE(MyGameConstants::isLevelFailed);
+  EXPECT_FALSE(hud->levelFailDialogue->activeSelf());
+}
+
+TEST_F(LevelFlowTest, CoinsAndUnlocksFollowTheStoredValues) {
+  struct Case {
+    int level, unlocked, coins;
+    int wantUnlocked, wantCoins;
+  } cases[] = {
+      {3, 3, 10000, 4, 10000 + 150 + 90},  // at exactly 10000 the level still pays
+      {1, 3, 10001, 3, 10001},             // a replay unlocks nothing; above 10000 no coins
+      {9, 9, 0, 10, 420},
+  };
+  for (const Case& c : cases) {
+    Settings::SetInt("LevelsUnlocked", c.unlocked);
+    Settings::SetInt("Coins", c.coins);
+    Build(c.level);
+    hud->ShowLevelCompleteDialogue();
+    EXPECT_EQ(Settings::GetInt("LevelsUnlocked"), c.wantUnlocked) << c.level;
+    EXPECT_EQ(Settings::GetInt("Coins"), c.wantCoins) << c.level;
+  }
+}
+
+TEST_F(LevelFlowTest, AFinishAfterAFailureShowsNoCompletion) {
+  Build(0);
+  ClickOk();
+  MyGameConstants::gameOverReason = "Drooped into the water!";
+  MyGameConstants::isLevelFailed = true;
+  gm->LevelFailHandler();
+  EXPECT_TRUE(hud->levelFailDialogue->activeSelf());
+  EXPECT_EQ(hud->levelFailText->text, "Drooped into the water!");
+  MyGameConstants::isLevelCompleted = true;
+  gm->LevelCompleteHandler();
+  Seconds(3);
+  EXPECT_FALSE(hud->levelCompleteDialogue->activeSelf());
+}
+
+TEST_F(LevelFlowTest, CountdownTurnsRedShowsZeroThenFails) {
+  MyGameConstants::levelTimes[0] = 12;
+  Build(0);
+  ClickOk();
+  EXPECT_TRUE(hud->fpControls[HUD::kCountdown]->activeSelf());
+  Seconds(0.05);
+  EXPECT_EQ(hud->timeText->text, "0 : 12");
+  Seconds(3);
+  EXPECT_EQ(hud->timeText->text, "0 : 09");
+  EXPECT_EQ(hud->timeText->color.g, 0.f);  // red from 9 on
+  Seconds(9);
+  EXPECT_EQ(hud->timeText->text, "0 : 00");
+  EXPECT_FALSE(hud->levelFailDialogue->activeSelf());
+  Seconds(1.05);
+  EXPECT_TRUE(hud->levelFailDialogue->activeSelf());
+  EXPECT_EQ(hud->levelFailText->text, "Times Up! Try to complete the task in the provided time.");
+}
+
+TEST_F(LevelFlowTest, PauseAndTheResumeCountdownAtTheTinyTimeScale) {
+  Build(0);
+  ClickOk();
+  hud->PauseButtonClicked();
+  EXPECT_DOUBLE_EQ(Time::timeScale, 0.00001);
+  EXPECT_TRUE(MyGameConstants::isLevelPaused);
+  EXPECT_TRUE(hud->pauseDialogue->activeSelf());
+  hud->ResumeButtonClicked();
+  auto* text = hud->resumeText->GetComponent<Text>();
+  std::vector<std::string> seen;
+  for (int frame = 0; frame < 6 * 60 && Time::timeScale != 1; ++frame) {
+    Engine::Get().Frame(1.0 / 60);
+    if (seen.empty() || seen.back() != text->text) seen.push_back(text->text);
+  }
+  EXPECT_EQ(Time::timeScale, 1);
+  EXPECT_FALSE(MyGameConstants::isLevelPaused);
+  EXPECT_FALSE(hud->resumeText->activeSelf());
+  EXPECT_EQ(seen, (std::vector<std::string>{"", "3", "2", "1", "Go!", ""}));
+}
+
+TEST_F(LevelFlowTest, ToMinuteSeconds) {
+  struct Case {
+    float t;
+    const char* want;
+  } cases[] = {{0, "0 : 00"}, {9, "0 : 09"}, {45, "0 : 45"}, {75, "1 : 15"}, {600, "10 : 00"}};
+  for (auto c : cases) EXPECT_EQ(GameManager::ToMinuteSeconds(c.t), c.want) << c.t;
+}
+
+TEST_F(LevelFlowTest, LeavingTheLevelSetsTheNextSceneAndShowsTheLoadingPanel) {
+  Build(4);
+  MyGameConstants::enemyDeathCount = 3;
+  hud->NextButtonClicked();
+  EXPECT_EQ(MyGameConstants::currentLevel, 5);
+  EXPECT_EQ(MyGameConstants::sceneToLoad, 0);
+  EXPECT_TRUE(MyGameConstants::isShowLevelSelection);
+  EXPECT_EQ(MyGameConstants::enemyDeathCount, 0);
+  EXPECT_TRUE(hud->loading->activeSelf());
+  MyGameConstants::isShowLevelSelection = false;
+  hud->RestartButtonClicked();
+  EXPECT_EQ(MyGameConstants::currentLevel, 5);
+  EXPECT_EQ(MyGameConstants::sceneToLoad, 1);
+  EXPECT_TRUE(MyGameConstants::isShowLevelSelection);
+  hud->HomeButtonClicked();
+  EXPECT_EQ(MyGameConstants::sceneToLoad, 0);
+}
+
+TEST_F(LevelFlowTest, HealthBarAndReadOuts) {
+  Build(0);
+  struct Case {
+    float hp, fill;
+  } cases[] = {{150, 1}, {50, 0.5f}, {-20, 0}};
+  for (auto c : cases) {
+    hud->UpdateHealthBar(c.hp);
+    EXPECT_FLOAT_EQ(hud->healthFiller->fillAmount, c.fill);
+  }
+  EXPECT_TRUE(hud->CallMethod("UpdateBulletsInMagzine", Json::array({24, 8})));
+  EXPECT_EQ(hud->bulletCountText->text, "24/8");
+}
+
+TEST_F(LevelFlowTest, AWipedOutWaveSendsThePlayerOn) {
+  Build(1);  // three required kills
+  ClickOk();
+  GameObject* dest = Make("Next Position", nullptr);
+  dest->transform().SetLocalPosition(vec3(10, 0, 20));
+  gm->setEnemiesWaveReleased(true, dest, 1);
+  gm->OnEnemyDeath(true);
+  EXPECT_FALSE(gm->isEnemiesWaveReleased);
+  EXPECT_TRUE(hud->goToNextPosition->activeSelf());
+  EXPECT_FALSE(hud->touchSprite->activeSelf());
+  EXPECT_TRUE(hud->fpControls[HUD::kMoveForward]->activeSelf());
+  EXPECT_FALSE(hud->fpControls[1]->activeSelf());
+  gm->fpsPlayer->transform().SetLocalPosition(vec3(10, 0, 19.5f));
+  Seconds(0.05);
+  EXPECT_FALSE(gm->currentDestination);
+  EXPECT_FALSE(hud->goToNextPosition->activeSelf());
+  EXPECT_TRUE(hud->touchSprite->activeSelf());
+}
+
+}  // namespace
