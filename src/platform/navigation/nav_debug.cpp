@@ -4,6 +4,7 @@
 #include "platform/core/console_commands.h"
 #include "platform/core/debug_draw.h"
 #include "platform/core/engine.h"
+#include "platform/core/game_object.h"
 #include "platform/navigation/nav_mesh_agent.h"
 #include "platform/navigation/nav_world.h"
 
@@ -34,9 +35,41 @@ void DrawTiles(const dtNavMesh& mesh) {
   }
 }
 
-bool InfoCommand(const std::vector<std::string>& args, std::string& out) {
-  if (args.empty() || args[0] != "info") {
-    out = "usage: navmesh info";
+// `navmesh bake [object path]`: bakes from the colliders under one object, or under every
+// root object of the active scene.
+bool BakeCommand(const std::vector<std::string>& args, std::string& out) {
+  NavBakeResult r;
+  if (args.size() > 1) {
+    std::string path = args[1];
+    for (size_t i = 2; i < args.size(); ++i) path += " " + args[i];  // names may hold spaces
+    GameObject* root = GameObject::Find(path);
+    if (!root) {
+      out = "navmesh bake: no active object \"" + path + "\"";
+      return false;
+    }
+    r = NavMesh::BakeFromColliders(root);
+  } else {
+    Scene* scene = Scene::Active();
+    NavBuildInput input;
+    if (scene)
+      for (GameObject* root : scene->roots()) NavMesh::GatherColliders(root, input);
+    r = NavMesh::Bake(input);
+  }
+  if (!r.ok) {
+    out = r.error;
+    return false;
+  }
+  std::ostringstream os;
+  os << "navmesh baked: " << r.tiles << " tiles, " << r.polygons << " polygons in " << r.milliseconds
+     << " ms";
+  out = os.str();
+  return true;
+}
+
+bool NavCommand(const std::vector<std::string>& args, std::string& out) {
+  if (!args.empty() && args[0] == "bake") return BakeCommand(args, out);
+  if (args.size() != 1 || args[0] != "info") {
+    out = "usage: navmesh info | navmesh bake [object path]";
     return false;
   }
   const NavMeshInfo i = NavMesh::Info();
@@ -62,7 +95,10 @@ const bool kInstalled = [] {
       -10);
   // A scene change takes the level's ground away; agents of the next scene wait for its bake.
   Engine::Get().AddHook(Phase::SceneUnload, [] { NavMesh::Clear(); });
-  ConsoleCommands::Add("navmesh", "navmesh info: tiles, polygons, islands and agents", &InfoCommand);
+  ConsoleCommands::Add("navmesh",
+                       "navmesh info: tiles, polygons, islands and agents; navmesh bake [object path]: bake "
+                       "from the colliders under an object, or the whole scene",
+                       &NavCommand);
   return true;
 }();
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/core/console_commands.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -82,6 +83,22 @@ TEST_F(NavCollidersTest, NothingToBakeIsAClearError) {
   ASSERT_TRUE(NavMesh::BakeFromColliders(level_, {}, 1u).ok);
   NavHit hit;
   EXPECT_TRUE(NavMesh::SamplePosition({0, 0, 0}, 0.5f, hit));
+}
+
+TEST_F(NavCollidersTest, ConsoleBakesTheSceneOrOneObject) {
+  const ConsoleCommands::Entry* cmd = ConsoleCommands::Find("navmesh");
+  ASSERT_NE(cmd, nullptr);
+  std::string out;
+  EXPECT_TRUE(cmd->handler({"bake"}, out)) << out;
+  EXPECT_TRUE(NavMesh::IsBaked());
+  EXPECT_TRUE(cmd->handler({"bake", "Level"}, out)) << out;
+  EXPECT_NE(out.find("polygons"), std::string::npos) << out;
+  EXPECT_FALSE(cmd->handler({"bake", "No", "Such", "Level"}, out));
+  EXPECT_NE(out.find("\"No Such Level\""), std::string::npos) << out;
+  NavMesh::Clear();
+  GameObject::Create("Empty Level");
+  EXPECT_FALSE(cmd->handler({"bake", "Empty Level"}, out));
+  EXPECT_FALSE(NavMesh::IsBaked());
 }
 
 }  // namespace
