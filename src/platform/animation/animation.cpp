@@ -100,14 +100,14 @@ AnimationState* Animation::Resolve(const std::string& name, const char* op) {
 
 void Animation::StopState(AnimationState& s) {
   s.enabled = false;
-  s.time = s.lastTime = 0;
+  s.time = 0;
   s.weight = 0;
   s.fadeTarget = -1;
 }
 
 void Animation::StartState(AnimationState& s) {
   s.enabled = true;
-  s.time = s.lastTime = 0;
+  s.time = 0;
   s.fadeTarget = -1;
 }
 
@@ -150,7 +150,7 @@ void Animation::Stop(const std::string& name) {
 
 void Animation::Rewind(const std::string& name) {
   for (auto& s : states_)
-    if (name.empty() || s->name == name) s->time = s->lastTime = 0;
+    if (name.empty() || s->name == name) s->time = 0;
 }
 
 bool Animation::IsPlaying(const std::string& name) const {
@@ -180,7 +180,7 @@ void Animation::Advance(double scaledDt, double unscaledDt) {
   for (size_t i = 0; i < states_.size(); ++i) {
     AnimationState& s = *states_[i];
     if (!s.enabled) continue;
-    if (s.time != s.lastTime) s.lastTime = s.time;  // set by hand: no events for the jump
+    // Events fire for the stretch played this frame; a time set by hand jumps without them.
     float from = s.time;
     s.time += dt * s.speed;
     if (s.fadeTarget >= 0) {
@@ -217,7 +217,6 @@ void Animation::Advance(double scaledDt, double unscaledDt) {
       finished = wm == WrapMode::Once && s.time >= L;
     }
     mixer_.Add(s.bound, t, s.weight, s.layer);
-    s.lastTime = s.time;
     // A clip played once lands on its last frame, then stops.
     if (finished) StopState(s);
   }

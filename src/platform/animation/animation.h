@@ -40,7 +40,6 @@ struct AnimationState {
   int bound = -1;
   float fadeTarget = -1;  // < 0: no fade running
   float fadeRate = 0;     // weight per second
-  float lastTime = 0;     // time after the last frame, to notice a time set by hand
 };
 
 class Animation : public Component {

@@ -1,10 +1,12 @@
 #include "platform/animation/animation_system.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 #include "platform/animation/animation.h"
 #include "platform/animation/animator.h"
+#include "platform/core/console_commands.h"
 #include "platform/core/engine.h"
 #include "platform/core/time.h"
 
@@ -36,6 +38,46 @@ template <class T>
 void Compact(std::vector<T*>& v) {
   std::erase(v, nullptr);
 }
+
+std::string Describe(GameObject* go) {
+  std::string out;
+  char buf[160];
+  for (auto& c : go->components()) {
+    if (auto* a = dynamic_cast<Animation*>(c.get())) {
+      out += out.empty() ? "" : "; ";
+      out += "Animation:";
+      for (auto& s : a->states()) {
+        std::snprintf(buf, sizeof buf, " %s(%s w=%.2f t=%.2f/%.2f layer %d)", s->name.c_str(),
+                      s->enabled ? "playing" : "stopped", s->weight, s->time, s->length(), s->layer);
+        out += buf;
+      }
+    } else if (auto* m = dynamic_cast<Animator*>(c.get())) {
+      out += out.empty() ? "" : "; ";
+      std::snprintf(buf, sizeof buf, "Animator %s: %s at %.2f%s%s", m->controller.c_str(),
+                    m->currentStateName().c_str(), m->normalizedTime(),
+                    m->IsInTransition() ? ", blending" : "", m->enabled() ? "" : ", disabled");
+      out += buf;
+    }
+  }
+  return out.empty() ? "no animation players" : out;
+}
+
+// `anim PATH`: what the players on an object are doing, for scripts and playtests.
+[[maybe_unused]] const bool kConsole =
+    ConsoleCommands::Add("anim", "anim PATH: the clips and states playing on an object",
+                         [](const std::vector<std::string>& args, std::string& out) {
+                           if (args.size() != 1) {
+                             out = "usage: anim PATH";
+                             return false;
+                           }
+                           GameObject* go = GameObject::Find(args[0]);
+                           if (!go) {
+                             out = "anim: no active object \"" + args[0] + "\"";
+                             return false;
+                           }
+                           out = Describe(go);
+                           return true;
+                         });
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "anim_fixture.h"
+#include "platform/core/console_commands.h"
 
 namespace engine {
 namespace {
@@ -261,6 +262,13 @@ TEST_F(AnimationTest, BoundMethodsDriveThePlayer) {
   EXPECT_EQ(r, true);
   Run(0.6);
   EXPECT_EQ(receiver->hits, 1);
+
+  const auto* cmd = ConsoleCommands::Find("anim");
+  ASSERT_NE(cmd, nullptr);
+  std::string out;
+  EXPECT_TRUE(cmd->handler({"Soldier"}, out));
+  EXPECT_NE(out.find("selfstop(playing"), std::string::npos) << out;
+  EXPECT_FALSE(cmd->handler({"Nobody"}, out));
 }
 
 }  // namespace
