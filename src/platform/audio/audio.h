@@ -12,7 +12,7 @@ namespace engine {
 
 class Audio {
  public:
-  // Synthesises every clip described in `file` (see synth.h for the format) into the clip
+  // Synthesises every clip described in `file` (the format is described in sound_bank.h) into the clip
   // library. On bad data returns false with "file: /json/path: what is wrong" in `err`.
   static bool LoadSounds(const std::string& file, std::string& err);
 

@@ -15,6 +15,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/core/module.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
 
@@ -65,6 +66,15 @@ class AudioTest : public ::testing::Test {
 
   static void Frames(int n) {
     for (int i = 0; i < n; ++i) engine::Engine::Get().Frame(kFrame);
+  }
+
+  // Frames until `src` stops, or -1 after ten seconds.
+  static int FramesUntilStopped(engine::AudioSource* src) {
+    for (int i = 1; i <= 600; ++i) {
+      Frames(1);
+      if (!src->isPlaying()) return i;
+    }
+    return -1;
   }
 
   struct Level {

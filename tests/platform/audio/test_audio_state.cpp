@@ -133,3 +133,26 @@ TEST_F(AudioTest, ClipsInSceneDataByName) {
   EXPECT_FALSE(src->clip);
   EXPECT_FALSE(src->isPlaying());
 }
+
+TEST_F(AudioTest, HeadlessStartIsSilentButComplete) {
+  Audio::End();
+  const ModuleInfo* audio = nullptr;
+  for (const ModuleInfo& m : Modules::All())
+    if (m.name == "audio") audio = &m;
+  ASSERT_NE(audio, nullptr);
+  EXPECT_EQ(audio->order, 30);
+  PlatformContext ctx;
+  ctx.mode = RunMode::Headless;
+  ctx.assetsDir = ::testing::TempDir() + "/no_assets_here";
+  EXPECT_FALSE(audio->start(ctx));  // no sound recipes: a broken install, not a silent game
+  ctx.assetsDir = std::string(KM_SOURCE_DIR) + "/assets";
+  ASSERT_TRUE(audio->start(ctx));
+  EXPECT_FALSE(Audio::hasDevice());
+  AudioSource* src = MakeSource("Speaker", AudioClip::Find("coin"));
+  ASSERT_TRUE(src->clip);
+  src->Play();
+  Frames(2);
+  EXPECT_TRUE(src->isPlaying());
+  EXPECT_EQ(FramesUntilStopped(src), int(std::ceil(src->clip->length() * 60)) - 1);
+  audio->stop();
+}
