@@ -28,7 +28,7 @@ struct NavAgentAccess {
   static bool Join(NavMeshAgent& a, bool fromNavPos);
   static void Leave(NavMeshAgent& a);
   static void RequestNow(NavMeshAgent& a);
-  static void Sync(NavMeshAgent& a, float dt);
+  static void Sync(NavMeshAgent& a);
   static void WriteBack(NavMeshAgent& a, float dt);
   static void RememberPosition(NavMeshAgent& a);
 };
@@ -142,7 +142,7 @@ void UpdateCrowd() {
   const float dt = float(Time::deltaTime);
   if (dt <= 0.f) return;
   // Indexing, not iterators: joining may grow the crowd, never the agent list.
-  for (size_t i = 0; i < w.agents.size(); ++i) NavAgentAccess::Sync(*w.agents[i], dt);
+  for (size_t i = 0; i < w.agents.size(); ++i) NavAgentAccess::Sync(*w.agents[i]);
   w.crowd->update(dt, nullptr);
   for (size_t i = 0; i < w.agents.size(); ++i) NavAgentAccess::WriteBack(*w.agents[i], dt);
 }
@@ -208,10 +208,9 @@ void NavAgentAccess::RequestNow(NavMeshAgent& a) {
   a.targetPoly_ = ref;
   w.crowd->requestMoveTarget(a.crowdIndex_, ref, nav::F(p));
   a.lastRequestFrame_ = Time::frameCount;
-  a.arrived_ = false;
 }
 
-void NavAgentAccess::Sync(NavMeshAgent& a, float dt) {
+void NavAgentAccess::Sync(NavMeshAgent& a) {
   nav::World& w = nav::Get();
   Transform& t = a.transform();
   if (a.crowdIndex_ < 0) {
@@ -239,16 +238,13 @@ void NavAgentAccess::Sync(NavMeshAgent& a, float dt) {
     for (int i = 1; i < ag->ncorners; ++i)
       left += glm::distance(nav::V(ag->cornerVerts + (i - 1) * 3), nav::V(ag->cornerVerts + i * 3));
     left -= std::max(a.stoppingDistance, 0.f);
-    if (left <= 0.f) {
+    if (left <= 0.f)
       top = 0.f;
-      a.arrived_ = true;
-    } else if (a.autoBraking) {
+    else if (a.autoBraking)
       top = std::min(top, std::sqrt(2.f * std::max(a.acceleration, 0.f) * left));
-    }
   }
   const dtCrowdAgentParams p = nav::MakeParams(a, top);
   if (!nav::SameParams(p, ag->params)) w.crowd->updateAgentParameters(a.crowdIndex_, &p);
-  (void)dt;
 }
 
 void NavAgentAccess::WriteBack(NavMeshAgent& a, float dt) {
@@ -285,7 +281,6 @@ void NavMeshAgent::OnDisable() {
   // A re-enabled agent stands where it is put until it is given somewhere to go.
   hasDestination_ = false;
   requestQueued_ = false;
-  arrived_ = false;
 }
 
 void NavMeshAgent::OnDestroy() { OnDisable(); }
@@ -315,7 +310,6 @@ bool NavMeshAgent::SetDestination(const vec3& target) {
   const bool moving = hasDestination_ && ag->targetState != DT_CROWDAGENT_TARGET_FAILED &&
                       ag->targetState != DT_CROWDAGENT_TARGET_NONE;
   hasDestination_ = true;
-  arrived_ = false;
   // A first destination is planned at once; a changed one waits for the agent's next slot
   // while it keeps walking its current path.
   if (!moving || Time::frameCount - lastRequestFrame_ >= kReplanFrames)
@@ -328,7 +322,6 @@ bool NavMeshAgent::SetDestination(const vec3& target) {
 void NavMeshAgent::ResetPath() {
   hasDestination_ = false;
   requestQueued_ = false;
-  arrived_ = false;
   nav::World& w = nav::Get();
   if (crowdIndex_ >= 0) w.crowd->resetMoveTarget(crowdIndex_);
 }

@@ -41,18 +41,21 @@ class NavMeshAgent : public Component {
   // False (and no move) when there is no navmesh near the position.
   bool Warp(const vec3& position);
 
+  // Enabled and standing within reach of the navmesh (so a member of the crowd).
   bool isOnNavMesh() const { return crowdIndex_ >= 0; }
   bool hasPath() const;      // has a destination it is heading for, or has reached
   bool pathPending() const;  // the path is still being planned
+  // How far the current path goes; Invalid without a destination or off the mesh.
   NavPathStatus pathStatus() const;
-  vec3 destination() const { return destination_; }  // on the navmesh
+  // The navmesh point it is heading for (as given, while it waits off the mesh).
+  vec3 destination() const { return destination_; }
   // Metres left along the path; 0 without a path, infinity while it is being planned.
   float remainingDistance() const;
   vec3 velocity() const;      // m/s, world space
   vec3 nextPosition() const;  // where the agent stands on the navmesh
 
-  void OnEnable() override;
-  void OnDisable() override;
+  void OnEnable() override;   // joins the crowd, or waits for a navmesh
+  void OnDisable() override;  // leaves the crowd and forgets the destination
   void OnDestroy() override;
 
  private:
@@ -62,7 +65,6 @@ class NavMeshAgent : public Component {
   bool hasDestination_ = false;
   bool requestQueued_ = false;  // a new destination waits for the next planning slot
   bool registered_ = false;
-  bool arrived_ = false;
   vec3 destination_{0};
   uint64_t targetPoly_ = 0;
   int64_t lastRequestFrame_ = -1000000;
