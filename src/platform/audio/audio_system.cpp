@@ -153,6 +153,11 @@ vec3 PannedDirection(const vec3& rel, float dist, float blend) {
               std::cos(azimuth) * std::cos(elevation));
 }
 
+// The device refuses an offset at or past the end of the buffer.
+float DeviceOffset(double pos, const AudioClip& clip) {
+  return float(std::clamp(pos, 0.0, std::max(0.0, clip.length() - 1.0 / clip.frequency())));
+}
+
 // `held`: paused by the source or by the listener's pause.
 void SyncDevice(Voice& v, const AudioSource& src, AudioClip& clip, const ListenerPose& lp, double dt,
                 bool held) {
@@ -181,7 +186,7 @@ void SyncDevice(Voice& v, const AudioSource& src, AudioClip& clip, const Listene
   if (!v.alStarted || v.restart) {
     if (!v.alStarted) alSourcei(v.al, AL_BUFFER, ALint(clip.deviceBuffer));
     alSourceStop(v.al);
-    alSourcef(v.al, AL_SEC_OFFSET, float(std::min(v.pos, clip.length())));
+    alSourcef(v.al, AL_SEC_OFFSET, DeviceOffset(v.pos, clip));
     v.alStarted = true;
     v.alPaused = false;
     v.restart = v.seek = false;
@@ -194,7 +199,7 @@ void SyncDevice(Voice& v, const AudioSource& src, AudioClip& clip, const Listene
     return;
   }
   if (v.seek) {
-    alSourcef(v.al, AL_SEC_OFFSET, float(std::min(v.pos, clip.length())));
+    alSourcef(v.al, AL_SEC_OFFSET, DeviceOffset(v.pos, clip));
     v.seek = false;
   }
   if (held != v.alPaused) {

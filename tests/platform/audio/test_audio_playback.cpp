@@ -1,4 +1,8 @@
 // What reaches the mix: rendered through a loopback device and measured.
+#include <AL/al.h>
+
+#include <cstdlib>
+
 #include "audio_fixture.h"
 
 using namespace engine;
@@ -22,6 +26,31 @@ TEST_F(AudioLoopbackTest, PlayingIsHeardPausedAndStoppedAreSilent) {
   src->Play();
   src->mute = true;
   EXPECT_LT(Measure().both, kSilent);
+  EXPECT_TRUE(src->isPlaying());
+  // Seeking to the very end, pausing and resuming there is no device error.
+  src->mute = false;
+  src->SetTime(tone->length());
+  src->Pause();
+  Measure(256);
+  src->UnPause();
+  Measure(256);
+  EXPECT_EQ(alGetError(), AL_NO_ERROR);
+}
+
+TEST_F(AudioTest, TheDefaultDeviceOpensWhereThereIsOne) {
+  const char* drivers = std::getenv("ALSOFT_DRIVERS");
+  if (!drivers || std::string(drivers) != "null") GTEST_SKIP() << "needs ALSOFT_DRIVERS=null (set by CTest)";
+  ASSERT_TRUE(Audio::OpenDefaultDevice());
+  EXPECT_TRUE(Audio::hasDevice());
+  AudioSource* src = MakeSource("Speaker", shortTone);
+  src->Play();
+  src->PlayOneShot(tone);
+  Frames(3);
+  EXPECT_TRUE(src->isPlaying());
+  EXPECT_EQ(alGetError(), AL_NO_ERROR);
+  Audio::CloseDevice();
+  EXPECT_FALSE(Audio::hasDevice());
+  Frames(3);  // carries on silent
   EXPECT_TRUE(src->isPlaying());
 }
 
