@@ -27,6 +27,8 @@ Font::Font(bool bold) {
   stbtt_GetFontVMetrics(info, &ascent_, &descent_, &lineGap_);
   // Sizes name the em box, as type sizes do, rather than the ascent-to-descent height.
   unitsPerEm_ = 1.f / stbtt_ScaleForMappingEmToPixels(info, 1.f);
+  for (auto& row : asciiKern_)
+    for (float& k : row) k = NAN;
   for (int c = 0; c < 128; ++c) {
     int adv = 0, lsb = 0;
     stbtt_GetCodepointHMetrics(info, c, &adv, &lsb);
@@ -44,6 +46,12 @@ float Font::Advance(uint32_t cp, float size) const {
 }
 
 float Font::Kerning(uint32_t a, uint32_t b, float size) const {
+  if (a >= 32 && a < 127 && b >= 32 && b < 127) {
+    float& k = asciiKern_[a - 32][b - 32];
+    if (std::isnan(k))
+      k = float(stbtt_GetCodepointKernAdvance(static_cast<const stbtt_fontinfo*>(info_), int(a), int(b)));
+    return k * Scale(size);
+  }
   return float(stbtt_GetCodepointKernAdvance(static_cast<const stbtt_fontinfo*>(info_), int(a), int(b))) *
          Scale(size);
 }

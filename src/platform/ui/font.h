@@ -31,6 +31,9 @@ class Font {
   float unitsPerEm_ = 2048;
   int ascent_ = 0, descent_ = 0, lineGap_ = 0;
   float asciiAdvance_[128] = {};  // font units
+  // Kerning of printable ASCII pairs in font units, looked up once per pair (the font's
+  // kerning tables are slow to search); NaN until first asked.
+  mutable float asciiKern_[95][95];
 };
 
 // Reads one UTF-8 code point at `i` and moves `i` past it. Bad bytes read as U+FFFD.

@@ -2,7 +2,9 @@
 #include <GLES3/gl3.h>
 #include <SDL.h>
 
+#include "platform/core/module.h"
 #include "platform/core/screen.h"
+#include "platform/ui/debug_panels.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_mesh.h"
@@ -79,6 +81,47 @@ TEST_F(GlTest, DrawsARedImageAndTextInOneCall) {
   for (int y = 0; y < 128; y += 4)
     for (int x = 0; x < 64; x += 2) lit += Pixel(x, y)[1] > 200 ? 1 : 0;
   EXPECT_GT(lit, 10);
+}
+
+TEST_F(GlTest, DebugPanelsDrawOverTheFrame) {
+  const ModuleInfo* panels = nullptr;
+  for (const ModuleInfo& m : Modules::All())
+    if (m.name == "debug panels") panels = &m;
+  ASSERT_NE(panels, nullptr);
+  PlatformContext ctx;
+  ctx.mode = RunMode::Offscreen;
+  ctx.sdlWindow = window_;
+  ctx.width = 256;
+  ctx.height = 128;
+  ASSERT_TRUE(panels->start(ctx));
+  ASSERT_TRUE(DebugPanels::active());
+
+  int calls = 0;
+  float value = 0, overRange = 0;
+  bool toggled = false;
+  int id = DebugPanels::Add("Water", [&] {
+    ++calls;
+    DebugGui::Label("frame: 60");
+    value = DebugGui::HorizontalScrollbar({}, 0.5f, 0.1f, 0, 1);
+    overRange = DebugGui::HorizontalScrollbar({}, 7, 0.2f, 0, 5);  // the thumb keeps it below max - size
+    toggled = DebugGui::Toggle({}, true, "Mirror reflection");
+  });
+  DebugPanels::SetOverlay(true);
+  Frame();
+  Frame();
+  EXPECT_EQ(calls, 2);
+  EXPECT_FLOAT_EQ(value, 0.5f);
+  EXPECT_FLOAT_EQ(overRange, 4.8f);
+  EXPECT_TRUE(toggled);
+  // Something was drawn into the frame.
+  int lit = 0;
+  for (int y = 0; y < 128; y += 4)
+    for (int x = 0; x < 256; x += 4) lit += Pixel(x, y)[0] + Pixel(x, y)[1] + Pixel(x, y)[2] > 0 ? 1 : 0;
+  EXPECT_GT(lit, 20);
+  DebugPanels::Remove(id);
+  DebugPanels::SetOverlay(false);
+  panels->stop();
+  EXPECT_FALSE(DebugPanels::active());
 }
 
 }  // namespace
