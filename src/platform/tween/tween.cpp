@@ -29,6 +29,7 @@ struct Running {
 
 struct Library {
   std::vector<Running> tweens;
+  TweenPositionAccess access;
   uint32_t nextId = 1;
   int hook = 0;
   bool ticking = false;
@@ -41,10 +42,28 @@ Library& Lib() {
 
 float AxisValue(const vec3& p, Axis a) { return a == Axis::X ? p.x : a == Axis::Y ? p.y : p.z; }
 
+// The world position through the installed access when it handles the object, else the
+// Transform's. `viaAccess` tells the writer which way to go back.
+vec3 ReadPosition(GameObject* go, bool& viaAccess) {
+  const TweenPositionAccess& acc = Lib().access;
+  vec3 p;
+  viaAccess = acc.get && acc.set && acc.get(go, p);
+  return viaAccess ? p : go->transform().position();
+}
+
+float ReadAxis(GameObject* go, Axis a) {
+  bool via;
+  return AxisValue(ReadPosition(go, via), a);
+}
+
 void WriteAxis(GameObject* go, Axis a, float v) {
-  vec3 p = go->transform().position();
+  bool via;
+  vec3 p = ReadPosition(go, via);
   (a == Axis::X ? p.x : a == Axis::Y ? p.y : p.z) = v;
-  go->transform().SetPosition(p);
+  if (via)
+    Lib().access.set(go, p);
+  else
+    go->transform().SetPosition(p);
 }
 
 bool HasMethod(GameObject* go, const std::string& method) {
@@ -95,7 +114,7 @@ uint32_t Start(GameObject* obj, Axis axis, float value, float duration, const Co
   r.arg = done.arg;
   if (moveFrom) {
     r.from = value;
-    r.to = AxisValue(obj->transform().position(), axis);
+    r.to = ReadAxis(obj, axis);
     r.started = true;
     WriteAxis(obj, axis, value);
   } else {
@@ -127,7 +146,7 @@ void Tick() {
       r->delayLeft = 0;
     }
     if (!r->started) {
-      r->from = AxisValue(go->transform().position(), r->axis);
+      r->from = ReadAxis(go, r->axis);
       r->started = true;
     }
     r->elapsed += dt;
@@ -216,6 +235,8 @@ void Tween::Clear() {
     lib.tweens.clear();
   }
 }
+
+void Tween::SetPositionAccess(const TweenPositionAccess& access) { Lib().access = access; }
 
 float Tween::Evaluate(Ease ease, float t) {
   t = std::clamp(t, 0.f, 1.f);

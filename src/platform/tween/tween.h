@@ -2,13 +2,15 @@
 // Tweens: move an object along one world axis from or to a coordinate over a duration, then
 // call a method by name. The slide-in and slide-out of the game's dialog panels are built on it.
 //
-// Positions are world-space coordinates (for screen-overlay interface objects these are pixels).
-// Only the named axis is written each frame; the other two stay whatever they are, so other code
-// may move them meanwhile. Tweens advance in the Animate phase (order 10) in scaled time unless
-// asked to ignore the time scale; a time scale of 0 freezes them.
+// Positions are world-space coordinates. Screen-overlay interface objects move in pixels once the
+// interface toolkit has installed its position access (SetPositionAccess). Only the named axis is written
+// each frame; the other two stay whatever they are, so other code may move them meanwhile. Tweens advance in
+// the Animate phase (order 10) in scaled time unless asked to ignore the time scale; a time scale of 0
+// freezes them.
 #include <cstdint>
 #include <string>
 
+#include "platform/core/math.h"
 #include "platform/core/reflection.h"
 
 namespace engine {
@@ -36,6 +38,15 @@ struct TweenOptions {
   bool ignoreTimeScale = false;  // true: real time, keeps moving while the game is paused
 };
 
+// How tweens read and write an object's world position. The interface toolkit can install one
+// so that panels on a screen-overlay canvas (whose place comes from their rectangle, not their
+// Transform) move in screen pixels. `get` returns false for objects it does not handle; those
+// move through their Transform.
+struct TweenPositionAccess {
+  bool (*get)(GameObject* obj, vec3& worldPosition) = nullptr;
+  void (*set)(GameObject* obj, const vec3& worldPosition) = nullptr;
+};
+
 // Static front of the tween library. Not thread-safe: main thread only, like the whole game.
 class Tween {
  public:
@@ -56,6 +67,8 @@ class Tween {
   static int Count();
   // Ends all tweens at once without calls (tests, scene changes).
   static void Clear();
+  // Installs (or, with an empty one, removes) the position access for interface objects.
+  static void SetPositionAccess(const TweenPositionAccess& access);
   // The curve value of `ease` at `t` in [0, 1]; exact 0 at 0 and exact 1 at 1.
   static float Evaluate(Ease ease, float t);
 };

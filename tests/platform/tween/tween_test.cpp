@@ -164,6 +164,30 @@ TEST_F(TweenTest, CompletionMayStartTheNextTween) {
   EXPECT_EQ(panel->transform().position().x, 20.f);
 }
 
+// Stands in for the interface toolkit: objects named "Rect" keep their screen position here.
+vec3 gRectPosition{0};
+bool GetRect(GameObject* go, vec3& p) {
+  if (go->name != "Rect") return false;
+  p = gRectPosition;
+  return true;
+}
+void SetRect(GameObject*, const vec3& p) { gRectPosition = p; }
+
+TEST_F(TweenTest, InstalledPositionAccessMovesInterfaceObjects) {
+  Tween::SetPositionAccess({&GetRect, &SetRect});
+  GameObject* rect = GameObject::Create("Rect");
+  gRectPosition = {640, 360, 0};
+  Tween::MoveFrom(rect, Axis::X, 1280, 0.5f);
+  Tween::MoveTo(panel, Axis::X, 0, 0.5f);  // not handled: moves by its Transform
+  EXPECT_EQ(gRectPosition.x, 1280.f);
+  Run(0.6);
+  EXPECT_EQ(gRectPosition.x, 640.f);
+  EXPECT_EQ(gRectPosition.y, 360.f);
+  EXPECT_EQ(rect->transform().position().x, 0.f);
+  EXPECT_EQ(panel->transform().position().x, 0.f);
+  Tween::SetPositionAccess({});
+}
+
 TEST_F(TweenTest, ConsoleCount) {
   const auto* cmd = ConsoleCommands::Find("tween");
   ASSERT_NE(cmd, nullptr);
