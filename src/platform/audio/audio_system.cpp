@@ -12,6 +12,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
+#include <iomanip>
+#include <sstream>
 #include <vector>
 
 #include "platform/audio/audio.h"
@@ -20,10 +23,12 @@
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/application.h"
+#include "platform/core/console_commands.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/module.h"
+#include "platform/core/scene.h"
 #include "platform/core/time.h"
 
 namespace engine {
@@ -524,6 +529,46 @@ void StopModule() {
   Audio::CloseDevice();
 }
 [[maybe_unused]] const bool kRegistered = Modules::Add({"audio", 30, &StartModule, &StopModule});
+// Console: list the sounds, and hear one without a scene object to play it (playtests).
+bool ListSounds(const std::vector<std::string>&, std::string& out) {
+  std::vector<AudioClip*> clips;
+  AudioClip::List(clips);
+  std::ostringstream os;
+  for (AudioClip* c : clips)
+    os << c->name() << " " << std::fixed << std::setprecision(2) << c->length() << "s"
+       << (c->channels() == 2 ? " stereo" : "") << "\n";
+  out = os.str();
+  return true;
+}
+
+bool PlaySoundCommand(const std::vector<std::string>& args, std::string& out) {
+  if (args.empty() || args.size() > 2) return out = "usage: playsound NAME [VOLUME]", false;
+  AudioClip* clip = AudioClip::Find(args[0]);
+  if (!clip) return out = "no sound named \"" + args[0] + "\" (see `sounds`)", false;
+  float volume = 1;
+  if (args.size() == 2) {
+    char* end = nullptr;
+    volume = std::strtof(args[1].c_str(), &end);
+    if (!end || *end || !(volume >= 0 && volume <= 1))
+      return out = "volume must be a number from 0 to 1", false;
+  }
+  static Ref<AudioSource> speaker;
+  if (!speaker) {
+    GameObject* g = GameObject::Create("Console Speaker", Scene::Persistent());
+    auto* src = g->AddComponent<AudioSource>();
+    src->playOnAwake = false;
+    src->ignoreListenerPause = true;
+    speaker = src;
+  }
+  speaker->PlayOneShot(clip, volume);
+  out = "playing " + clip->name();
+  return true;
+}
+
+[[maybe_unused]] const bool kCommands =
+    ConsoleCommands::Add("sounds", "sounds", &ListSounds) &&
+    ConsoleCommands::Add("playsound", "playsound NAME [VOLUME]", &PlaySoundCommand);
+
 [[maybe_unused]] const bool kStaticRegistered = [] {
   StaticTypeBuilder("Audio").Field("volume", &AudioListener::volume).Field("pause", &AudioListener::pause);
   return true;

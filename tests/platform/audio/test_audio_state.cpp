@@ -1,5 +1,6 @@
 // Playback state with no sound card: what scripts, headless runs and game logic rely on.
 #include "audio_fixture.h"
+#include "platform/core/console_commands.h"
 
 using namespace engine;
 
@@ -155,4 +156,19 @@ TEST_F(AudioTest, HeadlessStartIsSilentButComplete) {
   EXPECT_TRUE(src->isPlaying());
   EXPECT_EQ(FramesUntilStopped(src), int(std::ceil(src->clip->length() * 60)) - 1);
   audio->stop();
+}
+
+TEST_F(AudioTest, ConsoleListsAndPlaysSounds) {
+  std::string out;
+  const ConsoleCommands::Entry* list = ConsoleCommands::Find("sounds");
+  const ConsoleCommands::Entry* play = ConsoleCommands::Find("playsound");
+  ASSERT_TRUE(list && play);
+  ASSERT_TRUE(list->handler({}, out));
+  EXPECT_NE(out.find("test_short 0.25s"), std::string::npos) << out;
+  EXPECT_TRUE(play->handler({"test_short", "0.5"}, out)) << out;
+  EXPECT_EQ(Audio::busyVoices(), 1);
+  EXPECT_FALSE(play->handler({"no_such_sound"}, out));
+  EXPECT_NE(out.find("no_such_sound"), std::string::npos);
+  EXPECT_FALSE(play->handler({"test_short", "loud"}, out));
+  EXPECT_FALSE(play->handler({}, out));
 }
