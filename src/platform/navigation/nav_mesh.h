@@ -108,9 +108,9 @@ class NavMesh {
   // Plans a path between the navmesh points nearest `from` and `to` (within a few metres).
   // Returns true for a complete or partial path; `path.status` tells which.
   static bool CalculatePath(const vec3& from, const vec3& to, NavPath& path);
-  // Walks the ground from `from` toward `to`. True when an edge of the navmesh blocks the way
-  // before `to`: `hit` is where. False when the way is clear (`hit` is then the end point) or
-  // when `from` is not on the navmesh (`hit.hit` false, distance 0).
+  // Walks the ground from `from` toward `to` (heights ignored). True when an edge of the
+  // navmesh blocks the way before `to`: `hit` is where. False when the way is clear (`hit` is
+  // then the end point). Starting off the navmesh counts as blocked at once, at `from`.
   static bool Raycast(const vec3& from, const vec3& to, NavHit& hit);
   // True when a walk between the two navmesh points nearest `a` and `b` exists.
   static bool Connected(const vec3& a, const vec3& b);
