@@ -5,6 +5,16 @@
 // the anchors pick a region of the parent rectangle (0..1 on each axis), the pivot is the point
 // of this rectangle (0..1) placed at anchoredPosition from the anchor reference, and sizeDelta
 // is added to the anchor region's size. Positions and sizes are in canvas units.
+//
+// The Transform mirrors the layout, so code that moves objects in the world (tweens, clips on
+// local positions) moves interface objects too: a root canvas stands at the screen's centre
+// with a scale of its scale factor, and each rectangle's local position is its pivot's offset
+// from its parent's pivot in canvas units. An object's world position is therefore its pivot
+// in screen pixels. When something else moves the Transform, the layout takes the move into
+// anchoredPosition the next time the rectangle is placed (every frame while it is shown, and
+// when it is enabled).
+#include <cmath>
+
 #include "platform/core/component.h"
 #include "platform/ui/rect.h"
 
@@ -21,6 +31,7 @@ struct RectPlacement {
   vec2 scale{1};
   float canvasScale = 1;  // pixels per canvas unit
   Canvas* canvas = nullptr;
+  bool synced = false;  // the object's Transform mirrors this placement (see RectTransform)
 
   Rect ScreenRect() const { return {offset + scale * rect.min, offset + scale * rect.max}; }
   vec2 ToScreen(vec2 p) const { return offset + scale * p; }
@@ -46,6 +57,12 @@ class RectTransform : public Component {
 
   // Stretches to fill the parent (anchors 0..1, no size delta, no offset).
   void StretchToParent();
+
+  void OnEnable() override;
+
+ private:
+  friend RectPlacement PlaceChild(const GameObject* go, const RectPlacement& parent);
+  vec2 syncedLocal_{NAN, NAN};  // the local position last written from the layout
 };
 
 // Placement of any object under a canvas (objects without a RectTransform fill their parent).

@@ -93,6 +93,36 @@ TEST_F(LayoutTest, ChildrenFollowParentAndItsScale) {
   EXPECT_EQ(corners[3], vec2(900, 460));
 }
 
+TEST_F(LayoutTest, WorldPositionIsThePivotInScreenPixels) {
+  Screen::width = 2560;
+  Screen::height = 1440;  // canvas scale 2
+  GameObject* panel = MakeRect("Panel", canvas, {0, 0}, {0, 0}, {0, 0}, {100, 100}, {400, 200});
+  GameObject* dialog =
+      MakeRect("Dialog", panel, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {10, 0}, {100, 50});
+  auto* rt = dialog->GetComponent<RectTransform>();
+  Rect before = rt->ScreenRect();
+  EXPECT_EQ(vec2(dialog->transform().position()), before.center());
+
+  // Moving the object in the world (as a tween does) moves the rectangle with it, and its
+  // anchored position takes the move in canvas units.
+  vec3 p = dialog->transform().position();
+  dialog->transform().SetPosition({p.x - 600, p.y, p.z});
+  Rect after = rt->ScreenRect();
+  EXPECT_NEAR(after.min.x, before.min.x - 600, 1e-3f);
+  EXPECT_EQ(after.min.y, before.min.y);
+  EXPECT_NEAR(rt->anchoredPosition.x, 10 - 300, 1e-3f);
+  // And the layout moves the Transform: a new anchored position shows in the world position.
+  rt->anchoredPosition = {0, 40};
+  rt->ScreenRect();
+  EXPECT_EQ(vec2(dialog->transform().position()), vec2(2 * (100 + 200), 2 * (100 + 100 + 40)));
+  // The same holds for objects that were hidden while the screen changed: enabling one places it.
+  panel->SetActive(false);
+  Screen::width = 1280;
+  Screen::height = 720;
+  panel->SetActive(true);
+  EXPECT_EQ(vec2(dialog->transform().position()), vec2(100 + 200, 100 + 100 + 40));
+}
+
 TEST_F(LayoutTest, ScreenPointToLocalPoint) {
   // A 200 x 100 rectangle with its pivot at its bottom-left corner, at (100, 50) on screen.
   GameObject* go = MakeRect("R", canvas, {0, 0}, {0, 0}, {0, 0}, {100, 50}, {200, 100});
