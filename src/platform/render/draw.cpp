@@ -344,6 +344,8 @@ void DrawParticles(const ParticleSim& sim, const Pass& pass) {
     vec4 col = glm::mix(st.colorStart.ToVec4(), st.colorEnd.ToVec4(), t);
     vec3 ax = right * size, ay = up * size;
     if (st.stretch > 0) {
+      // Streaks right in front of the lens would fill the screen: fade them out up close.
+      col.a *= std::clamp((glm::length(p.position - pass.position) - 1.5f) / 4.f, 0.f, 1.f);
       // Streaks: long along the fall, thin across it.
       vec3 vel = p.velocity * st.stretch;
       ay = vel * 0.5f + glm::normalize(vel + vec3(1e-6f)) * size;
@@ -526,8 +528,7 @@ void DrawCamera(Camera* cam, bool isMain, Pass& pass) {
 void StepPrecipitation() {
   State& s = state();
   Camera* main = Camera::main();
-  Precipitation want =
-      RenderSettings::skybox == "Overcast" ? RenderSettings::precipitation : Precipitation::None;
+  const Precipitation want = RenderSettings::precipitation;
   if (want != s.precipitationKind) {
     s.precipitationKind = want;
     s.precipitation.live = 0;
@@ -567,6 +568,11 @@ void DrawFrame() {
     gLight.dir = glm::length(f) > 0 ? glm::normalize(f) : vec3(0, -1, 0);
     gLight.color = vec3(sun->color.r, sun->color.g, sun->color.b) * std::clamp(sun->intensity, 0.f, 8.f);
     gLight.shadowStrength = std::clamp(sun->shadowStrength, 0.f, 1.f);
+    if (RenderSettings::skybox == "Overcast") {
+      // Under cloud the sun is a soft glow: weaker light, faint shadows.
+      gLight.color *= 0.45f;
+      gLight.shadowStrength *= 0.35f;
+    }
   } else {
     gLight.dir = glm::normalize(vec3(0.3f, -1.f, 0.4f));  // where the sky draws its sun
   }

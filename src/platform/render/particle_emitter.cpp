@@ -38,7 +38,7 @@ bool ParticlePreset(const std::string& name, ParticleSim::Settings& s, float* de
   } else if (name == "rain") {
     p.lifeMin = 1.0f, p.lifeMax = 1.2f, p.speedMin = 14.f, p.speedMax = 16.f;
     p.direction = {0, -1, 0}, p.spread = 3, p.boxExtent = {15, 0, 15};
-    p.sizeStart = p.sizeEnd = 0.025f, p.stretch = 0.04f;
+    p.sizeStart = p.sizeEnd = 0.012f, p.stretch = 0.035f;
     p.colorStart = p.colorEnd = {0.72f, 0.76f, 0.86f, 0.55f};
     rate = 1500;
   } else if (name == "snow") {

@@ -26,7 +26,9 @@ struct FieldTraits<FogMode> {  // "Linear", "Exponential", "ExponentialSquared" 
 
 struct RenderSettings {
   static inline std::string skybox = "Day";  // "Day": clear gradient and sun; "Overcast": grey
-  static inline Precipitation precipitation = Precipitation::None;  // drawn around the main camera
+  // Rain or snow falling around the main camera, whatever the sky (the rainy look sets both
+  // skybox "Overcast" and precipitation). An overcast sky also dims the sun and its shadows.
+  static inline Precipitation precipitation = Precipitation::None;
   static inline Color ambientLight{0.894f, 0.831f, 0.718f, 1.f};
   static inline bool fog = false;
   static inline FogMode fogMode = FogMode::ExponentialSquared;
