@@ -113,10 +113,18 @@ TEST_F(AudioLoopbackTest, PositionalSoundsComeFromTheirSide) {
   src->Play();
   Level right = Measure();
   EXPECT_GT(right.right, right.left * 2);
-  // Turned round, the listener hears it on the left.
-  ears->transform().SetEulerAngles(vec3(0, 180, 0));
+  // A second listener, turned round, takes over and hears it on the left; disabling it gives
+  // the sound back to the first.
+  GameObject* other = GameObject::Create("Other ears");
+  other->transform().SetEulerAngles(vec3(0, 180, 0));
+  auto* otherEars = other->AddComponent<AudioListener>();
+  EXPECT_EQ(AudioListener::Active(), otherEars);
   Level turned = Measure();
   EXPECT_GT(turned.left, turned.right * 2);
+  otherEars->SetEnabled(false);
+  Level back = Measure();
+  EXPECT_GT(back.right, back.left * 2);
+  ears->transform().SetEulerAngles(vec3(0, 180, 0));
   // Half positional: still to one side, but less.
   src->spatialBlend = 0.5f;
   Level half = Measure();
