@@ -68,8 +68,8 @@ void BM_BakeIsland(benchmark::State& state) {
   state.counters["polygons"] = r.polygons;
   NavMesh::Clear();
 }
-// {workers, partition}: 1 worker, then as many as the machine offers (at most 4); watershed
-// (the default) and layers.
+// {workers, partition}: 1 worker, then as many as the machine offers (at most 4); layers
+// (the default) and watershed.
 BENCHMARK(BM_BakeIsland)
     ->Args({1, int(NavPartition::Watershed)})
     ->Args({0, int(NavPartition::Watershed)})

@@ -88,7 +88,7 @@ struct Shared {
   const unsigned char* areas = nullptr;
   rcConfig cfg{};
   float bmin[3], bmax[3];
-  NavPartition partition = NavPartition::Watershed;
+  NavPartition partition = NavPartition::Layers;
   int tilesX = 0, tilesZ = 0;
   std::vector<std::vector<int>> tileTris;  // triangles overlapping each tile (with its border)
 };

@@ -19,8 +19,9 @@ struct NavBuildInput {
   std::vector<uint32_t> indices;
 };
 
-// How walkable ground is cut into polygons: Watershed makes the best-shaped polygons,
-// Layers bakes about a third faster, Monotone is fastest but makes long thin polygons.
+// How walkable ground is cut into polygons: Layers suits tiles and bakes about a third faster
+// than Watershed, whose polygons are a little better shaped; Monotone is fastest but makes long
+// thin polygons.
 enum class NavPartition { Watershed, Layers, Monotone };
 
 // Bake settings in metres and degrees. The defaults suit soldiers on a low-poly island.
@@ -35,7 +36,7 @@ struct NavBuildSettings {
   float minRegionArea = 2.f;   // square metres; smaller walkable islands are dropped
   float edgeMaxLength = 12.f;  // longest polygon edge along walls, metres (0 = unlimited)
   float edgeMaxError = 1.3f;   // how far outlines may stray from the voxels, in cells
-  NavPartition partition = NavPartition::Watershed;
+  NavPartition partition = NavPartition::Layers;
   int threads = 0;  // bake workers; 0 picks from the machine (at most 4)
 };
 
