@@ -86,3 +86,6 @@ class Component : public Object {
 };
 
 }  // namespace engine
+
+// GetComponent<T> needs the whole GameObject; every user of a component gets its definition.
+#include "platform/core/game_object.h"  // IWYU pragma: export
