@@ -80,13 +80,13 @@ FilterType ParseFilterType(const std::string& s, const std::string& ptr) {
   Fail(ptr, "unknown filter \"" + s + "\" (lowpass, highpass, bandpass)");
 }
 
-struct FilterSpec {
+struct FilterSettings {
   FilterType type = FilterType::None;
   double cutoff = 1000, cutoffEnd = 1000, q = 0.707;
 };
 
-FilterSpec ReadFilter(const Json& layer, const std::string& ptr) {
-  FilterSpec f;
+FilterSettings ReadFilter(const Json& layer, const std::string& ptr) {
+  FilterSettings f;
   auto it = layer.find("filter");
   if (it == layer.end()) return f;
   std::string p = ptr + "/filter";
@@ -116,7 +116,7 @@ Envelope ReadEnvelope(const Json& layer, const std::string& ptr) {
 }
 
 // Applies the layer's filter (with its sweep) to `buf` in place.
-void ApplyFilter(std::vector<float>& buf, const FilterSpec& f, int rate) {
+void ApplyFilter(std::vector<float>& buf, const FilterSettings& f, int rate) {
   if (f.type == FilterType::None || buf.empty()) return;
   Svf svf;
   double n = double(buf.size());
@@ -305,14 +305,15 @@ std::vector<NoteEvent> ParseMelody(const std::string& text, const std::string& p
   return out;
 }
 
-struct ToneSpec {
+struct ToneSettings {
   std::string source;
   double freq, freqEnd, glide, duty, vibRate, vibDepth, fmRatio, fmIndex, fmIndexEnd, detune;
   int unison;
 };
 
 // One tonal or noise note of `dur` seconds, before its envelope.
-void RenderRaw(const ToneSpec& s, double freqMul, double dur, int rate, Noise& rng, std::vector<float>& buf) {
+void RenderRaw(const ToneSettings& s, double freqMul, double dur, int rate, Noise& rng,
+               std::vector<float>& buf) {
   size_t n = size_t(dur * rate);
   buf.assign(n, 0.0f);
   if (s.source == "noise" || s.source == "pink" || s.source == "brown") {
@@ -371,7 +372,7 @@ void RenderLayer(const Json& layer, const std::string& ptr, int rate, Noise& rng
              "notes",       "filter",       "envelope", "gain",   "drive",   "repeat",  "every",
              "vary",        "syllables",    "pitch",    "radio"});
   if (!layer.contains("source")) Fail(ptr, "missing \"source\"");
-  ToneSpec s;
+  ToneSettings s;
   s.source = Str(layer, ptr, "source", "");
   static const char* kSources[] = {"noise", "pink",     "brown", "sine",  "square",
                                    "saw",   "triangle", "pulse", "pluck", "voice"};
@@ -390,7 +391,7 @@ void RenderLayer(const Json& layer, const std::string& ptr, int rate, Noise& rng
   s.fmRatio = Num(layer, ptr, "fmRatio", 1, 0.01, 32);
   s.fmIndex = Num(layer, ptr, "fmIndex", 0, 0, 50);
   s.fmIndexEnd = Num(layer, ptr, "fmIndexEnd", s.fmIndex, 0, 50);
-  FilterSpec filter = ReadFilter(layer, ptr);
+  FilterSettings filter = ReadFilter(layer, ptr);
   Envelope env = ReadEnvelope(layer, ptr);
   double gain = Num(layer, ptr, "gain", 1, 0, 10);
   double drive = Num(layer, ptr, "drive", 0, 0, 30);
@@ -402,6 +403,7 @@ void RenderLayer(const Json& layer, const std::string& ptr, int rate, Noise& rng
   std::vector<Syllable> syllables;
   bool radio = Flag(layer, ptr, "radio", false);
   double duration;
+  bool tune = layer.contains("notes") && s.source != "voice";  // a melody: every note its own pitch
   if (s.source == "voice") {
     if (!layer.contains("syllables")) Fail(ptr, "a voice needs \"syllables\"");
     syllables = ParseSyllables(Str(layer, ptr, "syllables", ""), ptr + "/syllables",
@@ -417,7 +419,7 @@ void RenderLayer(const Json& layer, const std::string& ptr, int rate, Noise& rng
     duration = Num(layer, ptr, "duration", 0.1, 0.001, 60);
     melody.push_back({s.freq, duration});
   }
-  s.glide = Num(layer, ptr, "glide", melody.size() == 1 ? duration : 0, 0, 60);
+  s.glide = tune ? 0 : Num(layer, ptr, "glide", duration, 0, 60);
 
   std::vector<float> note, buf;
   for (int r = 0; r < repeat; ++r) {
@@ -433,8 +435,8 @@ void RenderLayer(const Json& layer, const std::string& ptr, int rate, Noise& rng
       double t = 0;
       for (const NoteEvent& ev : melody) {
         if (ev.freq > 0) {
-          ToneSpec ns = s;
-          if (melody.size() > 1) ns.freqEnd = ns.freq = ev.freq;
+          ToneSettings ns = s;
+          if (tune) ns.freqEnd = ns.freq = ev.freq;
           RenderRaw(ns, pitchMul, ev.dur, rate, rng, note);
           for (size_t i = 0; i < note.size(); ++i) note[i] *= float(env.At(double(i) / rate, ev.dur));
           MixInto(buf, note, long(t * rate), 1.0, false);

@@ -114,3 +114,27 @@ TEST_F(AudioTest, ABadFileLeavesTheLoadedSoundsAlone) {
   EXPECT_EQ(AudioClip::Find("beep"), beep);
   EXPECT_EQ(AudioClip::Find("boop"), nullptr);
 }
+
+TEST_F(AudioTest, RecipesPlayTheirNotes) {
+  struct Case {
+    const char* layer;
+    double hz;
+  } cases[] = {
+      {R"({"source": "sine", "duration": 0.5})", 440},
+      {R"({"source": "sine", "duration": 0.5, "freq": "A3"})", 220},
+      {R"({"source": "square", "duration": 0.5, "freq": "C#5"})", 554.37},
+      {R"({"source": "sine", "notes": "A5:0.5"})", 880},
+      {R"({"source": "triangle", "notes": "Bb4:0.25 Bb4:0.25"})", 466.16},
+      {R"({"source": "sine", "duration": 0.5, "freq": 62.5})", 62.5},
+  };
+  for (const Case& c : cases) {
+    std::string path =
+        WriteRecipe(std::string(R"({"sampleRate": 32000, "clips": {"n": {"layers": [)") + c.layer + "]}}}");
+    std::string err;
+    ASSERT_TRUE(Audio::LoadSounds(path, err)) << err;
+    const std::vector<float>& d = AudioClip::Find("n")->data();
+    int rises = 0;
+    for (size_t i = 1; i < d.size(); ++i) rises += (d[i - 1] < 0 && d[i] >= 0) ? 1 : 0;
+    EXPECT_NEAR(rises / AudioClip::Find("n")->length(), c.hz, c.hz * 0.02 + 2) << c.layer;
+  }
+}
