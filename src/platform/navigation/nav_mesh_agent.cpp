@@ -92,14 +92,24 @@ void CreateCrowd(World& w, int capacity) {
 
 // A full crowd is re-made twice as large with everyone re-added where they stand.
 bool GrowCrowd(World& w) {
-  for (NavMeshAgent* a : w.agents) NavAgentAccess::RememberPosition(*a);
+  w.growing = true;
+  struct Done {
+    World& w;
+    ~Done() { w.growing = false; }
+  } done{w};
+  // Members go back where they stand on the mesh; agents waiting off it try from their objects.
+  std::vector<char> member(w.agents.size(), 0);
+  for (size_t i = 0; i < w.agents.size(); ++i) {
+    member[i] = w.agents[i]->isOnNavMesh();
+    NavAgentAccess::RememberPosition(*w.agents[i]);
+  }
   const int capacity = std::max(64, w.crowdCapacity * 2);
   for (NavMeshAgent* a : w.agents) NavAgentAccess::Leave(*a);
   dtFreeCrowd(w.crowd);
   w.crowd = nullptr;
   CreateCrowd(w, capacity);
   if (!w.crowd) return false;
-  for (NavMeshAgent* a : w.agents) NavAgentAccess::Join(*a, true);
+  for (size_t i = 0; i < w.agents.size(); ++i) NavAgentAccess::Join(*w.agents[i], member[i] != 0);
   return true;
 }
 
@@ -170,8 +180,10 @@ bool NavAgentAccess::Join(NavMeshAgent& a, bool fromNavPos) {
   const dtCrowdAgentParams params = nav::MakeParams(a, a.stopped_ ? 0.f : std::max(a.speed, 0.f));
   int idx = w.crowd->addAgent(nav::F(p), &params);
   if (idx < 0) {
-    if (fromNavPos || !nav::GrowCrowd(w)) return false;
-    return a.crowdIndex_ >= 0;  // the regrown crowd has re-added everyone, this agent too
+    // Full: grow once (re-adding everyone, this agent too). Joins made by the growing itself
+    // never grow again.
+    if (w.growing || !nav::GrowCrowd(w)) return false;
+    return a.crowdIndex_ >= 0;
   }
   a.crowdIndex_ = idx;
   w.crowdSlots[size_t(idx)] = &a;

@@ -36,6 +36,7 @@ struct World {
   int crowdCapacity = 0;
   std::vector<NavMeshAgent*> crowdSlots;  // agent in each crowd slot, or null
   std::vector<NavMeshAgent*> agents;      // every enabled agent, in the crowd or waiting
+  bool growing = false;                   // the crowd is being re-made larger
 
   // Scratch buffers for queries, sized once so queries do not allocate.
   dtPolyRef pathPolys[kMaxPathPolys];

@@ -212,12 +212,19 @@ TEST_F(NavAgentTest, AgentsMadeBeforeTheBakeJoinWhenItIsDone) {
 }
 
 TEST_F(NavAgentTest, ManyAgentsAllJoinAndArrive) {
+  // One agent walks off the mesh first; making room for the others must not put it back.
+  NavMeshAgent* away = MakeAgent({0, 0, -9});
+  away->transform().SetPosition({0, 0, 80});
+  Run(kFrame);
+  ASSERT_FALSE(away->isOnNavMesh());
   // More agents than the crowd first makes room for.
   std::vector<NavMeshAgent*> agents;
   for (int i = 0; i < 80; ++i)
     agents.push_back(MakeAgent({-9.f + float(i % 10) * 2.f, 0, -9.f + float(i / 10)}));
   for (NavMeshAgent* a : agents) ASSERT_TRUE(a->isOnNavMesh());
   EXPECT_EQ(NavMesh::Info().agents, 80);
+  EXPECT_FALSE(away->isOnNavMesh());
+  EXPECT_EQ(away->transform().position(), vec3(0, 0, 80));
   for (NavMeshAgent* a : agents) a->SetDestination(a->transform().position() + vec3(0, 0, 0.5f));
   Run(3);
   for (NavMeshAgent* a : agents) EXPECT_TRUE(a->hasPath());
