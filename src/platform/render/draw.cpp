@@ -66,8 +66,13 @@ unsigned FlagsOf(const Material& m) {
   const Shader::Variant& v = m.variant();
   unsigned f = (v.lit ? kLit : 0u) | (v.transparent ? kTransparent : 0u) | (v.reflective ? kReflective : 0u) |
                (v.water ? kWater : 0u);
-  for (const auto& p : m.properties())
+  bool hasReflection = false;
+  for (const auto& p : m.properties()) {
     if (p.name == "_MainTex" && p.texture) f |= kTextured;
+    if (p.name == "_ReflectionTex" && p.texture) hasReflection = true;
+  }
+  // Until a mirror hands the water its reflection, it draws as plain water.
+  if (!hasReflection) f &= ~unsigned(kReflective);
   return f;
 }
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "platform/core/console_commands.h"
+#include "platform/core/debug_draw.h"
 #include "platform/core/engine.h"
 #include "platform/core/module.h"
 #include "platform/core/screen.h"
@@ -149,6 +150,18 @@ TEST_F(RenderGL, FogHidesDistantGeometry) {
   ExpectColor(Centre(), kGreen, "fogged box");
 }
 
+TEST_F(RenderGL, DebugLinesDrawForOneFrameWhenEnabled) {
+  MakeCamera();
+  DebugDraw::SetEnabled(true);
+  for (float y = -0.05f; y <= 0.05f; y += 0.01f) DebugDraw::Line3(vec3(-5, y, 5), vec3(5, y, 5), kRed);
+  Frame();
+  ExpectColor(Centre(), kRed, "line");
+  EXPECT_TRUE(DebugDraw::Lines().empty());
+  Frame();
+  ExpectColor(Centre(), kBlue, "next frame");
+  DebugDraw::SetEnabled(false);
+}
+
 TEST_F(RenderGL, ClearModesOfASecondCamera) {
   struct Case {
     CameraClearFlags flags;
@@ -282,6 +295,46 @@ TEST_F(RenderGL, CameraRendersIntoItsRenderTexture) {
   ExpectColor(Pixel(16, 16, rt->glFramebuffer), kRed, "texture centre");
   ExpectColor(Pixel(1, 1, rt->glFramebuffer), kGreen, "texture corner");
   ExpectColor(Centre(), kRed, "screen shows the texture");
+}
+
+TEST_F(RenderGL, ReflectiveWaterProjectsItsTextureOntoTheScreen) {
+  // A reflection texture that is red on its left quarter and green elsewhere.
+  auto rt = RenderTexture::Create(64, 64, 16, "reflection");
+  Camera* green = MakeCamera(vec3(0, -50, 0), kGreen, -2);
+  Camera* red = MakeCamera(vec3(0, -50, 0), kRed, -1);
+  for (Camera* c : {green, red}) {
+    c->gameObject()->tag = "Untagged";
+    c->targetTexture = rt;
+    c->cullingMask = 0;
+  }
+  red->rect = vec4(0, 0, 0.25f, 1);
+
+  Camera* cam = MakeCamera(vec3(0, 3, 0));
+  cam->transform().SetEulerAngles(vec3(90, 0, 0));  // straight down at the water
+  GameObject* water = GameObject::Create("Water");
+  water->layer = 4;
+  water->transform().SetLocalScale(vec3(2, 1, 2));
+  auto* mr = water->AddComponent<MeshRenderer>();
+  mr->SetMesh(primitives::Plane(vec2(20, 20)));
+  mr->sharedMaterial = std::make_shared<Material>("Water");
+  Material& m = *mr->sharedMaterial;
+  m.maximumLOD = 200;
+  m.SetColor(Color(0, 0, 1));
+  m.SetTexture("_ReflectionTex", rt);
+  // Screen-space texture coordinates of the viewing camera, with the water's scale taken out.
+  const mat4 t = glm::translate(mat4(1), vec3(0.5f)) * glm::scale(mat4(1), vec3(0.5f));
+  m.SetMatrix("_ProjMatrix", t * cam->projectionMatrix() * cam->worldToCameraMatrix() *
+                                 glm::scale(mat4(1), vec3(1 / 2.f, 1, 1 / 2.f)));
+  Frame();
+  // Near the edge of the band, so a matrix that kept the scale would land in the green.
+  Rgb left = Pixel(kW * 3 / 16, kH / 2), right = Pixel(kW * 3 / 4, kH / 2);
+  EXPECT_GT(left.r, left.g + 60);
+  EXPECT_GT(right.g, right.r + 60);
+
+  m.maximumLOD = 100;  // the plain variant ignores the texture
+  Frame();
+  Rgb plain = Pixel(kW * 3 / 16, kH / 2);
+  EXPECT_GT(plain.b, plain.r);
 }
 
 TEST_F(RenderGL, StaticBatchingMergesDrawCalls) {
