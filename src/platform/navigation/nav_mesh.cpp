@@ -12,6 +12,12 @@
 namespace engine {
 namespace nav {
 
+World::~World() {
+  dtFreeCrowd(crowd);
+  dtFreeNavMeshQuery(query);
+  dtFreeNavMesh(mesh);
+}
+
 World& Get() {
   static World w;
   return w;

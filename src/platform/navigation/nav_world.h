@@ -22,6 +22,7 @@ constexpr int kMaxPathPolys = 512;
 constexpr int kMaxCorners = 256;
 
 struct World {
+  ~World();
   dtNavMesh* mesh = nullptr;
   dtNavMeshQuery* query = nullptr;
   dtQueryFilter filter;
