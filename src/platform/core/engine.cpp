@@ -19,7 +19,7 @@ Engine::Engine() {
 
 int Engine::AddHook(Phase phase, std::function<void()> fn, int order) {
   int id = nextHookId_++;
-  hooks_.push_back({id, phase, order, std::move(fn)});
+  hooks_.push_back({id, phase, order, std::make_shared<const std::function<void()>>(std::move(fn))});
   std::stable_sort(hooks_.begin(), hooks_.end(),
                    [](const Hook& a, const Hook& b) { return a.order < b.order; });
   return id;
@@ -32,8 +32,8 @@ void Engine::RemoveHook(int id) {
 void Engine::RunHooks(Phase p) {
   for (size_t i = 0; i < hooks_.size(); ++i)
     if (hooks_[i].phase == p) {
-      auto fn = hooks_[i].fn;  // a hook may add or remove hooks
-      fn();
+      auto fn = hooks_[i].fn;  // a hook may add or remove hooks; this keeps it alive meanwhile
+      (*fn)();
     }
 }
 

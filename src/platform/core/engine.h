@@ -67,7 +67,7 @@ class Engine {
     int id;
     Phase phase;
     int order;
-    std::function<void()> fn;
+    std::shared_ptr<const std::function<void()>> fn;  // shared so a frame runs it without a copy
   };
   std::vector<Hook> hooks_;
   int nextHookId_ = 1;

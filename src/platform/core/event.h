@@ -5,6 +5,7 @@
 // raised is skipped from then on, and one added during the raise is first called next time.
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace engine {
@@ -14,14 +15,17 @@ class Event {
  public:
   template <class T>
   void Add(T* target, void (T::*method)(Args...)) {
-    entries_.push_back({target, Key(method), [target, method](Args... a) { (target->*method)(a...); }});
+    entries_.push_back(
+        {target, Key(method), MakeFn([target, method](Args... a) { (target->*method)(a...); })});
   }
   template <class T>
   void Remove(T* target, void (T::*method)(Args...)) {
     RemoveKey(target, Key(method));
   }
   // Free functions and lambdas, identified by a tag chosen by the caller.
-  void Add(const void* tag, std::function<void(Args...)> fn) { entries_.push_back({tag, {}, std::move(fn)}); }
+  void Add(const void* tag, std::function<void(Args...)> fn) {
+    if (fn) entries_.push_back({tag, {}, MakeFn(std::move(fn))});
+  }
   void Remove(const void* tag) { RemoveKey(tag, {}); }
   // Drops every listener of `target`.
   void RemoveAll(const void* target) {
@@ -39,8 +43,10 @@ class Event {
     size_t n = entries_.size();
     for (size_t i = 0; i < n && i < entries_.size(); ++i) {
       if (entries_[i].fn) {
-        auto fn = entries_[i].fn;  // the entry may be cleared by the call itself
-        fn(args...);
+        // Shared, not copied: the entry may be cleared by the call itself, and copying the
+        // callback would allocate on every raise.
+        std::shared_ptr<const Fn> fn = entries_[i].fn;
+        (*fn)(args...);
       }
     }
     --raising_;
@@ -59,6 +65,11 @@ class Event {
   }
 
  private:
+  using Fn = std::function<void(Args...)>;
+  template <class F>
+  static std::shared_ptr<const Fn> MakeFn(F&& f) {
+    return std::make_shared<const Fn>(std::forward<F>(f));
+  }
   using MethodKey = std::vector<unsigned char>;
   template <class M>
   static MethodKey Key(M m) {
@@ -81,7 +92,7 @@ class Event {
   struct Entry {
     const void* target;
     MethodKey key;
-    std::function<void(Args...)> fn;
+    std::shared_ptr<const Fn> fn;
   };
   std::vector<Entry> entries_;
   int raising_ = 0;
