@@ -164,6 +164,9 @@ int DebugPanels::count() { return int(P().panels.size()); }
 void DebugPanels::SetOverlay(bool on) { P().overlay = on; }
 bool DebugPanels::overlay() { return P().overlay; }
 bool DebugPanels::active() { return P().active; }
+bool DebugPanels::capturesMouse() {
+  return P().active && (!P().panels.empty() || P().overlay) && ImGui::GetIO().WantCaptureMouse;
+}
 
 void DebugGui::Label(const std::string& text, float fontScale, const Color& c) {
   if (!P().active) return;

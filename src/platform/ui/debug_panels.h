@@ -22,6 +22,8 @@ class DebugPanels {
   static bool overlay();
   // True once ImGui runs (Window and Offscreen modes).
   static bool active();
+  // The mouse is over a panel (or dragging one): the interface should not take its presses.
+  static bool capturesMouse();
 };
 
 // Thin controls for panels, laid out top to bottom. A rectangle with zero size places the

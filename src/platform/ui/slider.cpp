@@ -28,6 +28,7 @@ bool Slider::OnFieldsLoaded(std::string& err) {
     err = "maxValue " + std::to_string(maxValue) + " is below minValue " + std::to_string(minValue);
     return false;
   }
+  value_ = Clean(value_);
   return ResolveBindings(onValueChanged, "onValueChanged", err);
 }
 

@@ -45,7 +45,9 @@ class Slider : public Component, public PointerHandler {
   float Clean(float v) const;
   void UpdateVisuals();
   void SetFromPointer(vec2 screen);
-  void SetValueField(float v) { SetValueWithoutNotify(v); }  // the "value" field in scene files
+  // The "value" field of scene files: kept as written until the load ends, because min and
+  // max may come later in the file.
+  void SetValueField(float v) { value_ = v; }
   float ValueField() const { return value_; }
   float value_ = 0;
 };

@@ -8,6 +8,7 @@
 #include "platform/core/console_commands.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/ui/debug_panels.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/pointer_handler.h"
 #include "platform/ui/text.h"
@@ -87,7 +88,12 @@ void FrameHook() {
     for (const PointerEvent& e : now) UiInput::Dispatch(e);
   }
   const auto& events = Pointers::Events();
-  for (size_t i = 0; i < events.size(); ++i) UiInput::Dispatch(events[i]);
+  const bool panelHasMouse = DebugPanels::capturesMouse();
+  for (size_t i = 0; i < events.size(); ++i) {
+    // A click on a developer panel is the panel's; a press that began elsewhere still ends.
+    if (panelHasMouse && events[i].id == 0 && events[i].phase == PointerPhase::Down) continue;
+    UiInput::Dispatch(events[i]);
+  }
 }
 
 }  // namespace

@@ -139,16 +139,20 @@ TEST_F(ControlsTest, BindingErrorsNameTheProblem) {
 TEST_F(ControlsTest, SliderFollowsTheFingerWithWholeNumbersAndDirection) {
   GameObject* go = Box("Volume", canvas, {0, 0}, {400, 40});  // x 440..840 on screen
   auto* s = go->AddComponent<Slider>();
-  s->minValue = 0;
-  s->maxValue = 10;
   s->wholeNumbers = true;
   s->onValueChanged.push_back({receiver, "Value", nullptr});
   GameObject* fill = MakeRect("Fill", go, {0, 0}, {1, 1}, vec2(0.5f), {0, 0}, {0, 0});
   GameObject* handle = MakeRect("Handle", go, {0, 0}, {0, 1}, vec2(0.5f), {0, 0}, {20, 0});
   s->fillRect = fill->GetComponent<RectTransform>();
   s->handleRect = handle->GetComponent<RectTransform>();
+  // As a scene file may write it: the value before the range it belongs to.
+  FieldContext ctx;
   std::string err;
+  ASSERT_TRUE(Slider::StaticType().FindField("value")->set(s, 8.f, ctx, err));
+  s->maxValue = 10;
   ASSERT_TRUE(s->OnFieldsLoaded(err)) << err;
+  EXPECT_EQ(s->value(), 8.f);
+  s->SetValueWithoutNotify(0);
 
   Finger(1, PointerPhase::Down, {440 + 400 * 0.26f, 360});  // 2.6 rounds to 3
   Frame();
