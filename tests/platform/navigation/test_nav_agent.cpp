@@ -252,6 +252,21 @@ TEST_F(NavAgentTest, ChasesATargetThatMovesEveryFrame) {
   EXPECT_TRUE(RunUntil(15, [&] { return Flat(a->transform().position(), {8, 0, -8}) < 1.6f; }));
 }
 
+TEST_F(NavAgentTest, AgentsPassingHeadOnKeepApart) {
+  NavMeshAgent* a = MakeAgent({-8, 0, -5});
+  NavMeshAgent* b = MakeAgent({8, 0, -5});
+  ASSERT_TRUE(a->SetDestination({8, 0, -5}));
+  ASSERT_TRUE(b->SetDestination({-8, 0, -5}));
+  float closest = 100;
+  bool swapped = RunUntil(15, [&] {
+    closest = std::min(closest, Flat(a->transform().position(), b->transform().position()));
+    return Flat(a->transform().position(), {8, 0, -5}) < 0.3f &&
+           Flat(b->transform().position(), {-8, 0, -5}) < 0.3f;
+  });
+  EXPECT_TRUE(swapped);
+  EXPECT_GT(closest, 0.6f);  // two radii of 0.4, allowing a little squeeze
+}
+
 TEST_F(NavAgentTest, PausedTimeFreezesAgents) {
   NavMeshAgent* a = MakeAgent({-8, 0, -5});
   ASSERT_TRUE(a->SetDestination({-8, 0, 5}));
