@@ -61,23 +61,105 @@ struct QueryFilter {
   }
 };
 
+// Exact ray tests for the two shapes levels are mostly made of. Bullet's general convex ray
+// test runs an iterative solver per candidate, which dominates long rays through a level of
+// boxes; these take a few dozen flops. A ray that starts inside the shape does not hit it.
+// `from` and `delta` give the ray as from + t * delta, t in [0, 1].
+bool RayBox(const btTransform& pose, const btVector3& half, const btVector3& from, const btVector3& delta,
+            float& t, btVector3& normal) {
+  const btMatrix3x3& R = pose.getBasis();
+  btVector3 o = (from - pose.getOrigin()) * R;  // R^T (from - origin)
+  btVector3 d = delta * R;
+  float tmin = -1e30f, tmax = 1e30f;
+  int axis = -1;
+  float sign = 0;
+  for (int i = 0; i < 3; ++i) {
+    if (std::fabs(d[i]) < 1e-12f) {
+      if (std::fabs(o[i]) > half[i]) return false;
+      continue;
+    }
+    float inv = 1.f / d[i];
+    float t1 = (-half[i] - o[i]) * inv, t2 = (half[i] - o[i]) * inv;
+    float s = -1.f;  // entering through the face on the negative side
+    if (t1 > t2) {
+      std::swap(t1, t2);
+      s = 1.f;
+    }
+    if (t1 > tmin) {
+      tmin = t1;
+      axis = i;
+      sign = s;
+    }
+    tmax = std::min(tmax, t2);
+    if (tmin > tmax) return false;
+  }
+  if (axis < 0 || tmin < 0.f || tmin > 1.f) return false;
+  t = tmin;
+  btVector3 n(0, 0, 0);
+  n[axis] = sign;
+  normal = R * n;
+  return true;
+}
+
+bool RaySphere(const btVector3& center, float r, const btVector3& from, const btVector3& delta, float& t,
+               btVector3& normal) {
+  btVector3 m = from - center;
+  float a = delta.length2();
+  float b = m.dot(delta);
+  float c = m.length2() - r * r;
+  if (c <= 0.f || a <= 0.f) return false;  // starts inside
+  float disc = b * b - a * c;
+  if (disc < 0.f || b > 0.f) return false;
+  t = (-b - std::sqrt(disc)) / a;
+  if (t < 0.f || t > 1.f) return false;
+  normal = (m + delta * t) / r;
+  return true;
+}
+
 // Ray results, either the nearest or one per collider (its nearest point along the ray).
 struct RayCollector : btCollisionWorld::RayResultCallback {
   QueryFilter filter;
   vec3 from, to;
+  btVector3 btFrom, btDelta;
   float length;
   bool all;
   uint32_t mark;
   std::vector<RaycastHit>* hits = nullptr;
-  std::vector<float>* fractions = nullptr;
-  RaycastHit best;
+  mutable RaycastHit best;
+  mutable bool found = false;
   RayCollector(const QueryFilter& f, const vec3& a, const vec3& b, float len, bool every)
-      : filter(f), from(a), to(b), length(len), all(every), mark(World::Get().NextQueryMark()) {
+      : filter(f),
+        from(a),
+        to(b),
+        btFrom(ToBt(a)),
+        btDelta(ToBt(b - a)),
+        length(len),
+        all(every),
+        mark(World::Get().NextQueryMark()) {
     m_collisionFilterGroup = int(btBroadphaseProxy::AllFilter);
     m_collisionFilterMask = int(btBroadphaseProxy::AllFilter);
   }
   bool needsCollision(btBroadphaseProxy* p) const override {
-    return filter.AcceptObject(static_cast<const btCollisionObject*>(p->m_clientObject));
+    const auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
+    if (!filter.AcceptObject(o)) return false;
+    if (o->getUserIndex() != physics_internal::kColliderObject) return true;
+    // Boxes and spheres standing alone are tested here, exactly; everything else by Bullet.
+    const btCollisionShape* shape = o->getCollisionShape();
+    float t;
+    btVector3 n;
+    if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+      auto* box = static_cast<const btBoxShape*>(shape);
+      if (RayBox(o->getWorldTransform(), box->getHalfExtentsWithMargin(), btFrom, btDelta, t, n))
+        Record(static_cast<ColliderState*>(o->getUserPointer())->owner, t, n);
+      return false;
+    }
+    if (shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+      auto* sphere = static_cast<const btSphereShape*>(shape);
+      if (RaySphere(o->getWorldTransform().getOrigin(), sphere->getRadius(), btFrom, btDelta, t, n))
+        Record(static_cast<ColliderState*>(o->getUserPointer())->owner, t, n);
+      return false;
+    }
+    return true;
   }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
     int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
@@ -85,30 +167,32 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
     if (!filter.Accept(c)) return m_closestHitFraction;
     btVector3 n = normalInWorld ? r.m_hitNormalLocal
                                 : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-    float f = r.m_hitFraction;
+    Record(c, r.m_hitFraction, n);
+    return all ? m_closestHitFraction : btScalar(r.m_hitFraction);
+  }
+  void Record(Collider* c, float f, const btVector3& n) const {
     vec3 point = glm::mix(from, to, f);
     if (!all) {
-      m_closestHitFraction = f;
-      m_collisionObject = r.m_collisionObject;
+      if (found && f * length >= best.distance) return;
+      found = true;
       physics_internal::FillHit(best, c, point, ToGlm(n), f * length);
-      return f;
+      // Bullet skips the narrow test of what lies beyond the nearest hit so far.
+      const_cast<RayCollector*>(this)->m_closestHitFraction = f;
+      return;
     }
     ColliderState* s = c->physicsState();
     if (s->queryMark == mark) {
       // Seen already (a mesh reports each triangle): keep the nearest point.
-      for (size_t i = 0; i < hits->size(); ++i)
-        if ((*hits)[i].collider.get() == c) {
-          if (f * length < (*hits)[i].distance)
-            physics_internal::FillHit((*hits)[i], c, point, ToGlm(n), f * length);
+      for (RaycastHit& h : *hits)
+        if (h.collider.get() == c) {
+          if (f * length < h.distance) physics_internal::FillHit(h, c, point, ToGlm(n), f * length);
           break;
         }
-      return m_closestHitFraction;
+      return;
     }
     s->queryMark = mark;
-    m_collisionObject = r.m_collisionObject;
     hits->emplace_back();
     physics_internal::FillHit(hits->back(), c, point, ToGlm(n), f * length);
-    return m_closestHitFraction;  // stays 1: every collider along the ray is wanted
   }
 };
 
@@ -232,7 +316,7 @@ bool Physics::Raycast(const vec3& origin, const vec3& direction, RaycastHit& hit
   vec3 to = origin + dir * maxDistance;
   RayCollector cb(QueryFilter(mask, triggers), origin, to, maxDistance, false);
   w.bt()->rayTest(ToBt(origin), ToBt(to), cb);
-  if (!cb.hasHit()) return false;
+  if (!cb.found) return false;
   hit = cb.best;
   return true;
 }

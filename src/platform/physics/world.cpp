@@ -283,6 +283,7 @@ void World::Resolve(ColliderState* s) {
                                                             : int(btBroadphaseProxy::KinematicFilter);
   world_->addCollisionObject(s->object.get(), group, int(btBroadphaseProxy::AllFilter));
   s->inWorld = true;
+  ++addedSinceOptimize_;
 }
 
 void World::RebuildShape(ColliderState* s) {
@@ -407,6 +408,12 @@ void World::Sync(bool full) {
     for (size_t i = 0; i < colliders_.size(); ++i)
       if (colliders_[i]->needsResolve) Resolve(colliders_[i]);
     full = true;
+    // A level just arrived: rebuild the broadphase trees in one go rather than leaving them
+    // to the few-nodes-a-step refinement, so the first queries are as quick as later ones.
+    if (addedSinceOptimize_ >= 64) {
+      static_cast<btDbvtBroadphase*>(broadphase_.get())->optimize();
+      addedSinceOptimize_ = 0;
+    }
   }
   uint64_t g = Transform::GlobalChangeStamp();
   if (!full && g == lastGlobalStamp_) return;
