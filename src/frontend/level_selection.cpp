@@ -1,0 +1,97 @@
+#include "frontend/level_selection.h"
+
+#include "core/my_game_constants.h"
+#include "platform/animation/animator.h"
+#include "platform/core/game_object.h"
+#include "platform/scene/scene_manager.h"
+#include "platform/settings/settings.h"
+#include "ui/sound_manager.h"
+
+namespace game {
+
+void LevelSelection::Reflect(engine::TypeBuilder<LevelSelection>& t) {
+  t.Field("missionsTxt", &LevelSelection::missionsTxt)
+      .Field("levelsImg", &LevelSelection::levelsImg)
+      .Field("lockBtn", &LevelSelection::lockBtn)
+      .Field("objectiveTxt", &LevelSelection::objectiveTxt)
+      .Field("playBtn", &LevelSelection::playBtn)
+      .Field("unlockAll", &LevelSelection::unlockAll)
+      .Field("loading", &LevelSelection::loading)
+      .Field("soundManager", &LevelSelection::soundManager)
+      .Field("currentUnlockedLevel", &LevelSelection::currentUnlockedLevel)
+      .Field("selectedLevel", &LevelSelection::selectedLevel)
+      .Method("showNextLevel", &LevelSelection::showNextLevel)
+      .Method("showPreLevel", &LevelSelection::showPreLevel)
+      .Method("PlayLevel", &LevelSelection::PlayLevel)
+      .Method("BackClicked", &LevelSelection::BackClicked)
+      .Method("ShowLevel", &LevelSelection::ShowLevel);
+}
+KM_REFLECT(LevelSelection)
+
+void LevelSelection::Click() {
+  if (SoundManager* s = soundManager.get()) s->PlayButtonClickedSound();
+}
+
+void LevelSelection::OnEnable() {
+  const int total = MyGameConstants::totalLevels;
+  currentUnlockedLevel = engine::Settings::GetInt(MyGameConstants::levelsUnlocked, 0);
+  if (currentUnlockedLevel >= total) {
+    if (engine::GameObject* u = unlockAll.get()) u->SetActive(false);
+    currentUnlockedLevel = total - 1;
+  }
+  ShowLevel(currentUnlockedLevel);
+}
+
+void LevelSelection::ShowLevel(int p) {
+  selectedLevel = p;
+  const auto& texts = MyGameConstants::objectivePerLvlText;
+  if (engine::Text* t = objectiveTxt.get()) t->text = p >= 0 && p < int(texts.size()) ? texts[p] : "";
+  const bool unlocked = p <= currentUnlockedLevel;
+  if (engine::GameObject* lock = lockBtn.get()) lock->SetActive(!unlocked);
+  if (engine::Button* play = playBtn.get()) play->interactable = unlocked;
+  auto image = [](const std::vector<engine::Ref<engine::Image>>& list, int i) -> engine::Image* {
+    return i >= 0 && i < int(list.size()) ? list[i].get() : nullptr;
+  };
+  for (int i = 0; i < MyGameConstants::totalLevels; ++i) {
+    if (engine::Image* img = image(levelsImg, i)) {
+      if (auto* anim = img->gameObject()->GetComponent<engine::Animator>()) anim->SetEnabled(false);
+      img->gameObject()->SetActive(false);
+    }
+    if (engine::Image* title = image(missionsTxt, i)) title->gameObject()->SetActive(false);
+  }
+  if (engine::Image* title = image(missionsTxt, p)) title->gameObject()->SetActive(true);
+  if (engine::Image* img = image(levelsImg, p)) {
+    if (!unlocked)
+      if (auto* anim = img->gameObject()->GetComponent<engine::Animator>()) anim->SetEnabled(true);
+    img->gameObject()->SetActive(true);
+  }
+}
+
+void LevelSelection::showNextLevel() {
+  Click();
+  int p = selectedLevel + 1;
+  if (p >= MyGameConstants::totalLevels) p = 0;
+  ShowLevel(p);
+}
+
+void LevelSelection::showPreLevel() {
+  Click();
+  int p = selectedLevel - 1;
+  if (p < 0) p = MyGameConstants::totalLevels - 1;
+  ShowLevel(p);
+}
+
+void LevelSelection::PlayLevel() {
+  Click();
+  if (selectedLevel > currentUnlockedLevel) return;  // a locked level
+  MyGameConstants::currentLevel = selectedLevel;
+  MyGameConstants::sceneToLoad = 1;
+  if (engine::GameObject* l = loading.get()) l->SetActive(true);
+}
+
+void LevelSelection::BackClicked() {
+  Click();
+  engine::SceneManager::LoadScene("Menu");
+}
+
+}  // namespace game
