@@ -166,9 +166,14 @@ bool ReadComponentRef(Ref<Component>& out, const TypeInfo& want, const Json& j, 
         return true;
       }
   }
-  if (j.is_object() && j.contains("id") && j["id"].is_number() && !j.contains("path")) {
+  // A live id names one exact component, which matters when its object has two of the type.
+  // With a path beside it, the path must still lead to that component's object, so a stale id
+  // from an old dump cannot pick some unrelated component.
+  if (j.is_object() && j.contains("id") && j["id"].is_number()) {
     if (auto* comp = dynamic_cast<Component*>(Object::LookupById(j["id"].get<uint32_t>()))) {
-      if (comp->GetType().IsA(want)) {
+      bool samePlace = !j.contains("path") || (j["path"].is_string() && comp->gameObject() &&
+                                               comp->gameObject()->Path() == j["path"].get<std::string>());
+      if (comp->GetType().IsA(want) && samePlace) {
         out = comp;
         return true;
       }

@@ -237,6 +237,26 @@ TEST_F(CoreTest, InstantiateRemapsInnerReferencesAndKeepsOuterOnes) {
   EXPECT_EQ(Instantiate(nullptr), nullptr);
 }
 
+TEST_F(CoreTest, ACopyKeepsAReferenceToTheSecondOfTwoComponentsOfOneType) {
+  GameObject* outside = Make("Truck");
+  outside->AddComponent<Health>();
+  Health* second = outside->AddComponent<Health>();
+  GameObject* tmpl = Make("Soldier");
+  GameObject* gun = Make("Gun", tmpl);
+  gun->AddComponent<Health>();
+  Health* innerSecond = gun->AddComponent<Health>();
+  Rig* rig = tmpl->AddComponent<Rig>();
+  rig->outsideHealth = second;
+  rig->gunHealth = innerSecond;
+  Rig* r = Instantiate(tmpl)->GetComponent<Rig>();
+  EXPECT_EQ(r->outsideHealth.get(), second);
+  GameObject* copyGun = r->gameObject()->transform().Find("Gun")->gameObject();
+  std::vector<Health*> copies;
+  copyGun->GetComponents(copies);
+  ASSERT_EQ(copies.size(), 2u);
+  EXPECT_EQ(r->gunHealth.get(), copies[1]);
+}
+
 TEST_F(CoreTest, AnInstantiatedCopyStartsItsLifecycle) {
   GameObject* tmpl = Make("Crate");
   tmpl->AddComponent<Health>();
