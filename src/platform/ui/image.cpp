@@ -40,6 +40,7 @@ bool Image::OnFieldsLoaded(std::string& err) {
 namespace {
 
 constexpr float kNoInner = 2.f;
+constexpr float kRawAlpha = -1.f;  // textures: the atlas value is the alpha itself
 
 // Clips an axis-aligned quad (and its texture rectangle) to `clip`; false when nothing is left.
 bool ClipQuad(Rect& r, Rect& uv, const Rect& clip) {
@@ -131,7 +132,8 @@ void Image::Populate(UiMesh& mesh, const RectPlacement& place) {
   const uint32_t rgba = PackColor(drawColor());
   vec2 edge(0.5f, kNoInner);
 
-  if (preserveAspect && kind != SpriteKind::None && kind != SpriteKind::RoundedRect) {
+  if (preserveAspect && (kind == SpriteKind::Circle || kind == SpriteKind::Ring || kind == SpriteKind::Icon ||
+                         kind == SpriteKind::CircleHole)) {
     float s = std::min(box.width(), box.height());
     vec2 c = box.center();
     box = {c - vec2(s * 0.5f), c + vec2(s * 0.5f)};
@@ -152,6 +154,20 @@ void Image::Populate(UiMesh& mesh, const RectPlacement& place) {
       if (kind == SpriteKind::Ring) edge.y = 0.5f + std::clamp(thickness, 0.f, 1.f) * 0.5f;
       break;
     }
+    case SpriteKind::CircleHole: {
+      // The disc cell stretched so its rim touches the box's sides: opaque outside the rim.
+      float k = float(UiAtlas::kDiscCell / 2) / UiAtlas::kDiscRadius;
+      vec2 c = box.center(), half = box.size() * 0.5f;
+      Rect cell = uv;
+      vec2 uvHalf = cell.size() * 0.5f / k;  // the part of the cell inside the rim's square
+      uv = {cell.center() - uvHalf, cell.center() + uvHalf};
+      quad = {c - half, c + half};
+      edge = {0.f, 0.5f};
+      break;
+    }
+    case SpriteKind::Texture:
+      edge = {kRawAlpha, kNoInner};
+      break;
     case SpriteKind::Icon: {
       vec2 g = box.size() * UiAtlas::kIconMarginFraction;
       quad = {box.min - g, box.max + g};
@@ -176,7 +192,9 @@ void Image::Populate(UiMesh& mesh, const RectPlacement& place) {
       clip.max.y = box.min.y + box.height() * amount;
   }
 
-  if (amount < 1 && fillMethod == FillMethod::Radial360 && kind != SpriteKind::RoundedRect) {
+  if (amount < 1 && fillMethod == FillMethod::Radial360) {
+    // A rounded rectangle is nine slices; its radial fill is drawn with square corners.
+    if (kind == SpriteKind::RoundedRect) uv = {atlas.SolidUV(), atlas.SolidUV()};
     AddRadial(mesh, quad, uv, box, amount, fillOrigin, fillClockwise, rgba, edge);
     return;
   }

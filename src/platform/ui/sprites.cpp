@@ -300,6 +300,25 @@ const std::vector<IconDef>& Icons() {
   return icons;
 }
 
+// Alpha ramps, as functions of the cell's coordinates (0..1, y up).
+struct TextureDef {
+  const char* name;
+  float (*fn)(vec2 p);
+};
+const std::vector<TextureDef>& Textures() {
+  static const std::vector<TextureDef> textures = {
+      {"gradient", [](vec2 p) { return p.y; }},  // clear at the bottom, opaque at the top
+      {"radialGradient", [](vec2 p) { return 1 - std::min(1.f, glm::length(p - vec2(0.5f)) * 2); }},
+      {"vignette",
+       [](vec2 p) {
+         float d = glm::length(p - vec2(0.5f)) * 2;  // 1 at the edge midpoints, 1.41 in the corners
+         return std::clamp((d - 0.55f) / 0.75f, 0.f, 1.f);
+       }},
+  };
+  return textures;
+}
+constexpr int kTextureCell = 64;
+
 constexpr int kIconCell = 96;     // atlas pixels per icon
 constexpr int kIconMargin = 6;    // pixels of falloff around the unit square
 constexpr float kIconSpread = 8;  // distance in pixels from the edge to a fully inside texel
@@ -311,7 +330,9 @@ const std::vector<SpriteName>& SpriteNames() {
     std::vector<SpriteName> v = {{"none", SpriteKind::None},
                                  {"roundedRect", SpriteKind::RoundedRect},
                                  {"circle", SpriteKind::Circle},
-                                 {"ring", SpriteKind::Ring}};
+                                 {"ring", SpriteKind::Ring},
+                                 {"circleHole", SpriteKind::CircleHole}};
+    for (const TextureDef& t : Textures()) v.push_back({t.name, SpriteKind::Texture});
     for (const IconDef& d : Icons()) v.push_back({d.name, SpriteKind::Icon});
     return v;
   }();
@@ -379,21 +400,50 @@ void UiAtlas::Build() {
     }
   Rect disc = uvOf(x, y, kDiscCell, kDiscCell);
   solid_ = disc.center();
-  spriteUV_[1] = spriteUV_[2] = spriteUV_[3] = disc;
-  spriteUV_[0] = {solid_, solid_};
 
   const auto& icons = Icons();
-  for (size_t k = 0; k < icons.size(); ++k) {
-    if (!AllocateCell(kIconCell, x, y)) break;
-    const float inner = kIconCell - 2 * kIconMargin;
-    for (int j = -kBorder; j < kIconCell + kBorder; ++j)
-      for (int i = -kBorder; i < kIconCell + kBorder; ++i) {
-        vec2 p = (vec2(i + 0.5f, j + 0.5f) - vec2(kIconMargin)) / inner;
-        float dpx = icons[k].fn(p) * inner;
-        float v = 0.5f - dpx / (2.f * kIconSpread);
-        pixels_[size_t(y + j) * kWidth + x + i] = uint8_t(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f);
+  const auto& textures = Textures();
+  size_t nextIcon = 0, nextTexture = 0;
+  for (size_t n = 0; n < names.size(); ++n) {
+    switch (names[n].kind) {
+      case SpriteKind::None:
+        spriteUV_[n] = {solid_, solid_};
+        break;
+      case SpriteKind::RoundedRect:
+      case SpriteKind::Circle:
+      case SpriteKind::Ring:
+      case SpriteKind::CircleHole:
+        spriteUV_[n] = disc;
+        break;
+      case SpriteKind::Texture: {
+        const TextureDef& t = textures[nextTexture++];
+        if (!AllocateCell(kTextureCell, x, y)) break;
+        for (int j = -kBorder; j < kTextureCell + kBorder; ++j)
+          for (int i = -kBorder; i < kTextureCell + kBorder; ++i) {
+            vec2 p = glm::clamp((vec2(i, j) + 0.5f) / float(kTextureCell), vec2(0), vec2(1));
+            pixels_[size_t(y + j) * kWidth + x + i] = uint8_t(std::clamp(t.fn(p), 0.f, 1.f) * 255.f + 0.5f);
+          }
+        // Half a texel in from the edges, so the ramp reaches its end values exactly.
+        Rect r = uvOf(x, y, kTextureCell, kTextureCell);
+        vec2 half(0.5f / kWidth, 0.5f / kHeight);
+        spriteUV_[n] = {r.min + half, r.max - half};
+        break;
       }
-    spriteUV_[4 + k] = uvOf(x, y, kIconCell, kIconCell);
+      case SpriteKind::Icon: {
+        const IconDef& icon = icons[nextIcon++];
+        if (!AllocateCell(kIconCell, x, y)) break;
+        const float inner = kIconCell - 2 * kIconMargin;
+        for (int j = -kBorder; j < kIconCell + kBorder; ++j)
+          for (int i = -kBorder; i < kIconCell + kBorder; ++i) {
+            vec2 p = (vec2(i + 0.5f, j + 0.5f) - vec2(kIconMargin)) / inner;
+            float dpx = icon.fn(p) * inner;
+            float v = 0.5f - dpx / (2.f * kIconSpread);
+            pixels_[size_t(y + j) * kWidth + x + i] = uint8_t(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f);
+          }
+        spriteUV_[n] = uvOf(x, y, kIconCell, kIconCell);
+        break;
+      }
+    }
   }
 
   for (int b = 0; b < 2; ++b)

@@ -12,8 +12,10 @@
 
 namespace engine {
 
-// Sprite names an Image accepts. 0 is "none" (a solid rectangle).
-enum class SpriteKind : uint8_t { None, RoundedRect, Circle, Ring, Icon };
+// Sprite names an Image accepts. 0 is "none" (a solid rectangle). Shapes have sharp edges at
+// any size; textures are smooth alpha ramps (fades, vignettes) stretched over the rectangle;
+// circleHole is opaque with a round hole (a scope's mask).
+enum class SpriteKind : uint8_t { None, RoundedRect, Circle, Ring, CircleHole, Texture, Icon };
 struct SpriteName {
   const char* name;
   SpriteKind kind;

@@ -3,7 +3,8 @@
 // and text appends to one mesh, in drawing order, so the whole pass draws in a few calls. The
 // texture is the interface atlas; its red channel is a distance field, and each vertex says
 // where the shape's edge lies in it (edge.x) and, for rings and outlines, an inner edge
-// (edge.y; above 1 means none).
+// (edge.y; above 1 means none). A negative edge.x takes the atlas value as the alpha itself
+// (the smooth ramps).
 #include <cstdint>
 #include <vector>
 

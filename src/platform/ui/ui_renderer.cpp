@@ -41,8 +41,13 @@ out vec4 oColor;
 void main() {
   float d = texture(uAtlas, vUV).r;
   float w = max(fwidth(d) * 0.75, 1.0 / 255.0);
-  float a = smoothstep(vEdge.x - w, vEdge.x + w, d);
-  if (vEdge.y <= 1.0) a *= 1.0 - smoothstep(vEdge.y - w, vEdge.y + w, d);
+  float a;
+  if (vEdge.x < 0.0) {
+    a = d;  // textures hold their alpha directly
+  } else {
+    a = smoothstep(vEdge.x - w, vEdge.x + w, d);
+    if (vEdge.y <= 1.0) a *= 1.0 - smoothstep(vEdge.y - w, vEdge.y + w, d);
+  }
   oColor = vec4(vColor.rgb, vColor.a * a);
 }
 )";
