@@ -60,14 +60,16 @@ void Button::Update() {
 
 void Button::OnPointerDown(const PointerData&) {
   if (!interactable || !isActiveAndEnabled()) return;
-  ++pressCount_;
+  // Two fingers on one button hold it once: it goes down with the first and up with the last,
+  // so a held control (fire, move) never reads as released while a finger is still on it.
+  if (++pressCount_ > 1) return;
   ApplyTint();
   InvokeBindings(onPress);
 }
 
 void Button::OnPointerUp(const PointerData&) {
   if (pressCount_ == 0) return;  // pressed while not interactable, or reset since
-  --pressCount_;
+  if (--pressCount_ > 0) return;
   ApplyTint();
   if (interactable && isActiveAndEnabled()) InvokeBindings(onRelease);
 }

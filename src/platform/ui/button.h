@@ -1,6 +1,7 @@
 #pragma once
 // A pressable control. onPress runs when a pointer goes down on it, onRelease when that
-// pointer comes up (wherever it is), onClick when it comes up over the button again. While
+// pointer comes up (wherever it is), onClick when it comes up over the button again. With
+// several fingers on it, onPress runs for the first and onRelease for the last. While
 // pressed, the button's graphic is tinted with pressedColor; when not interactable it is tinted
 // with disabledColor and ignores the pointer (it still covers what lies below it).
 #include <vector>

@@ -168,9 +168,10 @@ bool DebugPanels::capturesMouse() {
   return P().active && (!P().panels.empty() || P().overlay) && ImGui::GetIO().WantCaptureMouse;
 }
 
-void DebugGui::Label(const std::string& text, float fontScale, const Color& c) {
+void DebugGui::Label(const std::string& text, float fontSize, const Color& c) {
   if (!P().active) return;
-  ImGui::SetWindowFontScale(fontScale);
+  float base = ImGui::GetFont() ? ImGui::GetFont()->FontSize : 13.f;  // the font as loaded, unscaled
+  ImGui::SetWindowFontScale(fontSize > 0 && base > 0 ? fontSize / base : 1.f);
   ImGui::TextColored(ImVec4(c.r, c.g, c.b, c.a), "%s", text.c_str());
   ImGui::SetWindowFontScale(1);
 }

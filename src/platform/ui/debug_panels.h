@@ -30,7 +30,8 @@ class DebugPanels {
 // control at the panel's cursor; otherwise it is in screen pixels, origin bottom-left.
 class DebugGui {
  public:
-  static void Label(const std::string& text, float fontScale = 1, const Color& color = Color{1, 1, 1, 1});
+  // A line of text; `fontSize` in pixels (0: the panel's own size, 13).
+  static void Label(const std::string& text, float fontSize = 0, const Color& color = Color{1, 1, 1, 1});
   // A scrollbar whose thumb is `thumbSize` long out of the range min..max; returns the new
   // value, which stays within min..max - thumbSize. Width 200 when auto-placed.
   static float HorizontalScrollbar(const Rect& rect, float value, float thumbSize, float min, float max);

@@ -59,6 +59,21 @@ TEST_F(ControlsTest, ClickOnlyWhenReleasedOverTheSameButton) {
   EXPECT_FALSE(a->isPressed());
 }
 
+TEST_F(ControlsTest, TwoFingersHoldAButtonOnce) {
+  Button* fire = MakeButton("Fire", {0, 0});
+  vec2 c = Centre(fire->gameObject());
+  Finger(1, PointerPhase::Down, c);
+  Finger(2, PointerPhase::Down, c + vec2(20, 0));
+  Frame();
+  Finger(1, PointerPhase::Up, c);
+  Frame();
+  EXPECT_EQ(target->calls, (Calls{"Say:Down", "Hit"}));  // still held by the second finger
+  EXPECT_TRUE(fire->isPressed());
+  Finger(2, PointerPhase::Up, c + vec2(20, 0));
+  Frame();
+  EXPECT_EQ(target->calls, (Calls{"Say:Down", "Hit", "Say:Up", "Hit"}));
+}
+
 TEST_F(ControlsTest, PressedLookAndNonInteractableButtons) {
   Button* b = MakeButton("Play", {0, 0});
   auto* img = b->GetComponent<Image>();

@@ -101,7 +101,7 @@ TEST_F(GlTest, DebugPanelsDrawOverTheFrame) {
   bool toggled = false;
   int id = DebugPanels::Add("Water", [&] {
     ++calls;
-    DebugGui::Label("frame: 60");
+    DebugGui::Label("frame: 60", 25);
     value = DebugGui::HorizontalScrollbar({}, 0.5f, 0.1f, 0, 1);
     overRange = DebugGui::HorizontalScrollbar({}, 7, 0.2f, 0, 5);  // the thumb keeps it below max - size
     toggled = DebugGui::Toggle({}, true, "Mirror reflection");
