@@ -10,6 +10,8 @@
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
 #include "platform/input/input.h"
+#include "platform/navigation/nav_mesh.h"
+#include "platform/render/render_settings.h"
 #include "ui/hud.h"
 #include "ui/sound_manager.h"
 
@@ -90,6 +92,7 @@ void GameManager::Awake() {
   SetFieldByName(inputControlsHandler.get(), "usingJoyStick", false);
   Select1stPersonController();
   SetLevel();
+  BakeKeptLevel();
   if (HUD* hud = uiHandlerScript.get()) hud->ShowObjectiveDialogue();
   SetEnvironmentEffects();
   currentDestination.reset();
@@ -132,20 +135,23 @@ void GameManager::SetLevel() {
   }
 }
 
+void GameManager::BakeKeptLevel() {
+  // Before the level's soldiers wake: they look for the navmesh when they are enabled. Only the
+  // kept level is baked; the others are still there until the end of the frame.
+  GameObject* levels = levelObject.get();
+  if (!levels || currentLevel < 0 || currentLevel >= levels->transform().childCount()) return;
+  GameObject* level = levels->transform().GetChild(currentLevel)->gameObject();
+  engine::NavBakeResult baked = engine::NavMesh::BakeFromColliders(level);
+  if (!baked.ok) KM_LOG("no navmesh for " << level->name << ": " << baked.error);
+}
+
 void GameManager::SetEnvironmentEffects() {
   const int r = engine::Random::RangeInclusive(0, 8);
-  const bool rainy = r == 0 || r == 2 || r == 6 || r == 8;
-  const engine::TypeInfo* settings = engine::TypeRegistry::Get().Find("RenderSettings");
-  if (!settings) return;  // headless builds without the renderer keep no sky
-  engine::FieldContext ctx;
-  std::string err;
-  const engine::Color ambient = rainy ? engine::Color{0.5058824f, 0.4705882f, 0.4078431f, 1}
-                                      : engine::Color{0.8941177f, 0.8313726f, 0.7176471f, 1};
-  if (const engine::FieldInfo* f = settings->FindField("skybox"))
-    f->set(nullptr, rainy ? rainAndSnowMat : dayMat, ctx, err);
-  if (const engine::FieldInfo* f = settings->FindField("ambientLight"))
-    f->set(nullptr, engine::FieldTraits<engine::Color>::ToJson(ambient), ctx, err);
-  if (!err.empty()) KM_WARN("SetEnvironmentEffects: " << err);
+  const bool rainy = r == 0 || r == 2 || r == 6 || r == 8;  // four draws in nine
+  engine::RenderSettings::skybox = rainy ? rainAndSnowMat : dayMat;
+  engine::RenderSettings::precipitation = rainy ? engine::Precipitation::Rain : engine::Precipitation::None;
+  engine::RenderSettings::ambientLight = rainy ? engine::Color{0.5058824f, 0.4705882f, 0.4078431f, 1}
+                                               : engine::Color{0.8941177f, 0.8313726f, 0.7176471f, 1};
 }
 
 // ----- events -------------------------------------------------------------------------------

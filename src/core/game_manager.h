@@ -73,6 +73,7 @@ class GameManager : public engine::Component {
   static void RegisterEventSource(const Subscription& s);
 
  private:
+  void BakeKeptLevel();
   void FaceDestination();
   void ArrivedAtDestination();
 };
