@@ -1,3 +1,4 @@
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,9 +12,11 @@ class EntryLog : public Component {
  public:
   enum Action { kNone, kDestroySelf, kDisableOwnCollider, kDeactivateSelf, kDisableOther, kDestroyOther };
   Action action = kNone;
-  std::vector<std::string> entered;
+  // Shared with the test, so the record outlives a log that destroys its own object.
+  std::shared_ptr<std::vector<std::string>> seen = std::make_shared<std::vector<std::string>>();
+  const std::vector<std::string>& entered() const { return *seen; }
   void OnTriggerEnter(Collider& other) override {
-    entered.push_back(other.gameObject()->name);
+    seen->push_back(other.gameObject()->name);
     switch (action) {
       case kNone:
         break;
@@ -62,42 +65,42 @@ TEST_F(TriggerTest, FallingBodyEntersOnceAndAgainAfterComingBack) {
   GameObject* ball = Ball("Ball", vec3(0, 3, 0), 0.25f);
   auto* ballLog = ball->AddComponent<EntryLog>();
   Step(150);  // falls through the volume (it does not block) and comes to rest on the floor
-  EXPECT_EQ(log->entered, (std::vector<std::string>{"Ball"}));
-  EXPECT_EQ(ballLog->entered, (std::vector<std::string>{"Volume"}));
+  EXPECT_EQ(log->entered(), (std::vector<std::string>{"Ball"}));
+  EXPECT_EQ(ballLog->entered(), (std::vector<std::string>{"Volume"}));
   EXPECT_LT(ball->transform().position().y, -9.f);
 
   ball->transform().SetPosition(vec3(0, 3, 0));  // carried back up: a new fall, a new entry
   ball->GetComponent<Rigidbody>()->SetVelocity(vec3(0));
   Step(150);
-  EXPECT_EQ(log->entered.size(), 2u);
-  EXPECT_EQ(ballLog->entered.size(), 2u);
+  EXPECT_EQ(log->entered().size(), 2u);
+  EXPECT_EQ(ballLog->entered().size(), 2u);
 }
 
 TEST_F(TriggerTest, StayingInsideIsOneEntryLeavingAndReturningIsTwo) {
   GameObject* crate = Crate("Crate", vec3(10, 0, 0));
   Step(3);
-  EXPECT_TRUE(log->entered.empty());
+  EXPECT_TRUE(log->entered().empty());
   crate->transform().SetPosition(vec3(0.5f, 0, 0));
   Step(20);
-  EXPECT_EQ(log->entered.size(), 1u);
+  EXPECT_EQ(log->entered().size(), 1u);
   crate->transform().SetPosition(vec3(10, 0, 0));
   Step(2);
   crate->transform().SetPosition(vec3(-0.5f, 0, 0));
   Step(2);
-  EXPECT_EQ(log->entered.size(), 2u);
+  EXPECT_EQ(log->entered().size(), 2u);
 
   // Disabling and enabling the volume while the crate is inside is a fresh entry as well.
   volume->GetComponent<BoxCollider>()->SetEnabled(false);
   Step(2);
   volume->GetComponent<BoxCollider>()->SetEnabled(true);
   Step(2);
-  EXPECT_EQ(log->entered.size(), 3u);
+  EXPECT_EQ(log->entered().size(), 3u);
 }
 
 TEST_F(TriggerTest, ScenerySittingInAVolumeNeverEnters) {
   Box("Rock", vec3(0.5f, 0, 0));  // static, no body: not a mover
   Step(5);
-  EXPECT_TRUE(log->entered.empty());
+  EXPECT_TRUE(log->entered().empty());
 }
 
 struct ReactionCase {
@@ -121,15 +124,16 @@ TEST_F(TriggerTest, CallbacksThatEndTheEntryNeitherCrashNorRepeat) {
     log->action = c.action;
     GameObject* a = Crate("A", vec3(10, 0, 0));
     GameObject* b = Crate("B", vec3(12, 0, 0));
-    auto* aLog = a->AddComponent<EntryLog>();
+    auto volumeSeen = log->seen;
+    auto crateSeen = a->AddComponent<EntryLog>()->seen;
     Step();
     a->transform().SetPosition(vec3(0.5f, 0, 0));
     b->transform().SetPosition(vec3(-0.5f, 0, 0));
     Step(10);
-    EXPECT_EQ(log->entered.size(), c.volumeCalls);
-    EXPECT_EQ(aLog->entered.size(), c.crateCalls);
+    EXPECT_EQ(volumeSeen->size(), c.volumeCalls);
+    EXPECT_EQ(crateSeen->size(), c.crateCalls);
     Step(10);  // nothing more arrives later, and the destroyed ones are gone without trouble
-    EXPECT_EQ(log->entered.size(), c.volumeCalls);
+    EXPECT_EQ(volumeSeen->size(), c.volumeCalls);
     TearDown();
   }
 }
@@ -140,8 +144,8 @@ TEST_F(TriggerTest, BothSidesHearOfTheEntryWhenNobodyInterferes) {
   Step();
   a->transform().SetPosition(vec3(0, 0, 0));
   Step();
-  EXPECT_EQ(log->entered, (std::vector<std::string>{"A"}));
-  EXPECT_EQ(aLog->entered, (std::vector<std::string>{"Volume"}));
+  EXPECT_EQ(log->entered(), (std::vector<std::string>{"A"}));
+  EXPECT_EQ(aLog->entered(), (std::vector<std::string>{"Volume"}));
 }
 
 TEST_F(TriggerTest, LayerMatrixAndIgnoredPairsKeepEntriesOut) {
@@ -155,12 +159,12 @@ TEST_F(TriggerTest, LayerMatrixAndIgnoredPairsKeepEntriesOut) {
   a->transform().SetPosition(vec3(0.5f, 0, 0));
   b->transform().SetPosition(vec3(-0.5f, 0, 0));
   Step(5);
-  EXPECT_TRUE(log->entered.empty());
+  EXPECT_TRUE(log->entered().empty());
 
   // Restoring the pair lets the next arrival in.
   Physics::IgnoreCollision(*b->GetComponent<Collider>(), *volume->GetComponent<Collider>(), false);
   Step(2);
-  EXPECT_EQ(log->entered, (std::vector<std::string>{"B"}));
+  EXPECT_EQ(log->entered(), (std::vector<std::string>{"B"}));
 }
 
 TEST_F(TriggerTest, TriggerRidingOnABodyEntersScenery) {
@@ -171,10 +175,10 @@ TEST_F(TriggerTest, TriggerRidingOnABodyEntersScenery) {
   auto* probeLog = probe->AddComponent<EntryLog>();
   Box("Post", vec3(25, 0, 0));
   Step();
-  EXPECT_TRUE(probeLog->entered.empty());
+  EXPECT_TRUE(probeLog->entered().empty());
   probe->transform().SetPosition(vec3(24.8f, 0, 0));
   Step();
-  EXPECT_EQ(probeLog->entered, (std::vector<std::string>{"Post"}));
+  EXPECT_EQ(probeLog->entered(), (std::vector<std::string>{"Post"}));
 }
 
 }  // namespace
