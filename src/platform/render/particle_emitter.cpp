@@ -156,13 +156,21 @@ void ParticleEmitter::OnDisable() {
   rateCarry_ = 0;
 }
 
+void ParticleEmitter::FitCapacity() {
+  // Code usually sets maxParticles right after AddComponent, when Awake has already sized the
+  // buffer; follow the change (an allocation only when the capacity really changes).
+  const int want = std::clamp(maxParticles, 1, 10000);
+  if (sim_.capacity() != want) sim_.Reserve(want);
+}
+
 int ParticleEmitter::Emit(int n) {
+  FitCapacity();
   if (n <= 0) return 0;
-  if (sim_.capacity() == 0) sim_.Reserve(maxParticles);
   return sim_.Emit(n, transform().position(), transform().rotation());
 }
 
 void ParticleEmitter::Update() {
+  FitCapacity();
   float dt = float(Time::deltaTime);
   sim_.Step(dt);
   if (rate > 0 && dt > 0) {

@@ -48,7 +48,7 @@ class ParticleEmitter : public Component {
   KM_COMPONENT(ParticleEmitter, Component)
  public:
   std::string preset = "dust";  // applied when the component wakes, or by ApplyPreset
-  int maxParticles = 256;       // capacity, 1..10000, fixed once awake
+  int maxParticles = 256;       // capacity, 1..10000 (live particles beyond a smaller one are dropped)
   float rate = 0;               // particles a second emitted continuously (0: bursts only)
   bool emitOnEnable = false;    // one burst of `burstCount` when enabled
   int burstCount = 20;
@@ -71,6 +71,7 @@ class ParticleEmitter : public Component {
   bool OnFieldsLoaded(std::string& err) override;
 
  private:
+  void FitCapacity();
   ParticleSim sim_;
   float rateCarry_ = 0;
 };

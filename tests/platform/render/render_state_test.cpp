@@ -185,11 +185,9 @@ TEST_F(RenderState, ParticlesEmitFitTheBufferAndDie) {
 
   // The buffer never grows: a burst larger than it spawns what fits.
   GameObject* h = GameObject::Create("Flash");
-  h->SetActive(false);
   auto* flash = h->AddComponent<ParticleEmitter>();
-  flash->preset = "muzzleFlash";
-  flash->maxParticles = 5;
-  h->SetActive(true);
+  flash->maxParticles = 5;  // set after the emitter woke: still the capacity
+  ASSERT_TRUE(flash->ApplyPreset("muzzleFlash"));
   EXPECT_EQ(flash->Emit(10), 5);
   EXPECT_EQ(flash->Emit(1), 0);
   EXPECT_TRUE(flash->settings().additive);
