@@ -426,7 +426,9 @@ void World::Sync(bool full) {
     }
     const Transform& t = c->gameObject()->transform();
     bool moved = t.changeStamp() != s->stamp;
-    if ((full || moved) && (s->shapeKey != c->ShapeKey() || s->scale != t.lossyScale())) RebuildShape(s);
+    // Scale only changes with the transform; shape fields may change any time.
+    if (((full || moved) && s->shapeKey != c->ShapeKey()) || (moved && s->scale != t.lossyScale()))
+      RebuildShape(s);
     if (!moved) continue;
     if (s->object) {
       PlaceOwnObject(s);

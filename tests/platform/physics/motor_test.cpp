@@ -136,6 +136,15 @@ TEST_F(MotorTest, StandingUpNeedsHeadroom) {
   EXPECT_NEAR(motor->headPosition().y, 2.f, 0.05f);
 }
 
+TEST_F(MotorTest, JumpStopsAtACeiling) {
+  Box("Ceiling", vec3(0, 3, 0), vec3(4, 1, 4));  // underside at 2.5 m
+  uint32_t flags = 0;
+  for (int i = 0; i < 10; ++i) flags |= motor->Move(vec3(0, 0.2f, 0));
+  EXPECT_TRUE(flags & kCollisionAbove);
+  EXPECT_NEAR(motor->headPosition().y, 2.5f, 0.05f);
+  EXPECT_FALSE(motor->isGrounded());
+}
+
 TEST_F(MotorTest, EntersTriggersOncePerEntry) {
   GameObject* volume = Box("Volume", vec3(0, 1, 3), vec3(4, 2, 1), 0, true);
   auto* log = volume->AddComponent<MotorEntryLog>();

@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/console_commands.h"
+#include "platform/core/debug_draw.h"
 #include "platform/physics/physics_fixture.h"
 
 namespace engine::test {
@@ -274,6 +276,42 @@ TEST_F(QueryTest, MeshAndTerrainCollidersAreSolidGround) {
     EXPECT_LT(idx[i], v.size());
     EXPECT_NEAR(v[idx[i]].z, 5.f, 0.5001f);
   }
+}
+
+TEST_F(QueryTest, ConsoleRaycastPrintsTheHit) {
+  const ConsoleCommands::Entry* cmd = ConsoleCommands::Find("physics");
+  ASSERT_NE(cmd, nullptr);
+  std::string out;
+  EXPECT_TRUE(cmd->handler({"raycast", "0", "0", "0", "0", "0", "1"}, out));
+  EXPECT_NE(out.find("hit Wall BoxCollider at (0.000, 0.000, 4.500)"), std::string::npos) << out;
+  EXPECT_TRUE(cmd->handler({"raycast", "0", "50", "0", "0", "1", "0"}, out));
+  EXPECT_EQ(out, "no hit");
+  EXPECT_FALSE(cmd->handler({"raycast", "0", "0", "zero", "0", "0", "1"}, out));
+  EXPECT_NE(out.find("argument 4 \"zero\""), std::string::npos) << out;
+  EXPECT_FALSE(cmd->handler({"raycast", "0", "0", "0", "0", "0", "0"}, out));
+  EXPECT_FALSE(cmd->handler({"cast"}, out));
+  EXPECT_NE(out.find("usage"), std::string::npos);
+}
+
+TEST_F(QueryTest, DebugLinesOnlyWhenEnabled) {
+  DebugDraw::Clear();
+  DebugDraw::SetEnabled(false);
+  Step();
+  EXPECT_TRUE(DebugDraw::Lines().empty());
+  DebugDraw::SetEnabled(true);
+  Step();
+  DebugDraw::SetEnabled(false);
+  ASSERT_FALSE(DebugDraw::Lines().empty());
+  // The trigger volume is drawn in its own colour, and its outline sits around z = 7.
+  const Color trigger(1, 0.85f, 0.1f);
+  int triggerLines = 0;
+  for (const auto& l : DebugDraw::Lines())
+    if (l.color == trigger) {
+      ++triggerLines;
+      EXPECT_NEAR(l.a.z, 7.f, 0.55f);
+    }
+  EXPECT_GE(triggerLines, 12);  // at least the box's edges
+  DebugDraw::Clear();
 }
 
 TEST(MeshColliderFields, UnknownPrimitiveFailsTheLoadWithItsName) {
