@@ -173,6 +173,8 @@ void RebuildStaticBatches() {
     size_t j = i;
     MeshData merged;
     while (j < list.size() && key(list[j]) == key(list[i])) {
+      list[j]->batchedMaterial = list[j]->sharedMaterial.get();
+      list[j]->batchedMesh = list[j]->meshData().get();
       if (const auto& mesh = list[j]->meshData())
         merged.Append(mesh->data(), list[j]->transform().localToWorld());
       ++j;
@@ -564,6 +566,24 @@ void DrawFrame() {
   RenderStats::drawCalls = 0;
   RenderStats::triangles = 0;
   RenderStats::cameras = 0;
+  // Renderers switched between static and dynamic, or static ones given another mesh or
+  // material, since the last frame. A pointer compare per renderer, no allocation.
+  for (size_t i = 0; i < reg.dynamics.size();) {
+    MeshRenderer* r = reg.dynamics[i];
+    if (r->isStatic) r->MarkStaticDirty();  // moves it to the static set
+    if (i < reg.dynamics.size() && reg.dynamics[i] == r) ++i;
+  }
+  for (size_t i = 0; i < reg.statics.size();) {
+    MeshRenderer* r = reg.statics[i];
+    if (!r->isStatic) {
+      r->MarkStaticDirty();
+      if (i < reg.statics.size() && reg.statics[i] == r) ++i;
+      continue;
+    }
+    if (r->sharedMaterial.get() != r->batchedMaterial || r->meshData().get() != r->batchedMesh)
+      reg.staticDirty = true;
+    ++i;
+  }
   if (reg.staticDirty) RebuildStaticBatches();
 
   Light* sun = Light::sun();

@@ -28,8 +28,13 @@ class MeshRenderer : public Component {
   void SetMesh(std::shared_ptr<Mesh> m);
   void SetMesh(MeshData data) { SetMesh(std::make_shared<Mesh>(std::move(data))); }
   const std::shared_ptr<Mesh>& meshData() const { return mesh_; }
-  // Changing isStatic or the mesh or material of a static renderer after enable: call this.
+  // Rebuilds the static batches now-ish. Changes of isStatic, of the mesh or of the shared
+  // material are noticed on their own before the next frame; moving a static prop is not.
   void MarkStaticDirty();
+
+  // Renderer internals: what the static batches were built from.
+  const Material* batchedMaterial = nullptr;
+  const Mesh* batchedMesh = nullptr;
 
   bool OnFieldsLoaded(std::string& err) override;
   void OnEnable() override;

@@ -349,10 +349,7 @@ TEST_F(RenderGL, StaticBatchingMergesDrawCalls) {
   const int dynamicCalls = RenderStats::drawCalls;
   EXPECT_GE(dynamicCalls, 40);
   const int64_t triangles = RenderStats::triangles;
-  for (auto* b : boxes) {
-    b->isStatic = true;
-    b->MarkStaticDirty();
-  }
+  for (auto* b : boxes) b->isStatic = true;  // noticed without a call
   Frame();
   EXPECT_LE(RenderStats::drawCalls, 2);
   EXPECT_EQ(RenderStats::triangles, triangles);
@@ -360,6 +357,14 @@ TEST_F(RenderGL, StaticBatchingMergesDrawCalls) {
   // Hiding a static prop rebuilds the batch without it.
   boxes[0]->gameObject()->SetActive(false);
   Frame();
+  EXPECT_EQ(RenderStats::triangles, triangles - 12);
+  // A static prop with a material of its own gets a batch of its own.
+  boxes[1]->material().SetColor(kGreen);
+  Frame();
+  EXPECT_EQ(RenderStats::staticBatches, 2);
+  boxes[2]->isStatic = false;
+  Frame();
+  EXPECT_EQ(RenderStats::staticBatches, 2);
   EXPECT_EQ(RenderStats::triangles, triangles - 12);
 }
 
