@@ -29,7 +29,7 @@ KM_REFLECT(Rigidbody)
 Rigidbody::Rigidbody() : state_(std::make_unique<physics_internal::BodyState>()) { state_->owner = this; }
 
 Rigidbody::~Rigidbody() {
-  if (World::Exists()) World::Get().RemoveBody(this);
+  if (World::Exists()) World::Get().RemoveBody(this, true);
 }
 
 void Rigidbody::OnEnable() { World::Get().AddBody(this); }

@@ -190,7 +190,7 @@ void World::AddBody(Rigidbody* rb) {
   MarkSubtree(rb->gameObject());
 }
 
-void World::RemoveBody(Rigidbody* rb) {
+void World::RemoveBody(Rigidbody* rb, bool freeing) {
   BodyState* b = rb->physicsState();
   if (!b->added) return;
   if (b->inWorld) world_->removeRigidBody(b->body.get());
@@ -217,7 +217,7 @@ void World::RemoveBody(Rigidbody* rb) {
   bodies_.pop_back();
   b->added = false;
   b->listIndex = -1;
-  MarkSubtree(rb->gameObject());
+  if (!freeing) MarkSubtree(rb->gameObject());
 }
 
 void World::MarkSubtree(GameObject* root) {
@@ -233,10 +233,15 @@ void World::Detach(ColliderState* s) {
   if (s->object && s->inWorld) world_->removeCollisionObject(s->object.get());
   s->inWorld = false;
   if (BodyState* b = s->body) {
+    // Never leave the compound pointing at a shape that may be freed next. The rest of the
+    // compound is rebuilt at the next sync (this may run while objects are being torn down,
+    // when their transforms must not be read).
+    if (s->shape) b->compound->removeChildShape(s->shape.get());
     std::erase(b->children, s);
+    b->compoundDirty = true;
+    structureDirty_ = true;
     s->body = nullptr;
     s->childIndex = -1;
-    RebuildCompound(b);  // never leave the compound pointing at a shape that may be freed
   }
   s->carrier = nullptr;
 }

@@ -73,7 +73,8 @@ class World {
   void RemoveCollider(Collider* c);
   void ForgetCollider(Collider* c);  // destroyed: drop its ignore pairs too
   void AddBody(Rigidbody* rb);
-  void RemoveBody(Rigidbody* rb);
+  // `freeing`: called from the body's destructor, when its object may be half torn down.
+  void RemoveBody(Rigidbody* rb, bool freeing = false);
 
   // Brings Bullet up to date with the scene: attachments, moved transforms, changed fields.
   // `full` checks every collider; otherwise only when some transform changed since last time.

@@ -132,6 +132,37 @@ TEST_F(BodyTest, DeactivatedBodyStopsAndResumes) {
   EXPECT_LT(ball->transform().position().y, y);
 }
 
+TEST_F(BodyTest, CollidersJoinAndLeaveBodies) {
+  GameObject* crate = Box("Crate", vec3(0, 5, 0));
+  GameObject* handle = Box("Handle", vec3(0, 6, 0), vec3(0.2f));
+  handle->transform().SetParent(&crate->transform());
+  Step(5);
+  EXPECT_FLOAT_EQ(crate->transform().position().y, 5.f);  // scenery until it gets a body
+  auto* rb = crate->AddComponent<Rigidbody>();
+  Step(10);
+  float y = crate->transform().position().y;
+  EXPECT_LT(y, 5.f);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast(vec3(0, 20, 0), vec3(0, -1, 0), hit));
+  EXPECT_EQ(hit.gameObject.get(), handle);  // the child rides along
+  EXPECT_NEAR(hit.point.y, y + 1.1f, 0.02f);
+  EXPECT_EQ(hit.rigidbody.get(), rb);
+
+  Destroy(handle);  // a part falls off: the body goes on without it
+  Step(5);
+  ASSERT_TRUE(Physics::Raycast(vec3(0, 20, 0), vec3(0, -1, 0), hit));
+  EXPECT_EQ(hit.gameObject.get(), crate);
+
+  Destroy(rb);  // without its body the crate stays where it is, still solid
+  Step();
+  y = crate->transform().position().y;
+  Step(20);
+  EXPECT_FLOAT_EQ(crate->transform().position().y, y);
+  ASSERT_TRUE(Physics::Raycast(vec3(0, 20, 0), vec3(0, -1, 0), hit));
+  EXPECT_EQ(hit.gameObject.get(), crate);
+  EXPECT_FALSE(hit.rigidbody);
+}
+
 TEST_F(BodyTest, SleepAndWakeUp) {
   GameObject* ball = Ball("Ball", vec3(0, 5, 0));
   auto* rb = ball->GetComponent<Rigidbody>();
