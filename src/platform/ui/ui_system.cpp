@@ -49,8 +49,10 @@ void UiSystem::Collect(std::vector<UiDrawItem>& out) {
   roots.clear();
   for (Canvas* c : Canvas::Enabled())
     if (c->isActiveAndEnabled() && c->isRootCanvas()) roots.push_back(c);
-  std::stable_sort(roots.begin(), roots.end(),
-                   [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  // Insertion sort: stable, and unlike std::stable_sort it needs no scratch memory each frame.
+  for (size_t i = 1; i < roots.size(); ++i)
+    for (size_t j = i; j > 0 && roots[j - 1]->sortingOrder > roots[j]->sortingOrder; --j)
+      std::swap(roots[j - 1], roots[j]);
   for (Canvas* c : roots) Visit(c->gameObject(), PlaceObject(c->gameObject()), out);
 }
 
