@@ -1,9 +1,10 @@
 // The settings module: opens the store before any other module starts (so their start-up can
-// read volumes and the like), saves it after every other module has stopped, and adds the
-// console's `prefs` command.
+// read volumes and the like), saves it when the game loses focus and after every other module
+// has stopped, and adds the console's `prefs` command.
 #include <charconv>
 #include <cmath>
 
+#include "platform/core/application.h"
 #include "platform/core/console_commands.h"
 #include "platform/core/log.h"
 #include "platform/core/module.h"
@@ -12,7 +13,16 @@
 namespace engine {
 namespace {
 
+// A phone may end a game in the background without a clean shutdown: what changed since the
+// last save (coins paid by a completion dialog, say) goes to disk when the game loses focus.
+const int kFocusTag = 0;
+void OnFocusChanged(bool focused) {
+  if (!focused) Settings::Save();
+}
+
 bool StartSettings(const PlatformContext& ctx) {
+  Application::focusChanged().Remove(&kFocusTag);
+  Application::focusChanged().Add(&kFocusTag, &OnFocusChanged);
   std::string dir = Settings::DefaultFolder(ctx.settingsDir);
   // Without a usable folder the game still runs; it just forgets its settings at exit.
   if (dir.empty())
@@ -22,7 +32,10 @@ bool StartSettings(const PlatformContext& ctx) {
   return true;
 }
 
-void StopSettings() { Settings::Close(); }
+void StopSettings() {
+  Application::focusChanged().Remove(&kFocusTag);
+  Settings::Close();
+}
 
 const char* kUsage =
     "prefs get KEY | prefs set KEY int|float|string VALUE | prefs delete KEY | prefs clear | prefs save | "

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/core/application.h"
 #include "platform/core/console_commands.h"
 #include "platform/core/log.h"
 #include "platform/core/module.h"
@@ -271,15 +272,24 @@ TEST_F(SettingsTest, OpeningAnotherFolderSavesTheOpenStoreFirst) {
   EXPECT_EQ(Json::parse(ReadText(file()))["Coins"], 77);
 }
 
-TEST_F(SettingsTest, TheModuleOpensAtStartAndSavesAtStop) {
+TEST_F(SettingsTest, TheModuleOpensAtStartAndSavesOnFocusLossAndAtStop) {
   engine::PlatformContext ctx;
   ctx.settingsDir = dir_.string();
   ASSERT_TRUE(engine::Modules::StartAll(ctx));
   EXPECT_EQ(Settings::Folder(), dir_.string());
   Settings::SetInt("RateIt", 2);
+  // Losing focus (a phone sending the game to the background) saves what changed.
+  engine::Application::focusChanged().Raise(false);
+  EXPECT_FALSE(Settings::HasUnsavedChanges());
+  EXPECT_EQ(Json::parse(ReadText(file()))["RateIt"], 2);
+  Settings::SetInt("RateIt", 3);
+  engine::Application::focusChanged().Raise(true);
+  EXPECT_TRUE(Settings::HasUnsavedChanges());
   engine::Modules::StopAll();
   EXPECT_TRUE(Settings::Folder().empty());
-  EXPECT_EQ(Json::parse(ReadText(file()))["RateIt"], 2);
+  EXPECT_EQ(Json::parse(ReadText(file()))["RateIt"], 3);
+  engine::Application::focusChanged().Raise(false);  // stopped: no longer listening
+  EXPECT_EQ(engine::Application::focusChanged().Count(), 0u);
 }
 
 TEST_F(SettingsTest, TheDefaultFolderFollowsTheConfigConventions) {
