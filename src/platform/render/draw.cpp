@@ -444,6 +444,10 @@ void DrawCamera(Camera* cam, bool isMain, Pass& pass) {
   glScissor(GLint(r.x), GLint(r.y), GLsizei(r.z), GLsizei(r.w));
   glEnable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
+  // Other Render hooks (the interface, debug panels) may leave their own state behind.
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDisable(GL_STENCIL_TEST);
+  glDisable(GL_POLYGON_OFFSET_FILL);
   const Color& bg = cam->backgroundColor;
   switch (cam->clearFlags) {
     case CameraClearFlags::Skybox:
