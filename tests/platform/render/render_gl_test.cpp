@@ -400,6 +400,17 @@ TEST_F(RenderGL, ScreenshotWritesThePngOfTheFrame) {
   EXPECT_EQ(img[1], 255);  // green
   stbi_image_free(img);
 
+  // After the window is resized the frame target follows, and so does the next shot.
+  Screen::width = 40;
+  Screen::height = 30;
+  Frame();
+  ASSERT_TRUE(Renderer::SaveScreenshot(path));
+  ASSERT_TRUE(stbi_info(path.c_str(), &w, &h, &comp));
+  Screen::width = kW;
+  Screen::height = kH;
+  EXPECT_EQ(w, 40);
+  EXPECT_EQ(h, 30);
+
   EXPECT_FALSE(cmd->handler({"/no/such/folder/shot.png"}, out));
   EXPECT_NE(out.find("/no/such/folder/shot.png"), std::string::npos);
   EXPECT_FALSE(cmd->handler({}, out));
