@@ -32,11 +32,41 @@ void SplitFirst(const std::string& s, std::string& first, std::string& rest) {
   rest = sp == std::string::npos ? "" : Trim(t.substr(sp));
 }
 
+// Splits "TARGET rest": the target ends at the first space outside [brackets], so object
+// paths with spaces work (GameObject[Canvas/Main Menu].active).
+void SplitTarget(const std::string& s, std::string& target, std::string& rest) {
+  std::string t = Trim(s);
+  int depth = 0;
+  size_t i = 0;
+  for (; i < t.size(); ++i) {
+    if (t[i] == '[') ++depth;
+    if (t[i] == ']' && depth > 0) --depth;
+    if (depth == 0 && (t[i] == ' ' || t[i] == '\t')) break;
+  }
+  target = t.substr(0, i);
+  rest = i < t.size() ? Trim(t.substr(i)) : "";
+}
+
+// Words split at spaces; "double quotes" keep a word with spaces together (object paths such
+// as "Canvas/Main Menu/Play Button").
 std::vector<std::string> Words(const std::string& s) {
   std::vector<std::string> out;
-  std::istringstream in(s);
   std::string w;
-  while (in >> w) out.push_back(w);
+  bool quoted = false, any = false;
+  for (char ch : s) {
+    if (ch == '"') {
+      quoted = !quoted;
+      any = true;
+    } else if (!quoted && (ch == ' ' || ch == '\t')) {
+      if (any) out.push_back(w);
+      w.clear();
+      any = false;
+    } else {
+      w += ch;
+      any = true;
+    }
+  }
+  if (any) out.push_back(w);
   return out;
 }
 
@@ -253,7 +283,7 @@ bool Console::Set(const std::string& expr, const Json& value, std::string& err) 
 
 bool Console::Compare(const std::string& args, bool& holds, std::string& err) {
   std::string expr, rest, op, valueText;
-  SplitFirst(args, expr, rest);
+  SplitTarget(args, expr, rest);
   SplitFirst(rest, op, valueText);
   if (expr.empty() || op.empty()) return err = "wants TARGET.member OP VALUE", false;
   Json actual;
@@ -323,13 +353,13 @@ Console::Result Console::Execute(const std::string& rawLine) {
   }
   if (cmd == "set") {
     std::string expr, value, err;
-    SplitFirst(rest, expr, value);
+    SplitTarget(rest, expr, value);
     if (!Set(expr, ParseValue(value), err)) return fail(err);
     return r;
   }
   if (cmd == "call") {
     std::string expr, argText, err;
-    SplitFirst(rest, expr, argText);
+    SplitTarget(rest, expr, argText);
     Target t;
     if (!ResolveTarget(expr, t, err)) return fail(err);
     if (t.object) {

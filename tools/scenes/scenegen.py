@@ -1,0 +1,106 @@
+"""Helpers for writing the game's scene files from Python.
+
+The scenes are plain JSON (docs/scene-format.md); these scripts only save typing for the big
+interface hierarchies. Run a script (python3 tools/scenes/menu.py) to rewrite its files under
+assets/; the output is committed, the game never runs Python.
+"""
+import json
+import os
+import re
+
+ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
+
+# A palette that reads on a phone in daylight: deep olive panels, warm accent, light text.
+PANEL = "#1f2a1fe6"
+PANEL_LIGHT = "#2e3d2ef2"
+ACCENT = "#f2b134"
+ACCENT_DARK = "#c98a1b"
+DANGER = "#d9523b"
+GOOD = "#5fae4e"
+TEXT = "#f4f1e8"
+TEXT_DIM = "#c8c3b0"
+SHADOW = "#000000b0"
+
+
+def save(relpath, doc, comment=None):
+    if comment:
+        doc = {"comment": comment, **doc}
+    text = json.dumps(doc, indent=1)
+    # Keep short number lists and pairs on one line.
+    text = re.sub(r"\[\s*([-\d.e]+),\s*([-\d.e]+)(?:,\s*([-\d.e]+))?(?:,\s*([-\d.e]+))?\s*\]",
+                  lambda m: "[" + ", ".join(g for g in m.groups() if g is not None) + "]", text)
+    path = os.path.join(ROOT, "assets", relpath)
+    with open(path, "w") as f:
+        f.write(text + "\n")
+    print("wrote", path)
+
+
+def rect(anchor_min=(0.5, 0.5), anchor_max=None, pos=(0, 0), size=(100, 100), pivot=(0.5, 0.5)):
+    anchor_max = anchor_max or anchor_min
+    return {"type": "RectTransform", "anchorMin": list(anchor_min), "anchorMax": list(anchor_max),
+            "pivot": list(pivot), "anchoredPosition": list(pos), "sizeDelta": list(size)}
+
+
+def stretch(inset=0):
+    return rect((0, 0), (1, 1), (0, 0), (-2 * inset, -2 * inset))
+
+
+def node(name, components=None, children=None, active=True, **kw):
+    o = {"name": name}
+    if not active:
+        o["active"] = False
+    o.update(kw)
+    if components:
+        o["components"] = components
+    if children:
+        o["children"] = children
+    return o
+
+
+def image(color="#ffffff", sprite="none", raycast=False, **kw):
+    c = {"type": "Image", "color": color, "sprite": sprite, "raycastTarget": raycast}
+    c.update(kw)
+    return c
+
+
+def text(value, size=28, color=TEXT, align="middleCenter", bold=False, outline=True, **kw):
+    c = {"type": "Text", "text": value, "fontSize": size, "color": color, "alignment": align, "bold": bold}
+    if outline:
+        c["outlineColor"] = SHADOW
+    c.update(kw)
+    return c
+
+
+def binding(target, method, arg=None):
+    b = {"target": target, "method": method}
+    if arg is not None:
+        b["arg"] = arg
+    return b
+
+
+def button(name, r, label=None, icon=None, on_click=None, on_press=None, on_release=None, color=ACCENT,
+           label_color="#1b1b14", size=30, sprite="roundedRect", radius=18, active=True, children=None):
+    comps = [r, image(color, sprite, raycast=True, radius=radius), {"type": "Button",
+             "pressedColor": "#c8c8c8", "onClick": on_click or [], "onPress": on_press or [],
+             "onRelease": on_release or []}]
+    kids = []
+    if icon:
+        kids.append(node("Icon", [stretch(14), image(label_color, icon, preserveAspect=True)]))
+    if label:
+        kids.append(node("Label", [stretch(6), text(label, size, label_color, bold=True, outline=False)]))
+    kids += children or []
+    return node(name, comps, kids, active=active)
+
+
+def panel(name, r, children, color=PANEL, active=True, radius=28):
+    return node(name, [r, image(color, "roundedRect", raycast=True, radius=radius)], children, active=active)
+
+
+def canvas(name, children, order=0):
+    return node(name, [{"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5,
+                        "sortingOrder": order}, stretch()], children)
+
+
+def audio(name, clip, loop=False, volume=1.0):
+    return node(name, [{"type": "AudioSource", "clip": clip, "loop": loop, "playOnAwake": False,
+                        "volume": volume, "spatialBlend": 0}])
