@@ -431,13 +431,17 @@ bool Physics::GetIgnoreCollision(const Collider& a, const Collider& b) {
 namespace {
 
 bool StartPhysics(const PlatformContext& ctx) {
-  std::string path = ctx.assetsDir.empty() ? std::string("layers.json") : ctx.assetsDir + "/layers.json";
+  World::Get();
+  if (ctx.assetsDir.empty()) {
+    KM_WARN("physics: no assets folder given; every layer collides with every other");
+    return true;
+  }
+  // The layer table ships with the game: a missing or broken file is a broken install.
   std::string err;
-  if (!Layers::Load(path, err)) {
+  if (!Layers::Load(ctx.assetsDir + "/layers.json", err)) {
     KM_ERROR("physics: " << err);
     return false;
   }
-  World::Get();
   return true;
 }
 

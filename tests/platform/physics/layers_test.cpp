@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
+#include "platform/core/log.h"
+#include "platform/core/module.h"
 #include "platform/physics/layers.h"
 
 namespace engine::test {
@@ -66,6 +70,27 @@ TEST_F(LayersTest, BadFilesSayWhatAndWhereAndChangeNothing) {
   }
   EXPECT_FALSE(Layers::Load("/nonexistent/layers.json", err));
   EXPECT_NE(err.find("/nonexistent/layers.json"), std::string::npos);
+}
+
+TEST_F(LayersTest, ModuleStartLoadsTheGameLayersAndRefusesABrokenFile) {
+  Log::SetEcho(false);
+  const ModuleInfo* physics = nullptr;
+  for (const ModuleInfo& m : Modules::All())
+    if (m.name == "physics") physics = &m;
+  ASSERT_NE(physics, nullptr);
+  EXPECT_EQ(physics->order, 10);
+  PlatformContext ctx;
+  ctx.assetsDir = std::string(KM_SOURCE_DIR) + "/assets";
+  EXPECT_TRUE(physics->start(ctx));
+  EXPECT_EQ(LayerMask::NameToLayer("Player"), 8);
+
+  auto dir = std::filesystem::temp_directory_path() / "km_physics_layers_test";
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "layers.json") << R"({"names": {"0": 5}})";
+  ctx.assetsDir = dir.string();
+  EXPECT_FALSE(physics->start(ctx));
+  EXPECT_EQ(LayerMask::NameToLayer("Player"), 8);  // the loaded table stays
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
