@@ -43,7 +43,7 @@ struct Level {
       else
         g->AddComponent<CapsuleCollider>();
     }
-    Physics::SyncTransforms();
+    for (int i = 0; i < 10; ++i) Engine::Get().Frame(0.02);  // a few steps, as in a running game
     // Rays from random points at eye height toward random points across the level.
     for (int i = 0; i < 1024; ++i) {
       vec3 a(next() * 190.f - 95.f, 1.5f, next() * 190.f - 95.f);

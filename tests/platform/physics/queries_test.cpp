@@ -278,6 +278,33 @@ TEST_F(QueryTest, MeshAndTerrainCollidersAreSolidGround) {
   }
 }
 
+TEST_F(QueryTest, CastsStartingInsideAShape) {
+  GameObject* pill = GameObject::Create("Pill");
+  pill->transform().SetPosition(vec3(30, 0, 0));
+  pill->AddComponent<CapsuleCollider>();
+  Ball("Orb", vec3(40, 0, 0))->GetComponent<Rigidbody>()->isKinematic = true;
+  // A ray from inside a solid does not hit it, whatever the shape: an NPC's eye ray starts in
+  // its own head. The next thing along is found.
+  const vec3 insides[] = {vec3(0, 0, 5), vec3(30, 0, 0), vec3(40, 0, 0)};
+  for (const vec3& o : insides) {
+    SCOPED_TRACE(testing::Message() << o.x << " " << o.z);
+    std::vector<RaycastHit> hits;
+    Physics::RaycastAll(o, vec3(0, 1, 0), hits, 10.f);
+    EXPECT_TRUE(hits.empty());
+  }
+  // A sphere cast reports what it starts in first, at distance 0.
+  std::vector<RaycastHit> hits;
+  Physics::SphereCastAll(vec3(0, 0, 5), 0.2f, vec3(0, 0, 1), hits, 10.f, LayerMask::All(),
+                         QueryTriggerInteraction::Ignore);
+  ASSERT_EQ(hits.size(), 3u);
+  EXPECT_EQ(hits[0].gameObject->name, "Wall");
+  EXPECT_EQ(hits[0].distance, 0.f);
+  EXPECT_NEAR(hits[0].normal.z, -1.f, 1e-5f);
+  Physics::SortByDistance(hits);
+  EXPECT_EQ(hits[1].gameObject->name, "Enemy");
+  EXPECT_NEAR(hits[1].distance, 4.3f, 0.05f);
+}
+
 TEST_F(QueryTest, ConsoleRaycastPrintsTheHit) {
   const ConsoleCommands::Entry* cmd = ConsoleCommands::Find("physics");
   ASSERT_NE(cmd, nullptr);
