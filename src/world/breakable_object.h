@@ -1,0 +1,36 @@
+#pragma once
+// A prop that takes hits and breaks when its hit points run out: crates, bottles, cardboard
+// figures. Breaking bursts particles, plays its sound, frees the bullet holes and arrows stuck
+// in it and removes the object. One whose name contains "Enemy" counts as an enemy kill, any
+// other as the death of a friend.
+#include "platform/core/component.h"
+#include "platform/core/event.h"
+#include "platform/render/particle_emitter.h"
+
+namespace game {
+
+class BreakableObject : public engine::Component {
+  KM_COMPONENT(BreakableObject, engine::Component)
+ public:
+  bool isRequiredEnemy = true;
+  float hitPoints = 150;
+  engine::Ref<engine::ParticleEmitter> breakParticles;
+  bool broken = false;
+  bool isGotBullet = false;
+
+  // Raised synchronously inside ApplyDamage, so the kill is counted before it returns.
+  static engine::Event<bool>& OnEnemyDeath();
+  static engine::Event<>& OnFriendDeath();
+
+  void Start() override;
+  // Takes a hit of `damage` hit points; 0 or below breaks the object once.
+  void ApplyDamage(float damage);
+  bool isBulletDetected() { return isGotBullet; }
+  engine::Routine DetectBroken();
+
+ private:
+  void FreeStuckThings();
+  void LeaveEffectsBehind();
+};
+
+}  // namespace game
