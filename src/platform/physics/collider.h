@@ -5,7 +5,8 @@
 // with no nearer Rigidbody) moves with that body; any other collider is static scenery that can
 // still be moved through its transform.
 //
-// Shape fields may be changed at run time; the world notices at the next step or query.
+// Moves are seen at once by queries. Shape fields and isTrigger may be changed at run time too;
+// the world picks them up at the next physics step (or at Physics::SyncTransforms).
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -30,7 +30,9 @@ namespace physics_internal {
 void FillHit(RaycastHit& h, Collider* c, const vec3& point, const vec3& normal, float distance) {
   h.collider = c;
   h.gameObject = c->gameObject();
-  h.rigidbody = c->attachedRigidbody();
+  // Queries sync first, so the resolved carrier is current (and cheaper than a parent walk).
+  physics_internal::BodyState* carrier = c->physicsState()->carrier;
+  h.rigidbody = carrier ? carrier->owner : nullptr;
   h.point = point;
   float len = glm::length(normal);
   h.normal = len > 1e-12f ? normal / len : vec3(0);

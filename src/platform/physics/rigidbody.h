@@ -4,8 +4,8 @@
 // writes its pose back to its transform after each physics step; setting the transform teleports
 // it. A kinematic body is moved only through its transform and pushes dynamic bodies aside.
 //
-// Fields may be set at any time (scene files, the console, code); the world applies them at the
-// next step or query.
+// Fields may be set at any time (scene files, the console, code); the world applies them before
+// the next physics step.
 #include <memory>
 
 #include "platform/core/component.h"
