@@ -42,8 +42,11 @@ class Collider : public Component {
   Collider();
   ~Collider() override;
 
-  // A trigger volume reports entries (OnTriggerEnter) instead of blocking; queries see it
-  // according to their trigger choice.
+  // A trigger volume reports entries instead of blocking. After each physics step, every new
+  // overlap calls OnTriggerEnter on the components of both objects (and of the object of a
+  // body either collider rides on), once per entry; leaving and coming back is a new entry.
+  // One side must be on a Rigidbody or be a CharacterMotor: scenery never enters scenery. The
+  // layer matrix and IgnoreCollision apply. Queries see triggers per their trigger choice.
   bool isTrigger = false;
 
   // The Rigidbody this collider moves with, or null for static scenery.

@@ -520,8 +520,9 @@ void World::CollectTriggers() {
 }
 
 // Calls OnTriggerEnter on each component of the trigger's object, then of the other collider's
-// object, while both colliders stay alive: a callback may disable, deactivate or destroy either
-// one, and then the entry is over for everyone still waiting.
+// object (and of the object of the body either one rides on, when that is another object),
+// while both colliders stay alive: a callback may disable, deactivate or destroy either one,
+// and then the entry is over for everyone still waiting.
 void World::DeliverTriggers() {
   if (entries_.empty()) return;
   delivering_.swap(entries_);
@@ -529,21 +530,30 @@ void World::DeliverTriggers() {
   for (const Pair& p : delivering_) {
     auto* a = static_cast<Collider*>(Object::Lookup(p.slotA, p.genA));
     auto* b = static_cast<Collider*>(Object::Lookup(p.slotB, p.genB));
-    for (int side = 0; side < 2; ++side) {
-      Collider* target = side == 0 ? a : b;
-      Collider* other = side == 0 ? b : a;
-      GameObject* go = Alive(target) && Alive(other) ? target->gameObject() : nullptr;
-      if (!go) break;
+    if (!Alive(a) || !Alive(b)) continue;
+    // Who hears of it, fixed before the first call: object refs and which side they are on.
+    Ref<GameObject> targets[4];
+    bool sideA[4] = {true, true, false, false};
+    auto bodyObject = [](Collider* c) -> GameObject* {
+      BodyState* carrier = c->physicsState()->carrier;
+      GameObject* g = carrier && carrier->owner ? carrier->owner->gameObject() : nullptr;
+      return g == c->gameObject() ? nullptr : g;
+    };
+    targets[0] = a->gameObject();
+    targets[1] = bodyObject(a);
+    targets[2] = b->gameObject();
+    targets[3] = bodyObject(b);
+    for (int k = 0; k < 4; ++k) {
+      GameObject* go = targets[k].get();
+      if (!go) continue;
       for (size_t i = 0; i < go->components().size(); ++i) {
         // Re-read each time: a callback may add or remove components, or end the entry.
-        target = static_cast<Collider*>(
-            Object::Lookup(side == 0 ? p.slotA : p.slotB, side == 0 ? p.genA : p.genB));
-        other = static_cast<Collider*>(
-            Object::Lookup(side == 0 ? p.slotB : p.slotA, side == 0 ? p.genB : p.genA));
-        if (!Alive(target) || !Alive(other)) break;
+        auto* ca = static_cast<Collider*>(Object::Lookup(p.slotA, p.genA));
+        auto* cb = static_cast<Collider*>(Object::Lookup(p.slotB, p.genB));
+        if (!Alive(ca) || !Alive(cb)) break;
         Component* comp = go->components()[i].get();
         if (comp->IsDestroying() || !comp->isActiveAndEnabled()) continue;
-        comp->OnTriggerEnter(*other);
+        comp->OnTriggerEnter(sideA[k] ? *cb : *ca);
       }
     }
   }

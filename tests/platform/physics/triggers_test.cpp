@@ -148,6 +148,22 @@ TEST_F(TriggerTest, BothSidesHearOfTheEntryWhenNobodyInterferes) {
   EXPECT_EQ(aLog->entered(), (std::vector<std::string>{"Volume"}));
 }
 
+TEST_F(TriggerTest, ABodyHearsOfItsPartsEntering) {
+  GameObject* cart = GameObject::Create("Cart");
+  cart->transform().SetPosition(vec3(10, 0, 0));
+  cart->AddComponent<Rigidbody>()->isKinematic = true;
+  auto* cartLog = cart->AddComponent<EntryLog>();
+  GameObject* wheel = Box("Wheel", vec3(10, 0, 0), vec3(0.5f));
+  wheel->transform().SetParent(&cart->transform());
+  auto* wheelLog = wheel->AddComponent<EntryLog>();
+  Step();
+  cart->transform().SetPosition(vec3(0, 0, 0));
+  Step();
+  EXPECT_EQ(log->entered(), (std::vector<std::string>{"Wheel"}));
+  EXPECT_EQ(wheelLog->entered(), (std::vector<std::string>{"Volume"}));
+  EXPECT_EQ(cartLog->entered(), (std::vector<std::string>{"Volume"}));
+}
+
 TEST_F(TriggerTest, LayerMatrixAndIgnoredPairsKeepEntriesOut) {
   GameObject* a = Crate("A", vec3(10, 0, 0));
   GameObject* b = Crate("B", vec3(12, 0, 0));
