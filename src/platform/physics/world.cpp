@@ -128,8 +128,9 @@ World::World() {
   Engine& e = Engine::Get();
   hooks_[0] = e.AddHook(
       Phase::Physics, [] { World::Get().Step(float(Time::fixedDeltaTime)); }, 0);
+  // Collider outlines go in before the renderer draws the frame (its hook runs at order 0).
   hooks_[1] = e.AddHook(
-      Phase::Render, [] { World::Get().DrawDebug(); }, 900);
+      Phase::Render, [] { World::Get().DrawDebug(); }, -10);
 }
 
 World::~World() {
