@@ -77,6 +77,28 @@ TEST_F(MotorTest, ClimbsAStepButNotAWall) {
   EXPECT_TRUE(flags & kCollisionSides);
 }
 
+TEST_F(MotorTest, StairsUpAndDownAndOffALedge) {
+  // Five 0.25 m steps up toward +Z, a landing at 1.25 m, then a sheer drop at z = 8.
+  for (int i = 0; i < 5; ++i) {
+    float top = 0.25f * float(i + 1);
+    float z0 = 2.f + 0.5f * float(i);
+    Box("Step", vec3(0, top * 0.5f, (z0 + 8.f) * 0.5f), vec3(3, top, 8.f - z0));
+  }
+  Walk(vec3(0, 0, 0.1f), 55);  // up the stairs onto the landing
+  EXPECT_NEAR(pos().y, 1.25f, 0.05f);
+  EXPECT_TRUE(motor->isGrounded());
+  Walk(vec3(0, 0, -0.1f), 40);  // back down, staying on the treads all the way
+  EXPECT_NEAR(pos().y, 0.f, 0.05f);
+  // Walking off the landing's edge: airborne, not snapped down a whole step.
+  walker->transform().SetPosition(vec3(0, 1.25f, 7.f));
+  Settle();
+  ASSERT_TRUE(motor->isGrounded());
+  Walk(vec3(0, 0, 0.2f), 10);
+  EXPECT_FALSE(motor->isGrounded());
+  EXPECT_GT(pos().y, 0.6f);  // only the little gravity of Walk so far
+  EXPECT_GT(motor->fallDistance(), 0.f);
+}
+
 TEST_F(MotorTest, SlidesAlongAWall) {
   Box("Wall", vec3(0, 1, 3), vec3(20, 2, 1));  // face at z = 2.5
   Walk(vec3(0.1f, 0, 0.1f), 50);               // diagonally into it
