@@ -3,35 +3,10 @@
 
 #include "platform/fps/damage.h"
 #include "platform/fps/fps_fixture.h"
+#include "platform/fps/receivers.h"
 
 namespace engine::test {
 namespace {
-
-// Stands in for an NPC body: records every blow.
-class RecordingReceiver : public DamageReceiver {
-  KM_COMPONENT(RecordingReceiver, DamageReceiver)
- public:
-  std::vector<DamageInfo> blows;
-  void TakeDamage(const DamageInfo& info) override { blows.push_back(info); }
-};
-void RecordingReceiver::Reflect(TypeBuilder<RecordingReceiver>& t) {}
-KM_REFLECT(RecordingReceiver)
-
-// Stands in for the game's breakables: only a bindable ApplyDamage(float).
-class GameBreakable : public Component {
-  KM_COMPONENT(GameBreakable, Component)
- public:
-  float taken = 0;
-  int calls = 0;
-  void ApplyDamage(float amount) {
-    taken += amount;
-    ++calls;
-  }
-};
-void GameBreakable::Reflect(TypeBuilder<GameBreakable>& t) {
-  t.Method("ApplyDamage", &GameBreakable::ApplyDamage);
-}
-KM_REFLECT(GameBreakable)
 
 // A component whose "ApplyDamage" takes a string is not a damage entry point.
 class WrongSignature : public Component {

@@ -1,0 +1,188 @@
+#include "platform/fps/npc/npc_damage_receiver.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/animation/animation.h"
+#include "platform/animation/animator.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/core/time.h"
+#include "platform/fps/npc/npc_brain.h"
+#include "platform/fps/npc/npc_roster.h"
+#include "platform/fps/npc/npc_weapon.h"
+#include "platform/navigation/nav_mesh_agent.h"
+#include "platform/physics/collider.h"
+
+namespace engine {
+
+void NpcDamageReceiver::Reflect(TypeBuilder<NpcDamageReceiver>& t) {
+  t.Field("hitPoints", &NpcDamageReceiver::hitPoints)
+      .Field("initialHitPoints", &NpcDamageReceiver::initialHitPoints)
+      .Field("isRequiredEnemy", &NpcDamageReceiver::isRequiredEnemy)
+      .Field("provokeFraction", &NpcDamageReceiver::provokeFraction)
+      .Field("sneakMeleeFactor", &NpcDamageReceiver::sneakMeleeFactor)
+      .Field("flinchClip", &NpcDamageReceiver::flinchClip)
+      .Field("hitTrigger", &NpcDamageReceiver::hitTrigger)
+      .Field("deathTrigger", &NpcDamageReceiver::deathTrigger)
+      .Field("fallTime", &NpcDamageReceiver::fallTime)
+      .Field("removeDelay", &NpcDamageReceiver::removeDelay)
+      .Field("brain", &NpcDamageReceiver::brain)
+      .Method("ApplyDamage", &NpcDamageReceiver::ApplyDamage);
+}
+KM_REFLECT(NpcDamageReceiver)
+
+bool IsPlayerObject(const GameObject* obj) {
+  for (const Transform* t = obj ? &obj->transform() : nullptr; t; t = t->parent())
+    if (t->gameObject()->CompareTag("Player")) return true;
+  return false;
+}
+
+void NpcDamageReceiver::Awake() {
+  if (initialHitPoints <= 0) initialHitPoints = hitPoints;
+  if (!brain) brain = GetComponent<NpcBrain>();
+}
+
+void NpcDamageReceiver::ApplyDamage(float amount) {
+  DamageInfo info;
+  info.amount = amount;
+  TakeDamage(info);
+}
+
+void NpcDamageReceiver::TakeDamage(const DamageInfo& info) {
+  // The dead take no more hits: a second bullet in the same frame must not kill twice.
+  if (dead_ || info.amount <= 0) return;
+  if (initialHitPoints <= 0) initialHitPoints = hitPoints;
+  NpcBrain* b = brain.get();
+  if (!b) {
+    brain = GetComponent<NpcBrain>();
+    b = brain.get();
+  }
+
+  float amount = info.amount;
+  // A knife in the back of a soldier who never noticed the player.
+  if (b && info.melee && b->playerIsBehind && IsPlayerObject(info.attacker.get())) amount *= sneakMeleeFactor;
+
+  float before = hitPoints;
+  if (b) {
+    b->attackedTime = Time::time;
+    Provoke(b, info, before);
+  }
+  hitPoints -= amount;
+  if (hitPoints <= 0)
+    Die(info);
+  else
+    HitReaction();
+}
+
+void NpcDamageReceiver::Provoke(NpcBrain* b, const DamageInfo& info, float before) {
+  GameObject* attacker = info.attacker.get();
+  if (b->damaged || b->huntPlayer || !attacker || info.explosion) return;
+  if (!(before < initialHitPoints * provokeFraction)) return;
+  if (IsPlayerObject(attacker)) {
+    if (b->ignoreFriendlyFire) return;
+    // The body of the player, not the part of the rig that fired.
+    GameObject* body = attacker;
+    while (body->transform().parent() && body->transform().parent()->gameObject()->CompareTag("Player"))
+      body = body->transform().parent()->gameObject();
+    b->target = body;
+    b->targetEyeHeight = NpcRoster::PlayerAimHeight(body);
+    b->playerAttacked = true;
+    b->TargetAIComponent.reset();
+    b->damaged = true;
+    return;
+  }
+  NpcBrain* other = attacker->GetComponentInParent<NpcBrain>();
+  if (!other || other == b || other->factionNum == b->factionNum) return;
+  b->target = other->gameObject();
+  b->TargetAIComponent = other;
+  b->targetEyeHeight = other->eyeHeight;
+  b->damaged = true;
+}
+
+void NpcDamageReceiver::HitReaction() {
+  GameObject* go = gameObject();
+  if (Animation* a = go->GetComponentInChildren<Animation>()) {
+    if (!flinchClip.empty() && a->GetState(flinchClip)) {
+      a->CrossFade(flinchClip, 0.05f);
+      return;
+    }
+  }
+  if (Animator* an = go->GetComponentInChildren<Animator>())
+    if (!hitTrigger.empty() && an->HasParameter(hitTrigger)) an->SetTrigger(hitTrigger);
+}
+
+void NpcDamageReceiver::Die(const DamageInfo& info) {
+  dead_ = true;
+  GameObject* go = gameObject();
+  NpcBrain* b = brain.get();
+  if (b) {
+    b->isDead = true;
+    b->OnDeath();
+    if (AudioSource* v = b->vocalFx.get()) v->Stop();
+    // A switched-off brain is a dead target for everyone who aimed at this soldier.
+    b->SetEnabled(false);
+  }
+  if (NavMeshAgent* agent = go->GetComponent<NavMeshAgent>()) {
+    agent->Stop();
+    agent->SetEnabled(false);
+  }
+  if (NpcWeapon* w = go->GetComponent<NpcWeapon>()) w->SetEnabled(false);
+  std::vector<Collider*> colliders;
+  go->GetComponentsInChildren<Collider>(colliders, true);
+  for (Collider* c : colliders) c->SetEnabled(false);
+  StartDeathPose();
+
+  KM_LOG(go->name << " died");
+  // Events last, when the body is already down: a listener may end the level at once.
+  const std::string& n = go->name;
+  if (n.find("Enemy") != std::string::npos || n.find("General") != std::string::npos)
+    onEnemyDeath.Raise(isRequiredEnemy);
+  else if (n.find("Good") != std::string::npos && IsPlayerObject(info.attacker.get()))
+    onFriendDeath.Raise();
+  if (removeDelay > 0) Destroy(go, removeDelay);
+}
+
+void NpcDamageReceiver::StartDeathPose() {
+  GameObject* go = gameObject();
+  if (Animation* a = go->GetComponentInChildren<Animation>()) {
+    const char* names[] = {"death1", "death2", "death3"};
+    const char* have[3];
+    int n = 0;
+    for (const char* nm : names)
+      if (a->GetState(nm)) have[n++] = nm;
+    if (n > 0) {
+      deathPose_ = have[Random::Range(0, n)];
+      if (AnimationState* s = a->GetState(deathPose_)) s->wrapMode = WrapMode::ClampForever;
+      a->CrossFade(deathPose_, 0.1f);
+      return;
+    }
+  }
+  if (Animator* an = go->GetComponentInChildren<Animator>()) {
+    if (!deathTrigger.empty() && an->HasParameter(deathTrigger)) {
+      an->SetTrigger(deathTrigger);
+      deathPose_ = deathTrigger;
+      return;
+    }
+  }
+  // No death animation: the body falls over backwards.
+  deathPose_ = "fall";
+  StartCoroutine(Topple());
+}
+
+Routine NpcDamageReceiver::Topple() {
+  Transform& t = transform();
+  quat from = t.rotation();
+  quat to = glm::angleAxis(glm::radians(-90.f), t.right()) * from;
+  float dur = std::max(fallTime, 0.01f);
+  for (double start = Time::time; Time::time < start + dur;) {
+    float k = float((Time::time - start) / dur);
+    t.SetRotation(glm::slerp(from, to, k * k));
+    co_await NextFrame();
+  }
+  t.SetRotation(to);
+}
+
+}  // namespace engine
