@@ -162,6 +162,15 @@ TEST_F(TriggerTest, ABodyHearsOfItsPartsEntering) {
   EXPECT_EQ(log->entered(), (std::vector<std::string>{"Wheel"}));
   EXPECT_EQ(wheelLog->entered(), (std::vector<std::string>{"Volume"}));
   EXPECT_EQ(cartLog->entered(), (std::vector<std::string>{"Volume"}));
+
+  // With two parts, the one that actually went in is named.
+  GameObject* tail = Box("Tail", vec3(-3, 0, 0), vec3(0.5f));
+  tail->transform().SetParent(&cart->transform());
+  cart->transform().SetPosition(vec3(10, 0, 0));
+  Step();
+  cart->transform().SetPosition(vec3(5, 0, 0));  // the tail reaches x = 2, inside; the wheel does not
+  Step();
+  EXPECT_EQ(log->entered(), (std::vector<std::string>{"Wheel", "Tail"}));
 }
 
 TEST_F(TriggerTest, LayerMatrixAndIgnoredPairsKeepEntriesOut) {
