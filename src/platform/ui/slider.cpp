@@ -41,7 +41,12 @@ float Slider::Clean(float v) const {
 
 float Slider::normalizedValue() const {
   if (maxValue == minValue) return 0;
-  return std::clamp((value_ - minValue) / (maxValue - minValue), 0.f, 1.f);
+  return std::clamp((value() - minValue) / (maxValue - minValue), 0.f, 1.f);
+}
+
+void Slider::SetValueField(float v) {
+  value_ = v;
+  UpdateVisuals();
 }
 
 void Slider::SetNormalizedValue(float t) {
@@ -50,7 +55,7 @@ void Slider::SetNormalizedValue(float t) {
 
 void Slider::SetValue(float v) {
   float c = Clean(v);
-  bool changed = c != value_;
+  bool changed = c != value();
   value_ = c;
   UpdateVisuals();
   if (changed) InvokeBindings(onValueChanged, Json(value_));

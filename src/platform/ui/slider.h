@@ -28,7 +28,7 @@ class Slider : public Component, public PointerHandler {
   Ref<RectTransform> handleRect;
   std::vector<UiBinding> onValueChanged;
 
-  float value() const { return value_; }
+  float value() const { return Clean(value_); }
   // Clamps (and rounds with wholeNumbers), moves the visuals, and notifies when it changed.
   void SetValue(float v);
   void SetValueWithoutNotify(float v);
@@ -45,10 +45,10 @@ class Slider : public Component, public PointerHandler {
   float Clean(float v) const;
   void UpdateVisuals();
   void SetFromPointer(vec2 screen);
-  // The "value" field of scene files: kept as written until the load ends, because min and
-  // max may come later in the file.
-  void SetValueField(float v) { value_ = v; }
-  float ValueField() const { return value_; }
+  // The "value" field (scene files, the console): kept as written, because a scene file may
+  // give min and max after it, and read back within the range. No notification.
+  void SetValueField(float v);
+  float ValueField() const { return Clean(value_); }
   float value_ = 0;
 };
 

@@ -167,6 +167,10 @@ TEST_F(ControlsTest, SliderFollowsTheFingerWithWholeNumbersAndDirection) {
   s->maxValue = 10;
   ASSERT_TRUE(s->OnFieldsLoaded(err)) << err;
   EXPECT_EQ(s->value(), 8.f);
+  // Set like the console does: read back within the range, the handle at the end.
+  ASSERT_TRUE(Slider::StaticType().FindField("value")->set(s, 50.f, ctx, err));
+  EXPECT_EQ(s->value(), 10.f);
+  EXPECT_EQ(handle->GetComponent<RectTransform>()->ScreenRect().center().x, 840.f);
   s->SetValueWithoutNotify(0);
 
   Finger(1, PointerPhase::Down, {440 + 400 * 0.26f, 360});  // 2.6 rounds to 3
