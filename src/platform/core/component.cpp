@@ -1,4 +1,5 @@
 #include "platform/core/component.h"
+#include "platform/core/scene.h"
 
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -27,7 +28,14 @@ const std::string& Component::name() const { return owner_->name; }
 const std::string& Component::tag() const { return owner_->tag; }
 bool Component::CompareTag(const std::string& t) const { return owner_->tag == t; }
 
-bool Component::isActiveAndEnabled() const { return enabled_ && owner_ && owner_->activeInHierarchy(); }
+// A component of a scene still being built (or of a template, which is never activated) is not
+// active yet, even on an active object: it has had no OnEnable, and code that registers it
+// somewhere would keep a pointer the scene never unregisters.
+bool Component::isActiveAndEnabled() const {
+  if (!enabled_ || !owner_ || !owner_->activeInHierarchy()) return false;
+  const Scene* s = owner_->scene();
+  return !s || s->activated_;
+}
 
 void Component::SetEnabled(bool e) {
   if (enabled_ == e) return;

@@ -164,7 +164,12 @@ TEST_F(SceneLoaderTest, TemplatesAreCopiedWithInnerReferencesRemapped) {
   EXPECT_EQ(scene->Find("Spawner")->GetComponent<Probe>()->target.get(), tmpl);
   EXPECT_EQ(scene->Find("Soldier", true), nullptr);  // templates are not scene objects
 
+  // Nothing of a scene being built, and nothing of a template, counts as active: code that
+  // registers active components somewhere would keep pointers nobody unregisters.
+  EXPECT_FALSE(e1->GetComponent<Probe>()->isActiveAndEnabled());
   Engine::Get().SetActiveScene(std::move(scene));
+  EXPECT_TRUE(e1->GetComponent<Probe>()->isActiveAndEnabled());
+  EXPECT_FALSE(tmpl->GetComponent<Probe>()->isActiveAndEnabled());
   EXPECT_EQ(tmpl->GetComponent<Probe>()->awakes, 0);
   GameObject* copy = Instantiate(tmpl);
   EXPECT_EQ(copy->GetComponent<Probe>()->awakes, 1);
