@@ -55,7 +55,7 @@ MaterialRef Flat(const Color& c) {
   return m;
 }
 
-void BuildLevel(std::vector<GameObject*>& movers) {
+void BuildLevel(std::vector<GameObject*>& movers, bool shadows) {
   GameObject* cam = GameObject::Create("Camera");
   cam->tag = "MainCamera";
   cam->transform().SetPosition(vec3(0, 6, -40));
@@ -63,7 +63,7 @@ void BuildLevel(std::vector<GameObject*>& movers) {
   cam->AddComponent<Camera>()->farClipPlane = 400;
   GameObject* sun = GameObject::Create("Sun");
   sun->transform().SetEulerAngles(vec3(50, 30, 0));
-  sun->AddComponent<Light>();
+  sun->AddComponent<Light>()->shadows = shadows;
 
   auto box = std::make_shared<Mesh>(primitives::Box());
   auto cyl = std::make_shared<Mesh>(primitives::Cylinder(0.5f, 2, 8));
@@ -103,7 +103,7 @@ void BM_RenderFrame(benchmark::State& state) {
   }
   Engine::Get().SetActiveScene(std::make_unique<Scene>("bench", 0));
   std::vector<GameObject*> movers;
-  BuildLevel(movers);
+  BuildLevel(movers, state.range(0) != 0);
   Engine::Get().Frame(1.0 / 60);  // merges the static props
   float t = 0;
   for (auto _ : state) {
@@ -120,7 +120,8 @@ void BM_RenderFrame(benchmark::State& state) {
   Engine::Get().SetActiveScene(nullptr);
   StopRenderer(window);
 }
-BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// Argument: 1 with the sun's shadow map, 0 without.
+BENCHMARK(BM_RenderFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 
