@@ -20,9 +20,13 @@ class PointerHandler {
   virtual void OnPointerUp(const PointerData& e) {}
   // Released over the same object it pressed.
   virtual void OnPointerClick(const PointerData& e) {}
-  // After the pointer has moved a few pixels from where it went down.
+  // Once the pointer has moved UiInput::dragThreshold pixels. Its position is where the
+  // pointer went down, and the first OnDrag follows at once with the move so far, so the drag
+  // steps add up to the whole movement.
   virtual void OnBeginDrag(const PointerData& e) {}
+  // Every move of the pointer while dragging, with its new position and the step.
   virtual void OnDrag(const PointerData& e) {}
+  // The pointer came up (or was cancelled) after a drag, with its last position.
   virtual void OnEndDrag(const PointerData& e) {}
 };
 
