@@ -419,6 +419,9 @@ void World::Sync(bool full) {
     if (addedSinceOptimize_ >= 64) {
       static_cast<btDbvtBroadphase*>(broadphase_.get())->optimize();
       addedSinceOptimize_ = 0;
+      // Bullet moves resting objects into its tree of fixed objects one insert at a time over
+      // the next two steps; rebuild that tree again once they are all there.
+      optimizeAfterSteps_ = 3;
     }
   }
   uint64_t g = Transform::GlobalChangeStamp();
@@ -457,6 +460,8 @@ void World::Sync(bool full) {
 void World::Step(float dt) {
   Sync(true);
   world_->stepSimulation(dt, 0);
+  if (optimizeAfterSteps_ > 0 && --optimizeAfterSteps_ == 0)
+    static_cast<btDbvtBroadphase*>(broadphase_.get())->optimize();
   // Dynamic bodies write their poses back; their transforms now match, so no teleport follows.
   for (BodyState* b : bodies_) {
     if (b->kinematic || !b->body->isActive()) continue;

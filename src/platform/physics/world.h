@@ -123,6 +123,7 @@ class World {
   uint64_t lastGlobalStamp_ = 0;
   uint32_t queryMark_ = 0;
   int addedSinceOptimize_ = 0;
+  int optimizeAfterSteps_ = 0;
   std::unordered_set<uint64_t> ignores_;  // pairs of collider instance ids, smaller first
 
   struct Pair {
