@@ -294,6 +294,17 @@ bool EnsureMesh(Mesh& mesh) {
   if (d.indices.empty() || d.positions.empty()) return false;
   if (mesh.glGeneration == s.generation && mesh.gpuVersion == mesh.version() && mesh.glVao) return true;
   if (mesh.glGeneration != s.generation) mesh.glVao = mesh.glVbo = mesh.glIbo = 0;  // stale handles
+  // An index past the vertices would make the GPU read outside the buffer: refuse the mesh.
+  uint32_t maxIndex = 0;
+  for (uint32_t i : d.indices) maxIndex = std::max(maxIndex, i);
+  if (maxIndex >= d.positions.size()) {
+    if (mesh.gpuVersion != mesh.version()) {
+      KM_ERROR("render: mesh with " << d.positions.size() << " vertices uses vertex index " << maxIndex
+                                    << "; it is not drawn");
+      mesh.gpuVersion = mesh.version();  // say it once per change
+    }
+    return false;
+  }
   if (!mesh.glVao) {
     glGenVertexArrays(1, &mesh.glVao);
     glGenBuffers(1, &mesh.glVbo);

@@ -138,6 +138,19 @@ TEST_F(RenderGL, BoxInFrontOfTheCameraShowsItsColourOverTheSky) {
   EXPECT_LT(lit.g, lit.r / 2);
 }
 
+TEST_F(RenderGL, MeshWithIndicesPastItsVerticesIsNotDrawn) {
+  MakeCamera();
+  MeshRenderer* box = MakeBox(vec3(0, 0, 5), kRed);
+  MeshData broken = primitives::Box();
+  broken.indices.push_back(9999);
+  broken.indices.push_back(0);
+  broken.indices.push_back(1);
+  box->SetMesh(std::move(broken));
+  Frame();
+  ExpectColor(Centre(), kBlue, "nothing drawn");
+  EXPECT_EQ(RenderStats::triangles, 0);
+}
+
 TEST_F(RenderGL, FogHidesDistantGeometry) {
   MakeCamera();
   MakeBox(vec3(0, 0, 50), kRed);
