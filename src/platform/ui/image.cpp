@@ -125,7 +125,8 @@ void AddRadial(UiMesh& mesh, const Rect& q, const Rect& uv, const Rect& box, flo
 
 void Image::Populate(UiMesh& mesh, const RectPlacement& place) {
   Rect box = place.ScreenRect();
-  if (box.width() <= 0 || box.height() <= 0 || fillAmount <= 0) return;
+  // An invisible image (the look area) still takes the pointer but costs no fill.
+  if (box.width() <= 0 || box.height() <= 0 || fillAmount <= 0 || drawColor().a <= 0) return;
   UiAtlas& atlas = UiAtlas::Get();
   const int index = spriteIndex();
   const SpriteKind kind = SpriteNames()[size_t(index)].kind;

@@ -55,7 +55,7 @@ vec2 Text::PreferredSize() {
 }
 
 void Text::Populate(UiMesh& mesh, const RectPlacement& place) {
-  if (text.empty() || fontSize <= 0) return;
+  if (text.empty() || fontSize <= 0 || drawColor().a <= 0) return;
   Rect box = place.ScreenRect();
   const float kx = place.canvasScale * place.scale.x;  // pixels per canvas unit
   const float ky = place.canvasScale * place.scale.y;
