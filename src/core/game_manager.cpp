@@ -9,6 +9,7 @@
 #include "platform/core/random.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
+#include "platform/fps/player_character.h"
 #include "platform/input/input.h"
 #include "platform/navigation/nav_mesh.h"
 #include "platform/render/render_settings.h"
@@ -158,10 +159,12 @@ void GameManager::SetEnvironmentEffects() {
 
 void GameManager::OnEnable() {
   for (const auto& s : EventSources()) s.subscribe(this);
+  engine::PlayerCharacter::onPlayerDeath.Add(this, &GameManager::OnPlayerDeath);
 }
 
 void GameManager::OnDisable() {
   for (const auto& s : EventSources()) s.unsubscribe(this);
+  engine::PlayerCharacter::onPlayerDeath.Remove(this, &GameManager::OnPlayerDeath);
 }
 
 void GameManager::OnEnemyDeath(bool isRequiredEnemy) {

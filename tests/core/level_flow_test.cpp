@@ -10,6 +10,7 @@
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
+#include "platform/fps/player_character.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
@@ -17,6 +18,7 @@
 #include "ui/sound_manager.h"
 
 using namespace engine;
+using engine::PlayerCharacter;
 using game::GameManager;
 using game::HUD;
 using game::MyGameConstants;
@@ -193,6 +195,20 @@ TEST_F(LevelFlowTest, CoinsAndUnlocksFollowTheStoredValues) {
     EXPECT_EQ(Settings::GetInt("LevelsUnlocked"), c.wantUnlocked) << c.level;
     EXPECT_EQ(Settings::GetInt("Coins"), c.wantCoins) << c.level;
   }
+}
+
+TEST_F(LevelFlowTest, ThePlayersDeathFailsTheLevelWithItsReason) {
+  Build(0);
+  ClickOk();
+  auto* player = gm->fpsPlayer->AddComponent<PlayerCharacter>();
+  player->hudObject = hudObj_;
+  player->ApplyDamage(60);
+  EXPECT_FLOAT_EQ(hud->healthFiller->fillAmount, 0.4f);
+  EXPECT_FALSE(MyGameConstants::isLevelFailed);
+  player->ApplyDamage(60);
+  EXPECT_TRUE(MyGameConstants::isLevelFailed);
+  EXPECT_TRUE(hud->levelFailDialogue->activeSelf());
+  EXPECT_EQ(hud->levelFailText->text, "You ran out of Health! Come Back and Try again.");
 }
 
 TEST_F(LevelFlowTest, AFinishAfterAFailureShowsNoCompletion) {
