@@ -40,7 +40,7 @@ float Canvas::ComputeScale(vec2 referenceResolution, float matchWidthOrHeight, i
 
 bool Canvas::isRootCanvas() const {
   for (Transform* t = transform().parent(); t; t = t->parent())
-    if (Canvas* c = t->gameObject()->GetComponent<Canvas>(); c && c->enabled()) return false;
+    if (Canvas* c = t->gameObject()->GetComponent<Canvas>(); c) return false;
   return true;
 }
 

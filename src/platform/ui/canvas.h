@@ -24,7 +24,7 @@ class Canvas : public Component {
   // The scaling rule itself, for a reference size and match (defaults: 1280x720, 0.5).
   static float ComputeScale(vec2 reference, float match, int screenWidth, int screenHeight);
 
-  // True when this canvas has no enabled canvas above it (it covers the screen).
+  // True when no canvas lies above this one (it covers the screen; a nested one is a rectangle).
   bool isRootCanvas() const;
 
   // Active, enabled canvases in the order they became enabled. Not for keeping.

@@ -46,12 +46,11 @@ vec2 PivotFromLayout(const RectTransform* rt, const Rect& pr, float k, vec2& a0,
 }  // namespace
 
 RectPlacement PlaceChild(const GameObject* go, const RectPlacement& parent) {
-  if (Canvas* c = go->GetComponent<Canvas>(); c && c->enabled() && c->isRootCanvas())
-    return ScreenPlacement(c);
+  if (Canvas* c = go->GetComponent<Canvas>(); c && c->isRootCanvas()) return ScreenPlacement(c);
   RectPlacement p;
   p.canvas = parent.canvas;
   p.canvasScale = parent.canvasScale;
-  if (Canvas* c = go->GetComponent<Canvas>(); c && c->enabled()) p.canvas = c;  // nested canvas
+  if (Canvas* c = go->GetComponent<Canvas>(); c) p.canvas = c;  // nested canvas
   const float k = parent.canvasScale;
   const Rect& pr = parent.rect;
   if (RectTransform* rt = go->GetComponent<RectTransform>()) {
@@ -89,8 +88,7 @@ RectPlacement PlaceChild(const GameObject* go, const RectPlacement& parent) {
 
 RectPlacement PlaceObject(const GameObject* go) {
   const Transform* parentT = go->transform().parent();
-  if (Canvas* c = go->GetComponent<Canvas>(); c && c->enabled() && c->isRootCanvas())
-    return ScreenPlacement(c);
+  if (Canvas* c = go->GetComponent<Canvas>(); c && c->isRootCanvas()) return ScreenPlacement(c);
   if (!parentT) {
     RectPlacement root = ScreenPlacement(nullptr);
     return PlaceChild(go, root);

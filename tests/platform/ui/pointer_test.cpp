@@ -41,6 +41,13 @@ TEST_F(PointerTest, TopMostTargetTakesThePress) {
   EXPECT_EQ(UiInput::Raycast({640, 360}), above->gameObject());
   canvas->GetComponent<Canvas>()->SetEnabled(false);
   EXPECT_EQ(UiInput::Raycast({640, 360}), dialog->gameObject());
+  // A canvas nested in a disabled one stays hidden with it.
+  GameObject* nested = MakeRect("Nested", canvas, {0, 0}, {1, 1}, vec2(0.5f), {0, 0}, {0, 0});
+  nested->AddComponent<Canvas>()->sortingOrder = 20;
+  Receiver("Popup", nested, {0, 0}, {20, 20});
+  EXPECT_EQ(UiInput::Raycast({640, 360}), dialog->gameObject());
+  canvas->GetComponent<Canvas>()->SetEnabled(true);
+  EXPECT_EQ(UiInput::Raycast({640, 360})->name, "Popup");
 }
 
 TEST_F(PointerTest, PressBubblesToTheFirstObjectWithAHandler) {
