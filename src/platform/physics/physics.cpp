@@ -198,6 +198,72 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
   }
 };
 
+// Nearest-first walk of the broadphase trees for closest-hit rays. Bullet's own walk visits
+// every box along the whole ray; this one skips subtrees that begin beyond the nearest hit found
+// so far, which matters for long rays through a level of scenery.
+bool SlabEnter(const btDbvtVolume& v, const btVector3& from, const btVector3& inv, float maxT,
+               float& tEnter) {
+  float t0 = 0.f, t1 = maxT;
+  for (int i = 0; i < 3; ++i) {
+    float a = (v.Mins()[i] - from[i]) * inv[i], b = (v.Maxs()[i] - from[i]) * inv[i];
+    if (a > b) std::swap(a, b);
+    t0 = std::max(t0, a);
+    t1 = std::min(t1, b);
+    if (!(t0 <= t1)) return false;
+  }
+  tEnter = t0;
+  return true;
+}
+
+void ClosestRayWalk(btDbvtBroadphase* bp, RayCollector& cb, const btVector3& from, const btVector3& to) {
+  struct Entry {
+    const btDbvtNode* node;
+    float t;
+  };
+  static std::vector<Entry> stack;  // reused: no allocation per ray once grown
+  btVector3 delta = to - from;
+  btVector3 inv;
+  for (int i = 0; i < 3; ++i)
+    inv[i] = std::fabs(delta[i]) > 1e-20f ? 1.f / delta[i] : (delta[i] < 0 ? -1e30f : 1e30f);
+  btTransform fromT(btQuaternion::getIdentity(), from), toT(btQuaternion::getIdentity(), to);
+  for (const btDbvt& tree : bp->m_sets) {
+    float t;
+    if (!tree.m_root || !SlabEnter(tree.m_root->volume, from, inv, cb.m_closestHitFraction, t)) continue;
+    stack.clear();
+    stack.push_back({tree.m_root, t});
+    while (!stack.empty()) {
+      Entry e = stack.back();
+      stack.pop_back();
+      if (e.t > cb.m_closestHitFraction) continue;
+      if (e.node->isleaf()) {
+        auto* proxy = static_cast<btBroadphaseProxy*>(e.node->data);
+        auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (cb.needsCollision(proxy))
+          btCollisionWorld::rayTestSingle(fromT, toT, obj, obj->getCollisionShape(), obj->getWorldTransform(),
+                                          cb);
+        continue;
+      }
+      float ta, tb;
+      bool ha = SlabEnter(e.node->childs[0]->volume, from, inv, cb.m_closestHitFraction, ta);
+      bool hb = SlabEnter(e.node->childs[1]->volume, from, inv, cb.m_closestHitFraction, tb);
+      // Push the farther child first so the nearer one is walked first.
+      if (ha && hb) {
+        if (ta <= tb) {
+          stack.push_back({e.node->childs[1], tb});
+          stack.push_back({e.node->childs[0], ta});
+        } else {
+          stack.push_back({e.node->childs[0], ta});
+          stack.push_back({e.node->childs[1], tb});
+        }
+      } else if (ha) {
+        stack.push_back({e.node->childs[0], ta});
+      } else if (hb) {
+        stack.push_back({e.node->childs[1], tb});
+      }
+    }
+  }
+}
+
 // Colliders touching a probe shape, once each, in the order the world reports them.
 struct OverlapCollector : btCollisionWorld::ContactResultCallback {
   QueryFilter filter;
@@ -317,7 +383,7 @@ bool Physics::Raycast(const vec3& origin, const vec3& direction, RaycastHit& hit
   w.Sync(false);
   vec3 to = origin + dir * maxDistance;
   RayCollector cb(QueryFilter(mask, triggers), origin, to, maxDistance, false);
-  w.bt()->rayTest(ToBt(origin), ToBt(to), cb);
+  ClosestRayWalk(w.broadphase(), cb, ToBt(origin), ToBt(to));
   if (!cb.found) return false;
   hit = cb.best;
   return true;

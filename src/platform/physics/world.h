@@ -68,6 +68,7 @@ class World {
   static void Shutdown();
 
   btDiscreteDynamicsWorld* bt() { return world_.get(); }
+  btDbvtBroadphase* broadphase() { return static_cast<btDbvtBroadphase*>(broadphase_.get()); }
 
   void AddCollider(Collider* c);
   void RemoveCollider(Collider* c);
