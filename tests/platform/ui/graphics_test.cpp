@@ -105,6 +105,51 @@ TEST_F(GraphicsTest, TextWrapsBetweenWordsAtTheRectangleWidth) {
   EXPECT_EQ(joined, text->text);
 }
 
+TEST_F(GraphicsTest, TextAlignsItsGlyphsAndDrawsOutlineAndShadowUnderneath) {
+  UiAtlas::Get().Build();  // glyph bitmaps are baked on the CPU; no GL needed
+  GameObject* go = MakeRect("Label", canvas, vec2(0.5f), vec2(0.5f), vec2(0.5f), {0, 0}, {400, 100});
+  auto* text = go->AddComponent<Text>();
+  text->text = "HUD";
+  text->fontSize = 40;
+  auto bounds = [](const UiMesh& m, size_t from, size_t to) {
+    engine::Rect r{vec2(1e9f), vec2(-1e9f)};
+    for (size_t i = from; i < to; ++i) {
+      r.min = glm::min(r.min, m.vertices[i].pos);
+      r.max = glm::max(r.max, m.vertices[i].pos);
+    }
+    return r;
+  };
+  struct Case {
+    TextAlignment align;
+    float expectX;  // where the ink's centre lies, screen pixels
+  } cases[] = {{TextAlignment::MiddleLeft, 440 + 40},
+               {TextAlignment::MiddleCenter, 640},
+               {TextAlignment::MiddleRight, 840 - 40}};
+  UiMesh plain;
+  for (const Case& c : cases) {
+    text->alignment = c.align;
+    plain.Clear();
+    text->Populate(plain, PlaceObject(go));
+    ASSERT_EQ(plain.vertices.size(), 12u);  // three glyphs
+    engine::Rect ink = bounds(plain, 0, plain.vertices.size());
+    EXPECT_NEAR(ink.center().x, c.expectX, 45) << int(c.align);  // within a letter's width
+    EXPECT_NEAR(ink.center().y, 360, 12) << int(c.align);        // capitals sit about the middle
+  }
+  // Right-aligned text ends at the rectangle's edge (the last quad carries 5 px of soft rim).
+  EXPECT_NEAR(bounds(plain, 8, 12).max.x, 840.f, 6.f);
+
+  // Shadow first, then outline, then the letters: the same glyphs, shifted and widened.
+  text->shadowColor = Color(0, 0, 0, 0.5f);
+  text->outlineColor = Color(0, 0, 0, 1);
+  UiMesh styled;
+  text->Populate(styled, PlaceObject(go));
+  ASSERT_EQ(styled.vertices.size(), 36u);
+  EXPECT_EQ(styled.vertices[0].pos, plain.vertices[0].pos + vec2(1.5f, -1.5f));
+  EXPECT_LT(styled.vertices[12].edge.x, 0.5f);  // the outline reaches past the letter's edge
+  EXPECT_EQ(styled.vertices[12].pos, plain.vertices[0].pos);
+  EXPECT_EQ(styled.vertices[24].edge.x, 0.5f);
+}
+
 TEST(FontTest, MetricsScaleWithSizeAndBoldIsWider) {
   const Font& regular = Font::Get(false);
   EXPECT_NEAR(regular.Advance('M', 40), 2 * regular.Advance('M', 20), 1e-4f);
