@@ -173,7 +173,7 @@ void BuildStandardWeapons(PlayerWeaponSet& set) {
     GameObject* w = GameObject::Create(s.name);
     w->transform().SetParent(&set.transform(), false);
     // Held low and to the right of the eye.
-    w->transform().SetLocalPosition(vec3(0.17f, -0.17f, 0.32f));
+    w->transform().SetLocalPosition(vec3(0.2f, -0.22f, 0.62f));
     GameObject* model = GameObject::Create("Model");
     model->transform().SetParent(&w->transform(), false);
     BuildModel(i, model);

@@ -17,6 +17,7 @@ void PlayerWeaponSet::Reflect(TypeBuilder<PlayerWeaponSet>& t) {
   t.Field("weaponOrder", &PlayerWeaponSet::weaponOrder)
       .Field("buildDefaultWeapons", &PlayerWeaponSet::buildDefaultWeapons)
       .Field("firstWeapon", &PlayerWeaponSet::firstWeapon)
+      .Field("startOwned", &PlayerWeaponSet::startOwned)
       .Field("currentWeapon", &PlayerWeaponSet::currentWeapon)
       .Field("playerObj", &PlayerWeaponSet::playerObj)
       .Field("aimCamera", &PlayerWeaponSet::aimCamera)
@@ -81,6 +82,8 @@ void PlayerWeaponSet::Start() {
   for (auto& r : weaponOrder)
     if (GameObject* go = r.get()) go->SetActive(false);
   currentWeapon = -1;
+  for (int n : startOwned)
+    if (WeaponHandler* w = Weapon(n)) w->owned = true;
   GiveAndArm(firstWeapon);
 }
 

@@ -25,6 +25,7 @@ class PlayerWeaponSet : public Component {
   std::vector<Ref<GameObject>> weaponOrder;  // the ordered weapon objects
   bool buildDefaultWeapons = false;          // when weaponOrder is empty: build the eight standard ones
   int firstWeapon = 1;                       // armed at start
+  std::vector<int> startOwned;               // weapon numbers the player also has from the start
   int currentWeapon = -1;                    // the armed weapon's number (-1: none yet)
   Ref<GameObject> playerObj;                 // the player (its FpsInput and PlayerCharacter)
   Ref<GameObject> aimCamera;                 // shots leave from this object along its forward
