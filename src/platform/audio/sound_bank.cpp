@@ -4,6 +4,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -463,6 +467,89 @@ void Normalise(std::vector<float>& buf, double peak) {
   for (float& v : buf) v *= k;
 }
 
+// ----- the cache of made sounds ---------------------------------------------------------------
+//
+// Making every sound takes a few hundred milliseconds at start, most of it the music. A made
+// clip is kept in the user's cache folder under a hash of everything that decides its samples
+// (its recipe, its name, the sample rate and this code's version), so later starts only read
+// it back. A file is written to a temporary name and renamed, so a crash never leaves half of
+// one; a file that does not read back whole is made again.
+namespace sound_cache {
+
+constexpr uint32_t kMagic = 0x4b4d5331;  // "KMS1"
+constexpr uint64_t kSynthVersion = 1;    // bump when the synthesis changes what it makes
+
+uint64_t Hash(const std::string& text, uint64_t h = 1469598103934665603ull) {
+  for (unsigned char ch : text) {
+    h ^= ch;
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+std::string Folder() {
+  if (const char* off = std::getenv("KM_NO_SOUND_CACHE"); off && *off) return "";
+  std::string base;
+  if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && xdg[0] == '/')
+    base = xdg;
+  else if (const char* home = std::getenv("HOME"); home && *home)
+    base = std::string(home) + "/.cache";
+  else
+    return "";
+  return base + "/keldmark/sounds";
+}
+
+std::string PathFor(const std::string& folder, uint64_t key) {
+  char name[32];
+  std::snprintf(name, sizeof name, "%016llx.pcm", static_cast<unsigned long long>(key));
+  return folder + "/" + name;
+}
+
+bool Read(const std::string& path, int& channels, std::vector<float>& samples) {
+  std::ifstream f(path, std::ios::binary);
+  if (!f) return false;
+  uint32_t magic = 0, ch = 0;
+  uint64_t count = 0;
+  f.read(reinterpret_cast<char*>(&magic), 4);
+  f.read(reinterpret_cast<char*>(&ch), 4);
+  f.read(reinterpret_cast<char*>(&count), 8);
+  if (!f || magic != kMagic || (ch != 1 && ch != 2) || count > (uint64_t(1) << 28)) return false;
+  std::vector<float> data(count);
+  f.read(reinterpret_cast<char*>(data.data()), std::streamsize(count * sizeof(float)));
+  if (!f || f.peek() != std::char_traits<char>::eof()) return false;
+  channels = int(ch);
+  samples = std::move(data);
+  return true;
+}
+
+void Write(const std::string& folder, const std::string& path, int channels,
+           const std::vector<float>& samples) {
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (ec) return;
+  const std::string tmp =
+      path + ".tmp" + std::to_string(std::hash<std::thread::id>{}(std::this_thread::get_id()));
+  {
+    std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
+    if (!f) return;
+    uint32_t magic = kMagic, ch = uint32_t(channels);
+    uint64_t count = samples.size();
+    f.write(reinterpret_cast<const char*>(&magic), 4);
+    f.write(reinterpret_cast<const char*>(&ch), 4);
+    f.write(reinterpret_cast<const char*>(&count), 8);
+    f.write(reinterpret_cast<const char*>(samples.data()), std::streamsize(samples.size() * sizeof(float)));
+    if (!f) {
+      f.close();
+      std::filesystem::remove(tmp, ec);
+      return;
+    }
+  }
+  std::filesystem::rename(tmp, path, ec);
+  if (ec) std::filesystem::remove(tmp, ec);
+}
+
+}  // namespace sound_cache
+
 uint64_t Seed(const std::string& name) {
   uint64_t h = 1469598103934665603ull;
   for (unsigned char c : name) h = (h ^ c) * 1099511628211ull;
@@ -539,9 +626,15 @@ bool Audio::LoadSounds(const std::string& file, std::string& err) {
   }
   // Clips are independent (each has its own seeded noise), so they are made side by side; the
   // result does not depend on the number of threads.
-  auto makeOne = [rate](Made& m) {
+  const std::string cacheFolder = sound_cache::Folder();
+  auto makeOne = [rate, &cacheFolder](Made& m) {
     try {
       const Json& c = *m.recipe;
+      const uint64_t key =
+          sound_cache::Hash(c.dump(), sound_cache::Hash(m.name + "|" + std::to_string(rate) + "|" +
+                                                        std::to_string(sound_cache::kSynthVersion)));
+      const std::string cached = cacheFolder.empty() ? "" : sound_cache::PathFor(cacheFolder, key);
+      if (!cached.empty() && sound_cache::Read(cached, m.channels, m.samples)) return;
       if (!c.is_object()) Fail(m.ptr, "expected an object");
       CheckKeys(c, m.ptr, {"gain", "length", "layers", "music"});
       m.peak = Num(c, m.ptr, "gain", 0.8, 0, 1);
@@ -553,6 +646,7 @@ bool Audio::LoadSounds(const std::string& file, std::string& err) {
         RenderEffect(c, m.ptr, rate, Seed(m.name), m.samples);
       }
       Normalise(m.samples, m.peak);
+      if (!cached.empty()) sound_cache::Write(cacheFolder, cached, m.channels, m.samples);
     } catch (const RecipeError& e) {
       m.error = e.pointer + ": " + e.what;
     }
