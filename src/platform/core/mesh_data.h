@@ -14,7 +14,7 @@ struct MeshData {
   std::vector<vec3> normals;
   std::vector<vec2> uvs;
   std::vector<Color> colors;      // optional, per vertex
-  std::vector<uint32_t> indices;  // triangles, counter-clockwise seen from outside
+  std::vector<uint32_t> indices;  // triangles; cross(b - a, c - a) points out of the surface
   // Appends `other` transformed by `m` (merging static meshes into one).
   void Append(const MeshData& other, const mat4& m);
   size_t triangleCount() const { return indices.size() / 3; }
