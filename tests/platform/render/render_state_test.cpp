@@ -75,7 +75,10 @@ TEST_F(RenderState, ExplicitMatricesReplaceDerivedOnes) {
   cam->ResetWorldToCameraMatrix();
   cam->ResetProjectionMatrix();
   ExpectNear(vec3(glm::inverse(cam->worldToCameraMatrix())[3]), vec3(100, 0, 0));
-  EXPECT_EQ(cam->projectionMatrix(), glm::perspective(60 * kDeg2Rad, 2.f, 0.3f, 1000.f));
+  // Derived from the field of view in degrees: equal to the last bits of rounding.
+  const mat4 derived = cam->projectionMatrix(), expected = glm::perspective(60 * kDeg2Rad, 2.f, 0.3f, 1000.f);
+  for (int c = 0; c < 4; ++c)
+    for (int r = 0; r < 4; ++r) EXPECT_NEAR(derived[c][r], expected[c][r], 1e-5f) << c << "," << r;
 }
 
 TEST_F(RenderState, MainCameraIsTheEnabledOneTaggedMainCamera) {
