@@ -1,0 +1,78 @@
+#include "controls/touch_look.h"
+
+#include "platform/fps/player_character.h"
+
+namespace game {
+
+void RQFPSTouchesHandler::Reflect(engine::TypeBuilder<RQFPSTouchesHandler>&) {}
+KM_REFLECT(RQFPSTouchesHandler)
+
+void RQFPSTouchesHandler::OnBeginDrag(const engine::PointerData& e) { onTouchBeginEvent.Raise(e.position); }
+void RQFPSTouchesHandler::OnDrag(const engine::PointerData& e) { onTouchMovEvent.Raise(e.position); }
+void RQFPSTouchesHandler::OnEndDrag(const engine::PointerData& e) { onTouchEndEvent.Raise(e.position); }
+
+void TouchScriptVela::Reflect(engine::TypeBuilder<TouchScriptVela>& t) {
+  t.Field("ZoomedTouchDrag", &TouchScriptVela::ZoomedTouchDrag)
+      .Field("UnZoomedTouchDrag", &TouchScriptVela::UnZoomedTouchDrag)
+      .Field("defaultZoomedTouchDrag", &TouchScriptVela::defaultZoomedTouchDrag)
+      .Field("sx", &TouchScriptVela::sx)
+      .Field("sy", &TouchScriptVela::sy)
+      .Field("playerCharacter", &TouchScriptVela::playerCharacter)
+      .Field("lookController", &TouchScriptVela::lookController)
+      .Method("updateTouchDragWithSlider", &TouchScriptVela::updateTouchDragWithSlider);
+}
+KM_REFLECT(TouchScriptVela)
+
+void TouchScriptVela::Awake() {
+  if (!lookController) lookController = GetComponent<engine::LookController>();
+}
+
+void TouchScriptVela::Start() {
+  if (!lookController) lookController = GetComponent<engine::LookController>();
+  defaultZoomedTouchDrag = ZoomedTouchDrag;
+}
+
+// Subscribed only while enabled: a look relay on a rig that was switched off (third person, a
+// cut scene) must not keep turning the view, and a destroyed one must not stay in the lists.
+void TouchScriptVela::OnEnable() {
+  RQFPSTouchesHandler::onTouchBeginEvent.Add(this, &TouchScriptVela::OnTouchDown);
+  RQFPSTouchesHandler::onTouchMovEvent.Add(this, &TouchScriptVela::OnTouchMoved);
+  RQFPSTouchesHandler::onTouchEndEvent.Add(this, &TouchScriptVela::OnTouchUp);
+}
+
+void TouchScriptVela::OnDisable() {
+  RQFPSTouchesHandler::onTouchBeginEvent.Remove(this, &TouchScriptVela::OnTouchDown);
+  RQFPSTouchesHandler::onTouchMovEvent.Remove(this, &TouchScriptVela::OnTouchMoved);
+  RQFPSTouchesHandler::onTouchEndEvent.Remove(this, &TouchScriptVela::OnTouchUp);
+}
+
+void TouchScriptVela::OnTouchDown(engine::vec2 p) {
+  onTouchBeginEvent.Raise(p);
+  sx = p.x;
+  sy = p.y;
+}
+
+void TouchScriptVela::OnTouchMoved(engine::vec2 p) {
+  float dx = p.x - sx, dy = p.y - sy;
+  onTouchMovEvent.Raise(p);
+  // Chosen per step, so zooming mid-drag changes the sensitivity from the next step on.
+  engine::PlayerCharacter* pc = playerCharacter.get();
+  float d = pc && pc->zoomed ? ZoomedTouchDrag : UnZoomedTouchDrag;
+  engine::LookController* look = lookController.get();
+  // A divisor of 0 from the scene would throw the view to infinity; such a step turns nothing.
+  if (look && d != 0) {
+    // Yaw grows to the right, pitch upward: dragging up tilts the view down.
+    look->yaw += dx / d;
+    look->pitch -= dy / d;
+  }
+  sx = p.x;
+  sy = p.y;
+}
+
+void TouchScriptVela::OnTouchUp(engine::vec2 p) { onTouchEndEvent.Raise(p); }
+
+void TouchScriptVela::updateTouchDragWithSlider(float sliderValue) {
+  ZoomedTouchDrag = UnZoomedTouchDrag + (defaultZoomedTouchDrag - UnZoomedTouchDrag) * sliderValue;
+}
+
+}  // namespace game

@@ -1,0 +1,175 @@
+// The first-person camera: ClampAngle, the landing dip, stopped time, the first second's fast
+// levelling, the eye locked on a teleport, riding a moving object, and the look roll factors.
+#include "controls/camera_control.h"
+
+#include "controls_fixture.h"
+#include "platform/core/time.h"
+#include "platform/fps/aiming_rig.h"
+#include "platform/fps/player_motor.h"
+
+namespace game::test {
+namespace {
+
+using engine::Time;
+using engine::vec3;
+
+TEST(ClampAngle, ReducesModulo360KeepingTheSignThenClamps) {
+  struct Case {
+    float angle, min, max, out;
+  } cases[] = {
+      {-370, -25, 85, -10}, {725, -360, 360, 5}, {370, -360, 360, 10}, {50, 0, 30, 30},
+      {-100, -25, 85, -25}, {360, -10, 10, 0},  {-720, -360, 360, 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_FLOAT_EQ(CameraControl::ClampAngle(c.angle, c.min, c.max), c.out) << c.angle;
+}
+
+// The camera rig with the camera under it; the player's motor and aiming rig are switched off
+// so that the tests set the values the camera reads.
+class CameraControlTest : public ControlsFixture {
+ protected:
+  void SetUp() override {
+    ControlsFixture::SetUp();
+    motor = playerObj->AddComponent<engine::PlayerMotor>();
+    motor->SetEnabled(false);
+    aim = playerObj->AddComponent<engine::AimingRig>();
+    aim->SetEnabled(false);
+    playerObj->transform().SetPosition(vec3(5, 2, 3));
+    engine::GameObject* rigObj = engine::GameObject::Create("Camera Rig");
+    camObj = engine::GameObject::Create("Main Camera");
+    camObj->transform().SetParent(&rigObj->transform(), false);
+    cam = camObj->AddComponent<CameraControl>();
+    cam->playerObj = playerObj;
+    Frames(1);
+  }
+  engine::PlayerMotor* motor = nullptr;
+  engine::AimingRig* aim = nullptr;
+  engine::GameObject* camObj = nullptr;
+  CameraControl* cam = nullptr;
+};
+
+TEST_F(CameraControlTest, LandingDipSinksForHalfItsTimeRisesForTheOtherHalfThenRests) {
+  Seconds(1);  // past the first 0.75 s, when the dip is not handed on yet
+  motor->jumping = true;
+  Seconds(0.5);
+  EXPECT_EQ(cam->landValue, 0);
+  motor->jumping = false;
+  double landed = Time::time;
+  float lowest = 0;
+  bool roseAgain = false;
+  while (Time::time < landed + 0.6) {
+    Frames(1);
+    double e = Time::time - landed;
+    lowest = std::min(lowest, cam->landValue);
+    if (e > 0.2 && e < 0.33 && cam->landValue > lowest) roseAgain = true;
+    if (e > 0.02 && e < 0.17) EXPECT_NEAR(cam->landValue, -20 * (e - 1.0 / 60), 0.35) << e;
+    if (e > 0.37) EXPECT_EQ(cam->landValue, 0) << e;
+    EXPECT_FLOAT_EQ(cam->gunDown, cam->landValue / 96);
+    EXPECT_FLOAT_EQ(aim->jumpAmt, cam->gunDown);
+  }
+  EXPECT_NEAR(lowest, -3.5f, 0.4f);
+  EXPECT_TRUE(roseAgain);
+  // Only one dip per landing: standing on, nothing more.
+  Seconds(1);
+  EXPECT_EQ(cam->landValue, 0);
+}
+
+TEST_F(CameraControlTest, ZoomedTheDipHandedToTheWeaponIsHalved) {
+  Seconds(1);
+  motor->jumping = true;
+  Frames(2);
+  motor->jumping = false;
+  pc->SetEnabled(false);  // keeps its zoomed flag as set here
+  pc->zoomed = true;
+  Frames(6);
+  ASSERT_LT(cam->landValue, 0);
+  EXPECT_FLOAT_EQ(cam->gunDown, cam->landValue / 192);
+}
+
+TEST_F(CameraControlTest, StoppedTimeLeavesTheEyeAndTheTiltAsTheyWere) {
+  Seconds(0.5);
+  vec3 eye = camObj->transform().position();
+  engine::quat tilt = camObj->transform().localRotation();
+  Time::timeScale = 0;
+  playerObj->transform().SetPosition(vec3(50, 0, 0));
+  motor->leanAmt = 1;
+  Frames(10);
+  EXPECT_EQ(camObj->transform().position(), eye);
+  EXPECT_EQ(camObj->transform().localRotation(), tilt);
+}
+
+TEST_F(CameraControlTest, TheFirstSecondLevelsAtRate32WhateverTheRigSays) {
+  aim->rollReturnSpeed = 4;
+  Frames(10);
+  EXPECT_EQ(cam->returnSpeedAmt, 32);
+  Seconds(1);
+  EXPECT_EQ(cam->returnSpeedAmt, 4);
+  cam->viewUnderwater = true;
+  aim->rollReturnSpeedUnderwater = 2;
+  Frames(1);
+  EXPECT_EQ(cam->returnSpeedAmt, 2);
+}
+
+TEST_F(CameraControlTest, ATeleportLocksTheEyeOnThePlayerAndHoldsTheDipBack) {
+  Seconds(2);
+  cam->movingTime = Time::time;
+  playerObj->transform().SetPosition(vec3(-40, 1, 12));
+  motor->jumping = true;
+  Frames(1);
+  motor->jumping = false;
+  for (int i = 0; i < 30; ++i) {
+    Frames(1);
+    EXPECT_EQ(cam->lerpSpeedAmt, 0);
+    EXPECT_NEAR(glm::length(camObj->transform().position() - vec3(-40, 1, 12)), 0, 1e-3);
+    EXPECT_EQ(aim->jumpAmt, 0);
+  }
+}
+
+TEST_F(CameraControlTest, RidingAMovingObjectDriftsTheSmoothingTo0_01) {
+  Seconds(1);
+  cam->camSmoothSpeed = 1;
+  Seconds(2);
+  EXPECT_NEAR(cam->lerpSpeedAmt, 1, 1e-4);
+  engine::GameObject* boat = engine::GameObject::Create("Boat");
+  playerObj->transform().SetParent(&boat->transform(), true);
+  Seconds(0.5);
+  EXPECT_NEAR(cam->lerpSpeedAmt, 0.5f, 0.02f);  // one unit a second
+  Seconds(1);
+  EXPECT_NEAR(cam->lerpSpeedAmt, 0.01f, 1e-4);
+}
+
+TEST_F(CameraControlTest, LookRollFactorsBySprintWaterAndSlowMotion) {
+  aim->lookRoll = 0.6f;
+  aim->slowMotionLookRoll = 0.5f;
+  aim->underwaterLookRoll = 0.3f;
+  aim->sprintStrafeRoll = 2;
+  aim->walkStrafeRoll = 1;
+  struct Case {
+    bool sprint, underwater;
+    double scale;
+    float roll, lookRoll;
+  } cases[] = {
+      {true, false, 1, 2, 0},         {true, false, 0.4, 2, -300},  {false, false, 1, 1, -60},
+      {false, false, 0.4, 1, -150},   {false, true, 1, 1, -30},
+  };
+  for (const Case& c : cases) {
+    motor->sprintActive = c.sprint;
+    cam->viewUnderwater = c.underwater;
+    Time::timeScale = c.scale;
+    Frames(1);
+    EXPECT_FLOAT_EQ(cam->rollAmt, c.roll) << c.sprint << c.underwater << c.scale;
+    EXPECT_NEAR(cam->lookRollAmt, c.lookRoll, 1e-3) << c.sprint << c.underwater << c.scale;
+  }
+}
+
+TEST_F(CameraControlTest, ASteadyLeanSettlesAtThreeDegreesOfRollPerUnit) {
+  Seconds(1.2);
+  motor->leanAmt = 1;
+  Seconds(3);
+  vec3 e = engine::QuatToEuler(camObj->transform().localRotation());
+  float roll = e.z > 180 ? e.z - 360 : e.z;
+  EXPECT_NEAR(roll, -3, 0.2);
+}
+
+}  // namespace
+}  // namespace game::test

@@ -1,0 +1,113 @@
+// Drag-to-look: the divisors zoomed and not, the slider's divisor mapping, the relay of the
+// events to the look controller, and the static lists after a scene change.
+#include "controls/touch_look.h"
+
+#include "controls_fixture.h"
+#include "platform/fps/look_controller.h"
+
+namespace game::test {
+namespace {
+
+using engine::vec2;
+
+class TouchLookTest : public ControlsFixture {
+ protected:
+  void SetUp() override {
+    ControlsFixture::SetUp();
+    rig = engine::GameObject::Create("Camera Rig");
+    look = rig->AddComponent<engine::LookController>();
+    look->minYaw = -1000;
+    look->maxYaw = 1000;
+    relay = rig->AddComponent<TouchScriptVela>();
+    relay->playerCharacter = pc;
+    area = engine::GameObject::Create("Look Area")->AddComponent<RQFPSTouchesHandler>();
+    Frames(1);
+    look->yaw = look->pitch = 0;
+  }
+  void Drag(vec2 from, vec2 to) {
+    engine::PointerData d;
+    d.position = from;
+    area->OnBeginDrag(d);
+    d.position = to;
+    area->OnDrag(d);
+    area->OnEndDrag(d);
+  }
+  engine::GameObject* rig = nullptr;
+  engine::LookController* look = nullptr;
+  TouchScriptVela* relay = nullptr;
+  RQFPSTouchesHandler* area = nullptr;
+};
+
+TEST_F(TouchLookTest, DragStepsTurnByPixelsOverTheDivisor) {
+  struct Case {
+    bool zoomed;
+    vec2 drag;
+    float yaw, pitch;
+  } cases[] = {
+      {false, {100, 0}, 20, 0},  {true, {100, 0}, 2, 0},     {false, {0, 50}, 0, -10},
+      {false, {-30, -20}, -6, 4}, {true, {0, -100}, 0, 2},
+  };
+  for (const Case& c : cases) {
+    look->yaw = look->pitch = 0;
+    pc->zoomed = c.zoomed;
+    Drag({400, 300}, vec2(400, 300) + c.drag);
+    EXPECT_NEAR(look->yaw, c.yaw, 1e-4) << c.drag.x << "," << c.drag.y << (c.zoomed ? " zoomed" : "");
+    EXPECT_NEAR(look->pitch, c.pitch, 1e-4) << c.drag.x << "," << c.drag.y << (c.zoomed ? " zoomed" : "");
+  }
+}
+
+TEST_F(TouchLookTest, ZoomingMidDragChangesTheNextStep) {
+  engine::PointerData d;
+  d.position = {0, 0};
+  area->OnBeginDrag(d);
+  d.position = {50, 0};
+  area->OnDrag(d);
+  pc->zoomed = true;
+  d.position = {100, 0};
+  area->OnDrag(d);
+  EXPECT_NEAR(look->yaw, 10 + 1, 1e-4);
+}
+
+TEST_F(TouchLookTest, TheLookControllerHearsTheRelayedMoveAndEnd) {
+  engine::PointerData d;
+  area->OnBeginDrag(d);
+  d.position = {10, 0};
+  area->OnDrag(d);
+  EXPECT_TRUE(look->touchMoving);
+  area->OnEndDrag(d);
+  EXPECT_FALSE(look->touchMoving);
+}
+
+TEST_F(TouchLookTest, SliderValueMapsTheZoomedDivisorBetweenTheTwoDefaults) {
+  struct Case {
+    float value, divisor;
+  } cases[] = {{0.5f, 27.5f}, {1, 50}, {0, 5}, {0.25f, 16.25f}};
+  for (const Case& c : cases) {
+    relay->updateTouchDragWithSlider(c.value);
+    EXPECT_NEAR(relay->ZoomedTouchDrag, c.divisor, 1e-4) << c.value;
+  }
+}
+
+TEST_F(TouchLookTest, ARelayThatIsOffOrGoneChangesNothing) {
+  relay->SetEnabled(false);
+  Drag({0, 0}, {100, 0});
+  EXPECT_EQ(look->yaw, 0);
+  relay->SetEnabled(true);
+  engine::Destroy(rig);
+  Frames(1);
+  EXPECT_EQ(RQFPSTouchesHandler::onTouchMovEvent.Count(), 0u);
+  Drag({0, 0}, {100, 0});  // nobody listens: nothing to crash into
+}
+
+TEST_F(TouchLookTest, ASceneChangeLeavesNoListenerOfTheOldScene) {
+  EXPECT_EQ(RQFPSTouchesHandler::onTouchBeginEvent.Count(), 1u);
+  EXPECT_EQ(TouchScriptVela::onTouchMovEvent.Count(), 1u);  // the look controller
+  engine::Engine::Get().SetActiveScene(std::make_unique<engine::Scene>("GamePlay", 1));
+  for (TouchEvent* e : {&RQFPSTouchesHandler::onTouchBeginEvent, &RQFPSTouchesHandler::onTouchMovEvent,
+                        &RQFPSTouchesHandler::onTouchEndEvent, &TouchScriptVela::onTouchBeginEvent,
+                        &TouchScriptVela::onTouchMovEvent, &TouchScriptVela::onTouchEndEvent})
+    EXPECT_EQ(e->Count(), 0u);
+}
+
+}  // namespace
+}  // namespace game::test
