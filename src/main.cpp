@@ -1,4 +1,33 @@
 // Keldmark: a soldier on a training island, ten missions.
-#include "platform/app/runner.h"
+#include <string>
 
-int main(int argc, char** argv) { return engine::RunGame(argc, argv); }
+#include "core/my_game_constants.h"
+#include "platform/app/runner.h"
+#include "platform/scene/scene_manager.h"
+
+namespace {
+
+// --level N starts mission N straight away, as if it had been picked in level selection.
+bool LoadFirstScene(const engine::Options& o, std::string& err) {
+  using game::MyGameConstants;
+  if (o.level >= 0) {
+    if (o.level >= MyGameConstants::totalLevels)
+      return err = "--level " + std::to_string(o.level) + ": the missions are 0 to " +
+                   std::to_string(MyGameConstants::totalLevels - 1),
+             false;
+    MyGameConstants::currentLevel = o.level;
+    return engine::SceneManager::LoadSceneNow("GamePlay", err);
+  }
+  std::string name = o.scene.empty() ? engine::SceneManager::BuildList()[0] : o.scene;
+  if (!name.empty() && name.find_first_not_of("0123456789") == std::string::npos) {
+    int index = std::stoi(name.substr(0, 4));
+    if (index >= engine::SceneManager::sceneCountInBuildSettings())
+      return err = "--scene " + name + ": no scene with that build index", false;
+    name = engine::SceneManager::BuildList()[index];
+  }
+  return engine::SceneManager::LoadSceneNow(name, err);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return engine::RunGame(argc, argv, {.loadFirstScene = LoadFirstScene}); }
