@@ -226,6 +226,12 @@ void AI::OnEnable() {
     ag->acceleration = 60;
   }
 
+  // The player's body is solid to the sight cast too: a hostile soldier seeing it is seeing its
+  // target, an ally finds it standing in its line of fire.
+  if (PlayerMotor* m = FPSWalker.get())
+    if (Collider* capsule = m->capsule())
+      if (GameObject* body = capsule->gameObject()) searchMask.value |= 1u << (body->layer & 31);
+
   std::vector<Collider*> cols;
   gameObject()->GetComponentsInChildren<Collider>(cols, true);
   colliders.assign(cols.begin(), cols.end());

@@ -63,6 +63,18 @@ bool PlayerVolume::Contains(const vec3& p, float extra) const {
          p.z >= b.min.z - extra && p.z <= b.max.z + extra;
 }
 
+bool PlayerVolume::Holds(const GameObject& player) const {
+  // The body counts as inside while any of it touches the box: the eye of a wading player can
+  // be above the water while the feet are in it.
+  Collider* body = player.GetComponent<Collider>();
+  Collider* box = TriggerOf(*this);
+  if (!body || !box) return Contains(player.transform().position(), margin);
+  Bounds a = body->bounds(), b = box->bounds();
+  a.min -= vec3(margin);
+  a.max += vec3(margin);
+  return a.Intersects(b);
+}
+
 void PlayerVolume::OnTriggerEnter(Collider& other) {
   if (inside_) return;
   GameObject* body = PlayerBody(other.gameObject());
@@ -76,7 +88,7 @@ void PlayerVolume::FixedUpdate() {
   if (!inside_) return;
   // Entries are reported, exits are not: the volume watches the player while it is inside.
   GameObject* p = player_.get();
-  if (p && p->activeInHierarchy() && Contains(p->transform().position(), margin)) return;
+  if (p && p->activeInHierarchy() && Holds(*p)) return;
   inside_ = false;
   player_.reset();
   PlayerLeft(p);

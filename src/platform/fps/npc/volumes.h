@@ -26,6 +26,8 @@ class PlayerVolume : public Component {
   bool playerInside() const { return inside_; }
   // The volume's box, world space (the bounds of the trigger collider on this object).
   bool Contains(const vec3& p, float margin = 0) const;
+  // Whether the player's body (its collider, else its origin) is in the box, within margin.
+  bool Holds(const GameObject& player) const;
 
  protected:
   virtual void PlayerEntered(GameObject* player) {}
