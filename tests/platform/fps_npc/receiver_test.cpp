@@ -1,0 +1,157 @@
+#include "platform/physics/collider.h"
+#include "npc_fixture.h"
+
+namespace engine::test {
+
+enum class Who { Player, OtherFaction, SameFaction, Nobody };
+
+struct ProvokeCase {
+  const char* what;
+  float hpBefore;  // of 100
+  Who attacker;
+  bool provoked;
+  bool explosion = false;
+  bool hunting = false;
+  bool ignoreFriendlyFire = false;
+  bool alreadyDamaged = false;
+};
+
+class Provocation : public NpcFixture, public ::testing::WithParamInterface<ProvokeCase> {};
+
+TEST_P(Provocation, HitsTurnTheSoldierOnItsAttacker) {
+  const ProvokeCase& c = GetParam();
+  MakeRoster();
+  GameObject* player = MakePlayer(vec3(10, 1.6f, 0));
+  GameObject* me = MakeSoldier("Good Buddy", vec3(0), 1);
+  auto* brain = me->GetComponent<DummyBrain>();
+  auto* body = me->GetComponent<NpcDamageReceiver>();
+  brain->huntPlayer = c.hunting;
+  brain->ignoreFriendlyFire = c.ignoreFriendlyFire;
+  brain->damaged = c.alreadyDamaged;
+  GameObject* rival = MakeSoldier("Rival", vec3(-10, 0, 0), c.attacker == Who::SameFaction ? 1 : 2);
+  rival->GetComponent<DummyBrain>()->eyeHeight = 1.3f;
+  Step();  // the body takes its initial hit points
+  body->hitPoints = c.hpBefore;
+  Time::time = 42;
+
+  DamageInfo info;
+  info.amount = 5;
+  info.explosion = c.explosion;
+  if (c.attacker == Who::Player) info.attacker = player;
+  if (c.attacker == Who::OtherFaction || c.attacker == Who::SameFaction) info.attacker = rival;
+  ASSERT_TRUE(DeliverDamage(me, info));
+
+  EXPECT_EQ(brain->attackedTime, 42.0);  // every hit is stamped
+  EXPECT_FLOAT_EQ(body->hitPoints, c.hpBefore - 5);
+  EXPECT_EQ(brain->damaged, c.provoked || c.alreadyDamaged);
+  if (!c.provoked) {
+    EXPECT_FALSE(brain->target);
+    EXPECT_FALSE(brain->playerAttacked);
+    return;
+  }
+  if (c.attacker == Who::Player) {
+    EXPECT_EQ(brain->target.get(), player);
+    EXPECT_TRUE(brain->playerAttacked);
+    EXPECT_FALSE(brain->TargetAIComponent);
+    EXPECT_FLOAT_EQ(brain->targetEyeHeight, motor->capsuleHeight() / 4);
+  } else {
+    EXPECT_EQ(brain->target.get(), rival);
+    EXPECT_EQ(brain->TargetAIComponent.get(), rival->GetComponent<DummyBrain>());
+    EXPECT_FLOAT_EQ(brain->targetEyeHeight, 1.3f);
+    EXPECT_FALSE(brain->playerAttacked);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Provocation,
+    ::testing::Values(ProvokeCase{"the player below 65 %", 60, Who::Player, true},
+                      ProvokeCase{"the player at 65 % exactly", 65, Who::Player, false},
+                      ProvokeCase{"the player above 65 %", 90, Who::Player, false},
+                      ProvokeCase{"an explosion never provokes", 60, Who::Player, false, true},
+                      ProvokeCase{"a hunter stays on its hunt", 60, Who::Player, false, false, true},
+                      ProvokeCase{"friendly fire ignored", 60, Who::Player, false, false, false, true},
+                      ProvokeCase{"already provoked", 60, Who::Player, false, false, false, false, true},
+                      ProvokeCase{"a soldier of another faction", 60, Who::OtherFaction, true},
+                      ProvokeCase{"a soldier of the same faction", 60, Who::SameFaction, false},
+                      ProvokeCase{"no known attacker", 60, Who::Nobody, false}),
+    [](const ::testing::TestParamInfo<ProvokeCase>& i) { return "case" + std::to_string(i.index); });
+
+struct DeathCase {
+  const char* name;
+  bool byPlayer;
+  bool required;
+  int enemy;   // onEnemyDeath raises
+  int friendly;  // onFriendDeath raises
+};
+
+class DeathEvents : public NpcFixture, public ::testing::WithParamInterface<DeathCase> {};
+
+TEST_P(DeathEvents, RaisedByNameOnce) {
+  const DeathCase& c = GetParam();
+  MakeRoster();
+  GameObject* player = MakePlayer(vec3(10, 1.6f, 0));
+  GameObject* killer = MakeSoldier("Killer", vec3(-10, 0, 0), 3);
+  GameObject* me = MakeSoldier(c.name, vec3(0), 2);
+  me->GetComponent<NpcDamageReceiver>()->isRequiredEnemy = c.required;
+  int enemy = 0, friendly = 0;
+  bool flag = !c.required;
+  NpcDamageReceiver::onEnemyDeath.Add(this, [&](bool req) { ++enemy, flag = req; });
+  NpcDamageReceiver::onFriendDeath.Add(this, [&] { ++friendly; });
+
+  DamageInfo info;
+  info.amount = 80;
+  info.attacker = c.byPlayer ? player : killer;
+  for (int i = 0; i < 3; ++i) DeliverDamage(me, info);  // two of them after the death, same frame
+  EXPECT_EQ(enemy, c.enemy);
+  EXPECT_EQ(friendly, c.friendly);
+  if (c.enemy) EXPECT_EQ(flag, c.required);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DeathEvents,
+                         ::testing::Values(DeathCase{"Enemy Soldier 3", true, true, 1, 0},
+                                           DeathCase{"Camp Enemy", false, false, 1, 0},
+                                           DeathCase{"General Vrask", true, true, 1, 0},
+                                           DeathCase{"Good Recruit", true, true, 0, 1},
+                                           DeathCase{"Good Recruit", false, true, 0, 0},
+                                           DeathCase{"Guard", true, true, 0, 0},
+                                           DeathCase{"enemy scout", true, true, 0, 0}),
+                         [](const ::testing::TestParamInfo<DeathCase>& i) { return "case" + std::to_string(i.index); });
+
+using ReceiverTest = NpcFixture;
+
+TEST_F(ReceiverTest, DeathLaysTheSoldierDownAndSwitchesItOff) {
+  MakeRoster();
+  GameObject* me = MakeSoldier("Enemy", vec3(0), 2);
+  auto* brain = me->GetComponent<DummyBrain>();
+  auto* body = me->GetComponent<NpcDamageReceiver>();
+  body->ApplyDamage(30);
+  EXPECT_FALSE(body->dead());
+  body->ApplyDamage(70);  // exactly the rest kills
+  EXPECT_TRUE(body->dead());
+  EXPECT_TRUE(brain->isDead);
+  EXPECT_EQ(brain->deaths, 1);
+  EXPECT_FALSE(brain->enabled());
+  EXPECT_FALSE(me->GetComponent<CapsuleCollider>()->enabled());
+  EXPECT_EQ(body->deathPose(), "fall");
+  StepSeconds(1);
+  EXPECT_NEAR(glm::dot(me->transform().up(), kUp), 0.f, 1e-3f);  // lying on the ground
+}
+
+TEST_F(ReceiverTest, KnifeFromBehindOnAnUnawareSoldierHitsHarder) {
+  MakeRoster();
+  GameObject* player = MakePlayer(vec3(0, 1.6f, -1));
+  GameObject* me = MakeSoldier("Enemy", vec3(0), 2);
+  auto* body = me->GetComponent<NpcDamageReceiver>();
+  me->GetComponent<DummyBrain>()->playerIsBehind = true;
+  DamageInfo stab;
+  stab.amount = 20;
+  stab.melee = true;
+  stab.attacker = player;
+  DeliverDamage(me, stab);
+  EXPECT_FLOAT_EQ(body->hitPoints, 20);
+  me->GetComponent<DummyBrain>()->playerIsBehind = false;
+  DeliverDamage(me, stab);
+  EXPECT_FLOAT_EQ(body->hitPoints, 0);
+}
+
+}  // namespace engine::test
