@@ -1,0 +1,476 @@
+"""Writes assets/scenes/GamePlay.json: the gameplay scene that holds all ten missions.
+
+The game manager keeps the chosen level and destroys the others; the player rig, the in-level
+interface, the sound manager and the NPC manager are shared by every mission. The level files
+themselves come from levels.py (run it too when the levels change).
+
+Run: python3 tools/scenes/gameplay.py
+"""
+import os
+import subprocess
+
+import levels
+from scenegen import *
+
+GM_PATH = "GameManager"
+HUD = "Canvas/HUD"
+CTL = "Canvas/HUD/Controls"
+SM = "Sound Manager"
+RIG = "FPS Rig"
+PLAYER = f"{RIG}/Player"
+LOOK = f"{RIG}/Camera Rig"
+CAM = f"{LOOK}/Main Camera"
+WEAPONS = f"{CAM}/Weapons"
+
+
+def _tracked(path):
+    """Whether a source file is part of the committed game (the touch controls land separately;
+    until then the player moves with the desktop input and the touch buttons are not bound)."""
+    try:
+        return subprocess.run(["git", "-C", ROOT, "ls-files", "--error-unmatch", path], capture_output=True).returncode == 0
+    except OSError:
+        return False
+
+
+TOUCH = _tracked("src/controls/CMakeLists.txt")
+INPUT_TYPE = "InputControl" if TOUCH else "DesktopFpsInput"
+INPUT = {"path": PLAYER, "component": INPUT_TYPE}
+# The NPC roster is built with the shooter framework's NPC side; the object keeps its name for
+# the soldiers to find either way.
+NPCS = _tracked("src/platform/fps/npc/CMakeLists.txt")
+
+
+def hud_call(method, arg=None):
+    return [binding(HUD, method, arg)]
+
+
+def held(method):
+    """A held control: "Down" on press, "Up" on release."""
+    if not TOUCH:
+        return {}
+    return {"on_press": [binding(PLAYER, method, "Down")], "on_release": [binding(PLAYER, method, "Up")]}
+
+
+def tap(method, arg=None):
+    return {"on_press": [binding(PLAYER, method, arg)]} if TOUCH else {}
+
+
+# ----- on-screen controls -------------------------------------------------------------------
+# Round glass buttons, as a thumb sees them: dark translucent discs with a light icon; fire is
+# the big warm one.
+GLASS = "#0d130d99"
+GLASS_RING = "#f4f1e8"
+
+
+def round_button(name, anchor, pos, size, icon, label=None, color=GLASS, icon_color=TEXT, active=True, **bind):
+    kids = [node("Ring", [stretch(), image("#f4f1e855", "ring", thickness=3)])]
+    if label:
+        kids.append(node("Caption", [rect((0.5, 0), pos=(0, -14), size=(size + 40, 26)), text(label, 18, TEXT_DIM)]))
+    return button(name, rect(anchor, pos=pos, size=(size, size)), icon=icon, color=color, label_color=icon_color,
+                  sprite="circle", active=active, children=kids, **bind)
+
+
+def move_pad():
+    """The four direction buttons under the left thumb."""
+    s, gap = 104, 100
+    dirs = [("Forward", (0, gap), "arrowUp", "moveForward"), ("Back", (0, -gap), "arrowDown", "moveBackWards"),
+            ("Left", (-gap, 0), "arrowLeft", "moveLeft"), ("Right", (gap, 0), "arrowRight", "moveRight")]
+    kids = [node("Hub", [rect(size=(70, 70)), image("#0d130d55", "circle")])]
+    for n, p, icon, method in dirs:
+        kids.append(button(n, rect(pos=p, size=(s, s)), icon=icon, color=GLASS, label_color=TEXT, sprite="roundedRect",
+                           radius=26, **held(method)))
+    return node("Move Pad", [rect((0, 0), pos=(200, 200), size=(320, 320))], kids)
+
+
+def joystick():
+    return node("Joystick", [rect((0, 0), pos=(200, 200), size=(260, 260)), image("#0d130d66", "circle", raycast=True),
+                             {"type": "Joystick", "knob": {"path": f"{CTL}/Joystick/Knob", "component": "RectTransform"}}],
+                [node("Knob", [rect(size=(110, 110)), image("#f4f1e8aa", "circle")])])
+
+
+def zoom_slider():
+    """The sniper's zoom lever: a vertical track on the left edge; the handle slides up to zoom in."""
+    return node("Zoom Slider", [rect((0, 0.5), pos=(70, 60), size=(64, 330))], [
+        node("Track", [rect(size=(18, 300)), image("#0d130dbb", "roundedRect", radius=9, raycast=True),
+                       {"type": "Slider", "minValue": 0, "maxValue": 1, "value": 0, "direction": "bottomToTop",
+                        "fillRect": "./Fill", "handleRect": "./Handle"}], [
+            node("Fill", [stretch(), image(ACCENT, "roundedRect", radius=9)]),
+            node("Handle", [rect(size=(60, 60)), image(TEXT, "circle", raycast=True)], [
+                node("Icon", [stretch(14), image("#1b1b14", "zoom", preserveAspect=True)])]),
+        ]),
+        node("Plus", [rect((0.5, 1), pos=(0, 24), size=(40, 40)), image(TEXT, "plus", preserveAspect=True)]),
+        node("Minus", [rect((0.5, 0), pos=(0, -24), size=(40, 40)), image(TEXT, "minus", preserveAspect=True)]),
+    ])
+
+
+def countdown():
+    return node("Countdown", [rect((0.5, 1), pos=(0, -120), size=(220, 64)), image("#0d130daa", "roundedRect", radius=20)], [
+        node("Clock", [rect((0, 0.5), pos=(34, 0), size=(36, 36)), image(ACCENT, "info", preserveAspect=True)]),
+        node("Time", [rect(pos=(18, 0), size=(160, 56)), text("0 : 00", 34, TEXT, bold=True)]),
+    ])
+
+
+def controls():
+    """fpControls, by index (docs/controls.md has the table)."""
+    BR, BL, TR, TL = (1, 0), (0, 0), (1, 1), (0, 1)
+    entries = [
+        joystick(),                                                                                    # 0
+        move_pad(),                                                                                    # 1
+        button("Fire", rect(BR, pos=(-170, 175), size=(190, 190)), icon="fire", color="#d9523bdd", label_color=TEXT,
+               sprite="circle", children=[node("Ring", [stretch(), image("#ffffff66", "ring", thickness=4)])],
+               **held("fireWeapon")),                                                                  # 2
+        round_button("Reload", BR, (-120, 380), 96, "reload", **tap("reloadGun")),                     # 3
+        round_button("Sprint", BL, (200, 420), 92, "sprint", **held("sprintState")),                   # 4
+        zoom_slider(),                                                                                 # 5
+        button("Move Forward", rect((0.5, 0), pos=(0, 150), size=(300, 110)), "MOVE", icon=None,
+               color=ACCENT, size=40, radius=40,
+               children=[node("Arrow", [rect((0, 0.5), pos=(50, 0), size=(56, 56)),
+                                        image("#1b1b14", "arrowUp", preserveAspect=True)])],
+               **({"on_press": [binding(PLAYER, "moveForward", "Down")]} if TOUCH else {})),           # 6
+        round_button("Stance", BR, (-520, 230), 88, "prone", **tap("changePlayer_State")),             # 7
+        round_button("Grenade", BR, (-390, 80), 96, "grenade", **tap("throwGernade")),                 # 8
+        round_button("Crouch", BR, (-520, 80), 96, "crouch",
+                     **({"on_press": [binding(PLAYER, "crouchButton_StateDown")],
+                         "on_release": [binding(PLAYER, "crouchButton_StateUP")]} if TOUCH else {})),   # 9
+        round_button("Jump", BR, (-360, 230), 104, "jump", **held("jumpButton_State")),                # 10
+        round_button("Zoom", BR, (-265, 370), 96, "zoom", **tap("zoomWeapon")),                        # 11
+        countdown(),                                                                                   # 12
+        round_button("Weapon Switch", BR, (-120, 510), 96, "weaponSwitch", **tap("changeWeapon")),     # 13
+        round_button("Left Fire", BL, (110, 470), 100, "fire", color="#d9523b99", **held("fireWeapon")),  # 14
+        node("Pause", [rect(TR, pos=(-70, -62), size=(84, 84))], [
+            button("Pause Button", stretch(), icon="pause", on_click=hud_call("PauseButtonClicked"), color=PANEL,
+                   label_color=TEXT, sprite="circle")]),                                               # 15
+        node("Objective", [rect(TR, pos=(-170, -62), size=(84, 84))], [
+            button("Objective Button", stretch(), icon="info", on_press=hud_call("ObjectiveDown"),
+                   on_release=hud_call("ObjectiveUp"), color=PANEL, label_color=ACCENT, sprite="circle")]),  # 16
+        node("Crosshair", [rect(size=(72, 72)), image("#ffffffd9", "crosshair")]),                   # 17
+    ]
+    # The look area goes first so that every button lies above it.
+    look = node("Look Area", [rect((0.5, 0), (1, 1), (0, 0), (0, 0)), image("#00000000", raycast=True)] +
+                ([{"type": "RQFPSTouchesHandler"}] if TOUCH else []))
+    return look, entries
+
+
+def readouts():
+    health = node("Health", [rect((0, 1), pos=(40, -50), size=(330, 48), pivot=(0, 0.5)),
+                             image("#0d130dbb", "roundedRect", radius=24)], [
+        node("Heart", [rect((0, 0.5), pos=(30, 0), size=(34, 34)), image("#e5533d", "heart", preserveAspect=True)]),
+        node("Bar", [rect((0, 0.5), pos=(58, 0), size=(250, 18), pivot=(0, 0.5)),
+                     image("#00000088", "roundedRect", radius=9)], [
+            node("Fill", [stretch(), image("#5fae4e", "roundedRect", radius=9, fillMethod="horizontal",
+                                           fillAmount=1)])]),
+    ])
+    kills = node("Kills", [rect((0, 1), pos=(40, -110), size=(190, 52), pivot=(0, 0.5)),
+                           image("#0d130dbb", "roundedRect", radius=24)], [
+        node("Icon", [rect((0, 0.5), pos=(32, 0), size=(36, 36)), image(DANGER, "enemyCrosshair", preserveAspect=True)]),
+        node("Count", [rect((0, 0.5), pos=(118, 0), size=(120, 48)), text("0/0", 32, TEXT, bold=True)]),
+    ])
+    magazine = node("Magazine", [rect((1, 0), pos=(-290, 510), size=(190, 56)),
+                                 image("#0d130dbb", "roundedRect", radius=24)], [
+        node("Icon", [rect((0, 0.5), pos=(30, 0), size=(30, 30)), image(ACCENT, "reload", preserveAspect=True)]),
+        node("Count", [rect((0, 0.5), pos=(110, 0), size=(130, 48)), text("0/0", 32, TEXT, bold=True)]),
+    ])
+    return health, kills, magazine
+
+
+def warning_bar():
+    # The bar rests at its anchor; its leaving clip lifts it off the top of the screen.
+    return node("Warning Bar", [rect((0.5, 0.8), size=(760, 76)), image("#d9523bee", "roundedRect", radius=22),
+                                {"type": "Animation", "clips": ["GoWarningBar"], "clip": "GoWarningBar",
+                                 "playAutomatically": False}], [
+        node("Icon", [rect((0, 0.5), pos=(48, 0), size=(44, 44)), image(TEXT, "info", preserveAspect=True)]),
+        node("Text", [rect(pos=(24, 0), size=(660, 64)), text("", 32, TEXT, bold=True)]),
+    ], active=False)
+
+
+def next_position_sign():
+    return node("Go To Next Position", [rect((0.5, 0.5), pos=(0, 170), size=(620, 90)),
+                                        image("#1f2a1fdd", "roundedRect", radius=28)], [
+        node("Arrow", [rect((0, 0.5), pos=(55, 0), size=(52, 52)), image(ACCENT, "arrowUp", preserveAspect=True)]),
+        node("Text", [rect(pos=(30, 0), size=(520, 70)), text("MOVE TO THE NEXT POSITION", 32, TEXT, bold=True)]),
+    ], active=False)
+
+
+def touch_hint():
+    return node("Touch Hint", [rect((0.75, 0.5), pos=(0, -40), size=(260, 60))], [
+        node("Text", [stretch(), text("Drag here to look around", 22, "#f4f1e8aa", outline=False)]),
+    ])
+
+
+def sniper_scope():
+    return node("Sniper Scope", [stretch()], [
+        node("Mask", [stretch(), image("#000000", "circleHole")]),
+        node("Reticle", [rect(size=(700, 700)), image("#000000e6", "scope", preserveAspect=True)]),
+    ], active=False)
+
+
+# ----- dialogs ------------------------------------------------------------------------------
+
+def shade(name, children, color="#000000a6", active=False):
+    return node(name, [stretch(), image(color, raycast=True)], children, active=active)
+
+
+def card(title, title_color, size, children, icon=None):
+    head = [node("Ribbon", [rect((0.5, 1), pos=(0, 0), size=(size[0] - 80, 86), pivot=(0.5, 0.5)),
+                            image(title_color, "roundedRect", radius=30)], [
+        node("Title", [stretch(), text(title, 42, "#1b1b14" if title_color == ACCENT else TEXT, bold=True,
+                                       outline=False)])])]
+    if icon:
+        head.append(node("Badge", [rect((0.5, 1), pos=(0, 86), size=(96, 96)), image(title_color, "circle")], [
+            node("Icon", [stretch(20), image(TEXT, icon, preserveAspect=True)])]))
+    return panel("Card", rect(size=size), head + children, color=PANEL, radius=34)
+
+
+def wide_button(name, pos, label, icon, method, color=ACCENT, label_color="#1b1b14", w=230):
+    return button(name, rect((0.5, 0), pos=pos, size=(w, 86)), label, on_click=hud_call(method), color=color,
+                  label_color=label_color, size=30, radius=28,
+                  children=[node("Icon", [rect((0, 0.5), pos=(40, 0), size=(40, 40)),
+                                          image(label_color, icon, preserveAspect=True)])])
+
+
+def objective_dialog():
+    return shade("Objective Dialog", [card("OBJECTIVE", ACCENT, (760, 400), [
+        node("Text", [rect(pos=(0, 30), size=(660, 170)), text("", 34, TEXT, wrap=True, bold=True)]),
+        button("OK Button", rect((0.5, 0), pos=(0, 70), size=(240, 86)), "OK", on_click=hud_call("OkButtonClicked"),
+               size=40, radius=28),
+    ], icon="info")])
+
+
+def pause_dialog():
+    return shade("Pause Dialog", [card("PAUSED", ACCENT, (700, 440), [
+        wide_button("Resume", (0, 250), "RESUME", "play", "ResumeButtonClicked", w=420),
+        wide_button("Restart", (-115, 140), "RESTART", "restart", "RestartButtonClicked", PANEL_LIGHT, TEXT),
+        wide_button("Home", (125, 140), "HOME", "home", "HomeButtonClicked", PANEL_LIGHT, TEXT),
+        button("Settings", rect((0.5, 0), pos=(0, 45), size=(70, 70)), icon="settings",
+               on_click=hud_call("SettingsButtonClicked"), color=PANEL_LIGHT, label_color=TEXT, sprite="circle"),
+    ])])
+
+
+def resume_text():
+    # The countdown's steps wait at the paused time scale, so its pop plays in real time.
+    return node("Resume Text", [rect(size=(500, 260)), text("", 180, ACCENT, bold=True, outlineWidth=4),
+                                {"type": "Animation", "clips": ["notEnoughCoins"], "clip": "notEnoughCoins",
+                                 "playAutomatically": False, "updateMode": "UnscaledTime"}], active=False)
+
+
+def volume_slider(name, y, label, method, value):
+    return node(name, [rect(pos=(0, y), size=(520, 70))], [
+        node("Label", [rect((0, 0.5), pos=(0, 0), size=(160, 60), pivot=(0, 0.5)),
+                       text(label, 28, TEXT, "middleLeft", bold=True)]),
+        node("Track", [rect((0, 0.5), pos=(170, 0), size=(340, 16), pivot=(0, 0.5)),
+                       image("#00000066", "roundedRect", radius=8),
+                       {"type": "Slider", "minValue": 0, "maxValue": 1, "value": value,
+                        "fillRect": "./Fill", "handleRect": "./Handle",
+                        "onValueChanged": [binding(SM, method)]}], [
+            node("Fill", [stretch(), image(ACCENT, "roundedRect", radius=8)]),
+            node("Handle", [rect(size=(44, 44)), image(TEXT, "circle", raycast=True)]),
+        ]),
+    ])
+
+
+def settings_dialog():
+    d = shade("Settings", [panel("Card", rect(size=(640, 380)), [
+        node("Heading", [rect((0.5, 1), pos=(0, -50), size=(500, 60)), text("SETTINGS", 40, ACCENT, bold=True)]),
+        volume_slider("Music", 40, "Music", "MusicValueChanged", 0.4),
+        volume_slider("Effects", -50, "Effects", "SoundValueChanged", 0.8),
+        button("Close", rect((1, 1), pos=(-30, -30), size=(70, 70)), icon="close",
+               on_click=[binding(SM, "PlayButtonClickedSound"), binding("Canvas/Settings", "HideIt")],
+               color=DANGER, label_color=TEXT, sprite="circle"),
+    ])])
+    d["components"].append({"type": "Hide"})
+    return d
+
+
+def complete_dialog():
+    stars = [node(f"Star {i}", [rect(pos=(x, 70), size=(s, s)), image(ACCENT, "star", preserveAspect=True)])
+             for i, (x, s) in enumerate([(-110, 80), (0, 104), (110, 80)])]
+    return shade("Complete Dialog", [card("MISSION COMPLETE", GOOD, (780, 470), stars + [
+        node("Praise", [rect(pos=(0, -20), size=(700, 60)), text("", 36, TEXT, bold=True)]),
+        node("Reward", [rect(pos=(0, -85), size=(420, 60)), image("#00000055", "roundedRect", radius=24)], [
+            node("Coin", [rect((0, 0.5), pos=(40, 0), size=(44, 44)), image(ACCENT, "coin", preserveAspect=True)]),
+            node("Text", [rect(pos=(26, 0), size=(330, 50)), text("COINS ADDED TO YOUR BANK", 24, ACCENT, bold=True)]),
+        ]),
+        wide_button("Next", (0, 62), "NEXT", "next", "NextButtonClicked", w=260),
+        button("Restart", rect((0.5, 0), pos=(-230, 62), size=(86, 86)), icon="restart",
+               on_click=hud_call("RestartButtonClicked"), color=PANEL_LIGHT, label_color=TEXT, sprite="circle"),
+        button("Home", rect((0.5, 0), pos=(230, 62), size=(86, 86)), icon="home",
+               on_click=hud_call("HomeButtonClicked"), color=PANEL_LIGHT, label_color=TEXT, sprite="circle"),
+    ], icon="check")], color="#000000b8")
+
+
+def fail_dialog():
+    return shade("Fail Dialog", [card("MISSION FAILED", DANGER, (760, 420), [
+        node("Reason", [rect(pos=(0, 40), size=(660, 150)), text("", 34, TEXT, wrap=True, bold=True)]),
+        wide_button("Restart", (-135, 65), "RESTART", "restart", "RestartButtonClicked", w=250),
+        wide_button("Home", (135, 65), "HOME", "home", "HomeButtonClicked", PANEL_LIGHT, TEXT, w=250),
+    ], icon="close")], color="#2a0a06b8")
+
+
+def cut_scene():
+    # Letterbox bars and a subtitle strip over the scene; the mission cut scene types its lines.
+    return node("Cut Scene", [stretch()], [
+        node("Top Bar", [rect((0, 1), (1, 1), (0, 0), (0, 90), pivot=(0.5, 1)), image("#000000")]),
+        node("Bottom Bar", [rect((0, 0), (1, 0), (0, 0), (0, 170), pivot=(0.5, 0)), image("#000000")]),
+        node("Subtitle", [rect((0.5, 0), pos=(0, 85), size=(1000, 120)), text("", 32, TEXT, wrap=True, bold=True)]),
+        button("Skip", rect((1, 1), pos=(-110, -45), size=(170, 64)), "SKIP", on_click=hud_call("SkipCutScene"),
+               color=PANEL_LIGHT, label_color=TEXT, size=28, radius=22,
+               children=[node("Icon", [rect((1, 0.5), pos=(-30, 0), size=(28, 28)),
+                                       image(TEXT, "skip", preserveAspect=True)])]),
+    ], active=False)
+
+
+def loading_panel():
+    return node("Loading", [stretch(), image("#0d130ded", raycast=True), {"type": "LaunchScene"}], [
+        node("Text", [rect(pos=(0, 0), size=(800, 120)), text("LOADING...", 60, ACCENT, bold=True)]),
+        node("Tip", [rect((0.5, 0), pos=(0, 80), size=(1000, 60)),
+                     text("Tip: the objective button shows your orders at any time.", 26, TEXT_DIM)]),
+    ], active=False)
+
+
+def hud():
+    look, entries = controls()
+    health, kills, magazine = readouts()
+    paths = [f"{CTL}/{e['name']}" for e in entries]
+    comp = {"type": "HUD",
+            "sniperBG": "Canvas/Sniper Scope",
+            "objDialogue": "Canvas/Objective Dialog",
+            "objText": {"path": "Canvas/Objective Dialog/Card/Text", "component": "Text"},
+            "okButton": "Canvas/Objective Dialog/Card/OK Button",
+            "pauseDialogue": "Canvas/Pause Dialog",
+            "settingsDialog": "Canvas/Settings",
+            "resumeText": "Canvas/Resume Text",
+            "levelFailDialogue": "Canvas/Fail Dialog",
+            "levelFailText": {"path": "Canvas/Fail Dialog/Card/Reason", "component": "Text"},
+            "levelCompleteDialogue": "Canvas/Complete Dialog",
+            "levelCompText": {"path": "Canvas/Complete Dialog/Card/Praise", "component": "Text"},
+            "cutSceneDialogue": "Canvas/Cut Scene",
+            "cutSceneTxt": {"path": "Canvas/Cut Scene/Subtitle", "component": "Text"},
+            "fadeOutSheet": "Canvas/Fade Sheet",
+            "loading": "Canvas/Loading",
+            "goToNextPosition": f"{HUD}/Go To Next Position",
+            "touchSprite": f"{HUD}/Touch Hint",
+            "fpControls": paths[:15] + [paths[15], paths[16], paths[17], f"{CTL}/Look Area"],
+            "extraControls": [],
+            "healthFiller": {"path": f"{HUD}/Health/Bar/Fill", "component": "Image"},
+            "criminalCountText": {"path": f"{HUD}/Kills/Count", "component": "Text"},
+            "bulletCountText": {"path": f"{HUD}/Magazine/Count", "component": "Text"},
+            "timeText": {"path": f"{CTL}/Countdown/Time", "component": "Text"},
+            "warningBar": f"{HUD}/Warning Bar",
+            "warningText": {"path": f"{HUD}/Warning Bar/Text", "component": "Text"},
+            "soundManager": {"path": SM, "component": "SoundManager"},
+            "gameManager": {"path": GM_PATH, "component": "GameManager"}}
+    return node("HUD", [stretch(), comp], [
+        node("Damage Flash", [stretch(), image("#c0201800")]),
+        node("Controls", [stretch()], [look] + entries),
+        health, kills, magazine,
+        touch_hint(), next_position_sign(), warning_bar(),
+    ])
+
+
+# ----- the world side -----------------------------------------------------------------------
+
+def player_rig():
+    player_comps = [{"type": "CharacterMotor"}, {"type": INPUT_TYPE}, {"type": "PlayerMotor",
+                    "footstepSource": {"path": f"{PLAYER}/Footsteps", "component": "AudioSource"}},
+                    {"type": "PlayerCharacter", "weaponObj": WEAPONS, "hudObject": HUD,
+                     "reticle": {"path": f"{CTL}/Crosshair", "component": "Image"},
+                     "damageFlash": {"path": f"{HUD}/Damage Flash", "component": "Image"},
+                     "look": {"path": LOOK, "component": "LookController"}},
+                    {"type": "AimingRig", "mainCamera": {"path": CAM, "component": "Camera"},
+                     "weaponCamera": {"path": f"{CAM}/Weapon Camera", "component": "Camera"}, "weaponObj": WEAPONS}]
+    if TOUCH:
+        player_comps[1].update({"uiHandler": {"path": HUD, "component": "HUD"},
+                                "weaponCam": {"path": f"{CAM}/Weapon Camera", "component": "Camera"},
+                                "joystickValue": {"path": f"{CTL}/Joystick", "component": "Joystick"}})
+    rig_comps = [{"type": "LookController", "playerObj": PLAYER}]
+    if TOUCH:
+        rig_comps.append({"type": "TouchScriptVela",
+                          "playerCharacter": {"path": PLAYER, "component": "PlayerCharacter"}})
+    return node(RIG, None, [
+        node("Player", player_comps, [
+            node("Footsteps", [{"type": "AudioSource", "clip": "step_grass_1", "playOnAwake": False, "spatialBlend": 0,
+                                "volume": 0.6}])],
+             tag="Player", layer=8, position=levels.spawn(0)),
+        node("Camera Rig", rig_comps, [
+            node("Main Camera", [
+                # Everything but the first-person weapon models, which the weapon camera draws on top.
+                {"type": "Camera", "fieldOfView": 65, "nearClipPlane": 0.1, "farClipPlane": 400,
+                 "cullingMask": 2147483647, "depth": 0},
+                {"type": "FpsCameraView", "playerObj": PLAYER, "weaponObj": WEAPONS},
+                {"type": "HeadBob", "cameraView": {"path": CAM, "component": "FpsCameraView"}},
+                {"type": "AudioListener"}], [
+                node("Weapon Camera", [{"type": "Camera", "fieldOfView": 50, "nearClipPlane": 0.03, "farClipPlane": 10,
+                                        "clearFlags": "Depth", "cullingMask": 2147483648, "depth": 1}]),
+                node("Weapons", [{"type": "PlayerWeaponSet", "buildDefaultWeapons": True, "firstWeapon": 1,
+                                  "playerObj": PLAYER, "aimCamera": CAM, "hudObject": HUD,
+                                  "audio": {"path": WEAPONS, "component": "AudioSource"}},
+                                 {"type": "AudioSource", "playOnAwake": False, "spatialBlend": 0}]),
+            ], tag="MainCamera"),
+        ], position=levels.spawn(0)),
+    ])
+
+
+def sound_manager():
+    src = lambda name, clip, loop=False: audio(name, clip, loop)
+    fields = {"gp1": "Gameplay 1", "gp2": "Gameplay 2", "gp3": "Gameplay 3", "buttonClicked": "Click",
+              "levelComplete": "Level Complete", "levelFail": "Level Fail", "coinSound": "Coin",
+              "dialogueSound": "Dialog", "applePick": "Apple Pick", "meatPick": "Meat Pick", "jump": "Jump"}
+    comp = {"type": "SoundManager"}
+    comp.update({k: {"path": f"{SM}/{v}", "component": "AudioSource"} for k, v in fields.items()})
+    return node(SM, [comp], [
+        src("Gameplay 1", "music_gameplay_1", True), src("Gameplay 2", "music_gameplay_2", True),
+        src("Gameplay 3", "music_gameplay_3", True),
+        src("Click", "button_click"), src("Level Complete", "level_complete"), src("Level Fail", "level_fail"),
+        src("Coin", "coin"), src("Dialog", "dialog_whoosh"), src("Apple Pick", "apple_pick"),
+        src("Meat Pick", "meat_pick"), src("Jump", "jump"),
+    ])
+
+
+def game_manager():
+    return node(GM_PATH, [{"type": "GameManager",
+        "firstPersonData": RIG, "fpsPlayer": PLAYER, "fpsCamera": CAM,
+        "firstPersonPositions": "First Person Positions", "levelObject": "Levels",
+        "dayMat": "Day", "rainAndSnowMat": "Overcast",
+        "faderTemplate": {"template": "Fader"},
+        "uiHandlerScript": {"path": HUD, "component": "HUD"},
+        "soundManager": {"path": SM, "component": "SoundManager"},
+        "gunHandler": {"path": WEAPONS, "component": "PlayerWeaponSet"},
+        "inputControlsHandler": INPUT,
+        "mainCam": CAM}], tag="GameManager")
+
+
+def main():
+    spawns = node("First Person Positions", None, [
+        node(f"Spawn {i}", position=levels.spawn(i)) for i in range(10)])
+    doc = {
+        "statics": {"RenderSettings": {"skybox": "Day", "fog": True, "fogMode": "ExponentialSquared",
+                                       "fogDensity": 0.006, "fogColor": "#c4d3df"}},
+        "templates": {"Fader": {"name": "Fader", "components": [
+            {"type": "SceneFader", "fadeColor": [0, 0, 0, 1], "fadeLength": 100, "fadeIn": True,
+             "destroyWhenClear": False}]}},
+        "objects": [
+            game_manager(),
+            {"include": "levels/island.json"},
+            spawns,
+            node("Levels", None, [{"include": f"levels/level{i}.json"} for i in range(10)]),
+            player_rig(),
+            node("NPC Manager", [{"type": "NpcRoster", "playerObj": PLAYER}] if NPCS else None),
+            sound_manager(),
+            canvas("Canvas", [
+                sniper_scope(),
+                hud(),
+                objective_dialog(), pause_dialog(), resume_text(), settings_dialog(),
+                complete_dialog(), fail_dialog(), cut_scene(),
+                node("Fade Sheet", [stretch(), image("#000000")], active=False),
+                loading_panel(),
+            ]),
+        ],
+    }
+    save("scenes/GamePlay.json", doc,
+         comment="The gameplay scene: every mission side by side, the player rig, the in-level interface and "
+                 "the sound. Written by tools/scenes/gameplay.py.")
+
+
+if __name__ == "__main__":
+    levels.main()
+    main()

@@ -1,0 +1,318 @@
+"""Writes assets/levels/level0.json .. level9.json: the ten missions' level objects.
+
+Each level sits on its own patch of the island, on a flat pad of packed ground that covers the
+island's rolling terrain (the terrain is scenery only: the pads carry the colliders the player
+walks on and the navmesh bakes from). The gameplay scene (gameplay.py) takes the spawn markers
+from SPAWNS below, so the two files always agree.
+
+Run: python3 tools/scenes/levels.py
+"""
+import math
+
+from scenegen import *
+
+# Layers the shooter cares about (see src/platform/fps/damage.h).
+GROUND, COVER, VOLUME, BREAKABLE, STRUCTURE, FOLIAGE = 10, 11, 15, 19, 20, 17
+GM = {"path": "GameManager", "component": "GameManager"}
+
+# ----- the island's terrain, so the pads sit on it -------------------------------------------
+
+_COLS, _CELL, _HILLS, _ORIGIN = 64, 4.0, 9.0, -128.0
+
+
+def _grid_height(x, z):
+    px, pz = x * _CELL, z * _CELL
+    n = (0.55 * math.sin(px * 0.045 + 0.7) * math.cos(pz * 0.038 + 0.3) + 0.3 * math.sin(px * 0.11 + pz * 0.07) +
+         0.15 * math.cos(pz * 0.19 - px * 0.05))
+    w = _COLS * _CELL
+    cx, cz = (px / w - 0.5) * 2, (pz / w - 0.5) * 2
+    edge = min(max(math.sqrt(cx * cx + cz * cz), 0.0), 1.0)
+    return _HILLS * (0.5 + 0.5 * n) * edge
+
+
+def terrain_height(wx, wz):
+    """Height of the island's terrain at a world point (bilinear between grid points)."""
+    gx, gz = (wx - _ORIGIN) / _CELL, (wz - _ORIGIN) / _CELL
+    x0, z0 = int(math.floor(gx)), int(math.floor(gz))
+    fx, fz = gx - x0, gz - z0
+    h00, h10 = _grid_height(x0, z0), _grid_height(x0 + 1, z0)
+    h01, h11 = _grid_height(x0, z0 + 1), _grid_height(x0 + 1, z0 + 1)
+    return (h00 * (1 - fx) + h10 * fx) * (1 - fz) + (h01 * (1 - fx) + h11 * fx) * fz
+
+
+def terrain_span(cx, cz, hw, hl):
+    hs = [terrain_height(cx + x, cz + z) for x in range(int(-hw), int(hw) + 1, 2)
+          for z in range(int(-hl), int(hl) + 1, 2)]
+    return min(hs), max(hs)
+
+
+# ----- building blocks ------------------------------------------------------------------------
+
+def lit(color):
+    return {"shader": "Lit", "color": color}
+
+
+def block(name, pos, size, color, layer=None, collider=True, static=True, rotation=None, mesh="box", **kw):
+    comps = [{"type": "MeshRenderer", "mesh": mesh, "material": lit(color), "isStatic": static, "size": list(size)}]
+    if collider:
+        comps.append({"type": "BoxCollider", "size": list(size)})
+    o = {"name": name, "position": list(pos)}
+    if rotation:
+        o["rotation"] = list(rotation)
+    if layer is not None:
+        o["layer"] = layer
+    o["components"] = comps
+    o.update(kw)
+    return o
+
+
+def shape(name, mesh, pos, color, rotation=None, **dims):
+    c = {"type": "MeshRenderer", "mesh": mesh, "material": lit(color), "isStatic": False}
+    c.update(dims)
+    o = {"name": name, "position": list(pos), "components": [c]}
+    if rotation:
+        o["rotation"] = list(rotation)
+    return o
+
+
+def trigger(name, pos, size, components, layer=VOLUME, **kw):
+    return {"name": name, "layer": layer, "position": list(pos),
+            "components": [{"type": "BoxCollider", "isTrigger": True, "size": list(size)}] + components, **kw}
+
+
+def pad(name, hw, hl, top_drop, color):
+    """The level's ground: a slab whose top is at the level's origin, reaching down below the
+    lowest terrain under it so no gap shows at the edges."""
+    thick = top_drop + 0.6
+    return block(name, (0, -thick / 2, 0), (2 * hw, thick, 2 * hl), color, layer=GROUND)
+
+
+def fence(hw, hl, gaps=()):
+    """Wooden rails around a pad (a low wall to the player: the motor cannot jump 1.1 m)."""
+    parts = []
+    wood = "#7a5a3a"
+    for i, (pos, size) in enumerate([((0, 0.55, -hl), (2 * hw, 1.1, 0.15)), ((0, 0.55, hl), (2 * hw, 1.1, 0.15)),
+                                     ((-hw, 0.55, 0), (0.15, 1.1, 2 * hl)), ((hw, 0.55, 0), (0.15, 1.1, 2 * hl))]):
+        parts.append(block(f"Rail {i + 1}", pos, size, wood, layer=STRUCTURE))
+    for i, z in enumerate(range(int(-hl), int(hl) + 1, 4)):
+        for side in (-1, 1):
+            parts.append(shape(f"Post {i + 1}{'LR'[side > 0]}", "box", (side * hw, 0.7, z), "#5e4329",
+                               size=[0.22, 1.4, 0.22]))
+    return {"name": "Fence", "children": parts}
+
+
+def sandbags(name, pos, length, height=0.9, rotation=None):
+    """A low wall of sandbags: cover to crouch behind and shoot over."""
+    rows = []
+    n = max(1, int(length / 0.7))
+    for r in range(3):
+        y = 0.15 + r * 0.3
+        if y > height:
+            break
+        for i in range(n - (r % 2)):
+            x = -length / 2 + 0.35 + i * (length / n) + (0.35 * (r % 2))
+            rows.append(shape(f"Bag {r}-{i}", "capsule", (x, y, 0), "#b3a072" if (i + r) % 2 else "#a69366",
+                              rotation=(0, 0, 90), radius=0.17, height=0.72, segments=6))
+    o = {"name": name, "layer": COVER, "position": list(pos),
+         "components": [{"type": "BoxCollider", "center": [0, height / 2, 0], "size": [length, height, 0.5]}],
+         "children": rows}
+    if rotation:
+        o["rotation"] = list(rotation)
+    return o
+
+
+def crate(name, pos, s=1.0, rotation=None):
+    o = block(name, (pos[0], pos[1] + s / 2, pos[2]), (s, s, s), "#9a7444", layer=COVER, rotation=rotation)
+    o["children"] = [shape("Band", "box", (0, 0, 0), "#6e5230", size=[s + 0.02, 0.12, s + 0.02])]
+    return o
+
+
+def figure(name, pos, friendly, hit_points=50):
+    """A cardboard figure on a stand: two pistol hits break one. Named "Enemy ..." it counts as a
+    kill, anything else as a friend."""
+    paint = "#3d6fb0" if friendly else "#7e2f25"
+    ring = "#f4f1e8" if friendly else "#f2b134"
+    return {"name": name, "layer": BREAKABLE, "position": list(pos), "components": [
+        {"type": "BoxCollider", "center": [0, 1.0, 0], "size": [0.9, 1.9, 0.2]},
+        {"type": "BreakableObject", "hitPoints": hit_points},
+        {"type": "ParticleEmitter", "preset": "dust", "emitOnEnable": False, "burstCount": 40},
+        {"type": "AudioSource", "clip": "break_wood", "playOnAwake": False, "spatialBlend": 1, "maxDistance": 60},
+    ], "children": [
+        shape("Stand", "box", (0, 0.05, 0.15), "#5e4329", size=[0.8, 0.1, 0.5]),
+        shape("Board", "box", (0, 1.0, 0), "#c9a877", size=[0.9, 1.9, 0.04]),
+        shape("Head", "sphere", (0, 1.62, -0.03), paint, radius=0.2, segments=10, rings=6),
+        shape("Torso", "box", (0, 1.05, -0.03), paint, size=[0.62, 0.78, 0.02]),
+        shape("Legs", "box", (0, 0.4, -0.03), paint, size=[0.42, 0.55, 0.02]),
+        shape("Ring", "cylinder", (0, 1.1, -0.05), ring, rotation=(90, 0, 0), radius=0.14, height=0.01, segments=12),
+    ]}
+
+
+def soldier_standin(name, pos, facing=180, active=False):
+    """An enemy soldier until the NPC soldiers take their place: it breaks like a figure (so its
+    death counts) and returns fire like the range's turret dummies."""
+    olive, skin, dark = "#4c5a33", "#c99a72", "#2f3824"
+    return {"name": name, "layer": BREAKABLE, "active": active, "position": list(pos), "rotation": [0, facing, 0],
+            "components": [
+        {"type": "BoxCollider", "center": [0, 0.9, 0], "size": [0.7, 1.8, 0.5]},
+        {"type": "BreakableObject", "hitPoints": 80},
+        {"type": "ParticleEmitter", "preset": "blood", "emitOnEnable": False, "burstCount": 30},
+        {"type": "TurretDummy", "head": "./Body", "range": 38, "damage": 4, "burstPause": 2.8, "spread": 3.5,
+         "hitPoints": 1000, "maxHitPoints": 1000},
+        {"type": "AudioSource", "clip": "shot_npc", "playOnAwake": False, "spatialBlend": 1, "maxDistance": 80},
+    ], "children": [
+        {"name": "Body", "position": [0, 0, 0], "children": [
+            shape("Legs", "box", (0, 0.45, 0), dark, size=[0.42, 0.9, 0.28]),
+            shape("Torso", "box", (0, 1.15, 0), olive, size=[0.55, 0.6, 0.32]),
+            shape("Head", "sphere", (0, 1.6, 0), skin, radius=0.15, segments=10, rings=6),
+            shape("Helmet", "sphere", (0, 1.68, 0), dark, radius=0.18, segments=10, rings=6),
+            shape("Rifle", "box", (0.22, 1.2, 0.35), "#262a28", size=[0.07, 0.09, 0.8]),
+        ]},
+    ]}
+
+
+def finish_area(pos, size=(6, 4)):
+    return {"name": "Finishing Area", "position": list(pos), "children": [
+        shape("Marking", "box", (0, 0.02, 0), "#e9e2c9", size=[size[0], 0.04, size[1]]),
+        shape("Inner", "box", (0, 0.03, 0), "#c9b98e", size=[size[0] - 0.4, 0.04, size[1] - 0.4]),
+        block("Flag Pole", (size[0] / 2 - 0.3, 2, size[1] / 2 - 0.3), (0.12, 4, 0.12), "#d8d8d8", layer=STRUCTURE),
+        shape("Flag", "box", (size[0] / 2 - 0.9, 3.6, size[1] / 2 - 0.3), "#c43a2a", size=[1.1, 0.7, 0.03]),
+    ]}
+
+
+# ----- the missions ---------------------------------------------------------------------------
+
+# Where each level sits on the island (pad centre) and its half sizes. Levels 0 and 1 use the
+# two clearings in the woods; the others have a small pad until their missions are built.
+PLACES = [(-8, -24, 8, 20), (-76, 46, 8, 20), (52, -60, 8, 8), (70, 12, 8, 8), (-60, -70, 8, 8),
+          (64, 64, 8, 8), (-84, -12, 8, 8), (-30, 84, 8, 8), (86, -30, 8, 8), (10, 86, 8, 8)]
+SPAWN_LOCAL = [(0, 0, -16), (0, 0, -17)] + [(0, 0, -5)] * 8
+EYE = 1.4  # the player's body centre above the ground at spawn
+
+
+def origin(level):
+    cx, cz, hw, hl = PLACES[level]
+    lo, hi = terrain_span(cx, cz, hw, hl)
+    top = round(hi + 0.08, 2)
+    return (cx, top, cz), round(top - lo, 2)
+
+
+def spawn(level):
+    """World position of a level's spawn marker."""
+    (x, y, z), _ = origin(level)
+    sx, sy, sz = SPAWN_LOCAL[level]
+    return [x + sx, round(y + sy + EYE, 2), z + sz]
+
+
+def level0():
+    (x, y, z), drop = origin(0)
+    hw, hl = PLACES[0][2:]
+    creek_z0, creek_z1 = 0.0, 4.0  # the creek crosses the course between the firing line and the targets
+    near_len = creek_z0 + hl
+    far_len = hl - creek_z1
+    water = "#2d6f8f"
+    return {"name": "Level 0", "position": [x, y, z], "children": [
+        {"name": "Ground", "children": [
+            block("Parade Ground", (0, -(drop + 0.6) / 2, -hl + near_len / 2), (2 * hw, drop + 0.6, near_len), "#b8a27a",
+                  layer=GROUND),
+            block("Target Field", (0, -(drop + 0.6) / 2, hl - far_len / 2), (2 * hw, drop + 0.6, far_len), "#8fae5c",
+                  layer=GROUND),
+            block("Creek Bed", (0, -1.6, (creek_z0 + creek_z1) / 2), (2 * hw, 0.4, creek_z1 - creek_z0), "#6d5b3e",
+                  layer=GROUND),
+            block("Footbridge", (0, -0.08, (creek_z0 + creek_z1) / 2), (1.6, 0.16, creek_z1 - creek_z0 + 0.6), "#8a6a44",
+                  layer=GROUND),
+            shape("Drill Line 1", "box", (0, 0.01, -12), "#f4f1e8", size=[2 * hw - 1, 0.02, 0.12]),
+            shape("Drill Line 2", "box", (0, 0.01, -8), "#f4f1e8", size=[2 * hw - 1, 0.02, 0.12]),
+        ]},
+        {"name": "Creek", "position": [0, 0, (creek_z0 + creek_z1) / 2], "children": [
+            {"name": "Water", "position": [0, -0.45, 0], "components": [
+                {"type": "MeshRenderer", "mesh": "plane", "material": {"shader": "Lit", "color": water},
+                 "isStatic": True, "size": [2 * hw, 0, creek_z1 - creek_z0]}]},
+            # Falling off the footbridge into the creek ends the drill.
+            trigger("Water Trigger", (0, -0.9, 0), (2 * hw, 0.8, creek_z1 - creek_z0 - 0.2),
+                    [{"type": "LevelOver", "gameManager": GM}]),
+        ]},
+        fence(hw, hl),
+        {"name": "Shooting Lane", "children": [
+            sandbags("Firing Line", (0, 0, -10), 7),
+            figure("Enemy Figure 1", (-3, 0, 12), friendly=False),
+            figure("Good Figure", (0.6, 0, 13.5), friendly=True),
+            figure("Enemy Figure 2", (3.6, 0, 15), friendly=False),
+        ]},
+        {"name": "Cover", "children": [
+            crate("Crate 1", (-6, 0, -4)), crate("Crate 2", (-6, 1.0, -4), 0.8, rotation=(0, 20, 0)),
+            crate("Crate 3", (5.8, 0, -2)),
+            sandbags("Sandbags Left", (-5, 0, 7), 3),
+            sandbags("Sandbags Right", (5, 0, 8), 3),
+            crate("Crate 4", (6, 0, 17), 1.2),
+        ]},
+        finish_area((-4, 0, 17.5)),
+        {"name": "Props", "children": [
+            block("Windsock Mast", (7.2, 2.5, -18.5), (0.14, 5, 0.14), "#d8d8d8", layer=STRUCTURE),
+            shape("Windsock", "cone", (6.6, 4.8, -18.5), "#e8762c", rotation=(0, 0, 90), radius=0.25, height=1.2,
+                  segments=8),
+            block("Ammo Table", (-6.5, 0.4, -15), (1.2, 0.8, 2.4), "#6e5230", layer=COVER),
+        ]},
+    ]}
+
+
+def level1():
+    (x, y, z), drop = origin(1)
+    hw, hl = PLACES[1][2:]
+    earth, top_h = "#7f8f4e", 2.0
+    # The three men come out one by one, four seconds apart, once the objective is read.
+    release = {"type": "EnemyActivationController", "gameManager": GM, "totalWave": 1, "DelayTime": 4,
+               "enemies": [f"./Enemies/Enemy Soldier {i}" for i in (1, 2, 3)]}
+    return {"name": "Level 1", "position": [x, y, z], "components": [release], "children": [
+        {"name": "Ground", "children": [
+            pad("Valley Floor", hw, hl, drop, "#8fae5c"),
+            block("Hill Top", (0, top_h / 2, -2), (2 * hw, top_h, 8), earth, layer=GROUND),
+            # The slope up from the assembly point, gentle enough to walk (about 17 degrees).
+            block("Slope", (0, top_h / 2 - 0.15, -9.4), (6, 0.3, 7.0), earth, layer=GROUND,
+                  rotation=(-16.6, 0, 0)),
+        ]},
+        fence(hw, hl),
+        {"name": "Sandbag Nest", "position": [0, top_h, 0], "children": [
+            sandbags("Front", (0, 0, 1.6), 4.2, height=1.0),
+            sandbags("Left", (-2.1, 0, 0.2), 2.8, height=1.0, rotation=(0, 90, 0)),
+            sandbags("Right", (2.1, 0, 0.2), 2.8, height=1.0, rotation=(0, 90, 0)),
+            crate("Ammo Box", (-1.4, 0, -0.6), 0.6),
+        ]},
+        # Stepping up into the nest warns that the men ahead are armed.
+        trigger("Gunfire Warning", (0, top_h + 1.2, -4.5), (5, 2.4, 1.5),
+                [{"type": "WarningAlert", "gameManager": GM, "currentAlert": 1}]),
+        {"name": "Enemies", "children": [
+            soldier_standin("Enemy Soldier 1", (-4.5, 0, 11)),
+            soldier_standin("Enemy Soldier 2", (3.5, 0, 14), facing=190),
+            soldier_standin("Enemy Soldier 3", (-0.5, 0, 17.5), facing=175),
+        ]},
+        {"name": "Range Cover", "children": [
+            crate("Crate 1", (-5.5, 0, 9), 1.1), crate("Crate 2", (4.5, 0, 12.5), 1.0, rotation=(0, 30, 0)),
+            sandbags("Berm", (0, 0, 16), 3.2),
+        ]},
+        # Behind the range: grenades and stray shots that fly past are cleared away.
+        trigger("Bullet Catcher", (0, 3, hl - 0.8), (2 * hw, 6, 1.0), [{"type": "BulletResolved"}]),
+        block("Backstop", (0, 1.5, hl - 0.2), (2 * hw, 3, 0.4), "#6d5b3e", layer=STRUCTURE),
+    ]}
+
+
+def placeholder(n):
+    (x, y, z), drop = origin(n)
+    hw, hl = PLACES[n][2:]
+    return {"name": f"Level {n}", "position": [x, y, z], "children": [
+        {"name": "Ground", "children": [pad("Spawn Area", hw, hl, drop, "#8fae5c")]},
+        fence(hw, hl),
+    ]}
+
+
+def main():
+    save("levels/level0.json", {"objects": [level0()]},
+         comment="Mission 1: the parade ground and training course. Written by tools/scenes/levels.py.")
+    save("levels/level1.json", {"objects": [level1()]},
+         comment="Mission 2: the hill outpost. Written by tools/scenes/levels.py.")
+    for n in range(2, 10):
+        save(f"levels/level{n}.json", {"objects": [placeholder(n)]},
+             comment=f"Mission {n + 1}: its spawn area; the mission is built later. Written by tools/scenes/levels.py.")
+
+
+if __name__ == "__main__":
+    main()
