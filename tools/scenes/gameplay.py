@@ -286,9 +286,9 @@ def complete_dialog():
              for i, (x, s) in enumerate([(-110, 80), (0, 104), (110, 80)])]
     return shade("Complete Dialog", [card("MISSION COMPLETE", GOOD, (780, 470), stars + [
         node("Praise", [rect(pos=(0, -20), size=(700, 60)), text("", 36, TEXT, bold=True)]),
-        node("Reward", [rect(pos=(0, -85), size=(420, 60)), image("#00000055", "roundedRect", radius=24)], [
+        node("Reward", [rect(pos=(0, -85), size=(500, 60)), image("#00000055", "roundedRect", radius=24)], [
             node("Coin", [rect((0, 0.5), pos=(40, 0), size=(44, 44)), image(ACCENT, "coin", preserveAspect=True)]),
-            node("Text", [rect(pos=(26, 0), size=(330, 50)), text("COINS ADDED TO YOUR BANK", 24, ACCENT, bold=True)]),
+            node("Text", [rect(pos=(26, 0), size=(420, 50)), text("COINS ADDED TO YOUR BANK", 24, ACCENT, bold=True)]),
         ]),
         wide_button("Next", (0, 62), "NEXT", "next", "NextButtonClicked", w=260),
         button("Restart", rect((0.5, 0), pos=(-230, 62), size=(86, 86)), icon="restart",

@@ -2,6 +2,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/reflection.h"
 #include "platform/core/scene.h"
 #include "platform/scene/scene_loader.h"
 
@@ -17,11 +18,16 @@ std::shared_ptr<AsyncOperation>& PendingOperation() {
   return op;
 }
 bool hookInstalled = false;
+[[maybe_unused]] const bool kConsoleFields = [] {
+  StaticTypeBuilder("SceneManager").Field("activeSceneName", &SceneManager::activeSceneName);
+  return true;
+}();
 
 void InstallHook() {
   if (hookInstalled) return;
   hookInstalled = true;
   Engine::Get().AddHook(Phase::SceneLoaded, [] {
+    if (Scene* s = Scene::Active()) SceneManager::activeSceneName = s->name();
     if (auto op = PendingOperation()) {
       op->isDone = true;
       op->progress = 1.f;
@@ -101,6 +107,7 @@ bool SceneManager::LoadSceneNow(const std::string& name, std::string& err) {
   auto scene = Build(name, err);
   if (!scene) return false;
   Engine::Get().SetActiveScene(std::move(scene));
+  if (Scene* s = Scene::Active()) activeSceneName = s->name();
   return true;
 }
 

@@ -33,6 +33,8 @@ class SceneManager {
   static bool LoadSceneNow(const std::string& name, std::string& err);
 
   static Scene* GetActiveScene();
+  // The active scene's name, for scripts (`until SceneManager.activeSceneName == "Menu" 10`).
+  static inline std::string activeSceneName;
   static bool changePending();
   static const std::string& lastError();
 };

@@ -38,7 +38,7 @@ void StopSettings() {
 }
 
 const char* kUsage =
-    "prefs get KEY | prefs set KEY int|float|string VALUE | prefs delete KEY | prefs clear | prefs save | "
+    "prefs get KEY | prefs expect KEY VALUE | prefs set KEY int|float|string VALUE | prefs delete KEY | prefs clear | prefs save | "
     "prefs list";
 
 bool Usage(std::string& out, const std::string& why) {
@@ -70,6 +70,19 @@ bool Prefs(const std::vector<std::string>& args, std::string& out) {
     if (args.size() != 2) return Usage(out, "get takes one key");
     std::string d = Settings::Describe(args[1]);
     out = d.empty() ? args[1] + " is not set" : args[1] + " = " + d;
+    return true;
+  }
+  if (sub == "expect") {
+    // prefs expect KEY VALUE: fails the script line unless the stored value reads VALUE ("150",
+    // "0.8", "text"); "unset" expects no value at all.
+    if (args.size() < 3) return Usage(out, "expect takes a key and a value");
+    std::string want = args[2];
+    for (size_t i = 3; i < args.size(); ++i) want += " " + args[i];
+    std::string d = Settings::Describe(args[1]);
+    std::string got = d.empty() ? "unset" : d.substr(0, d.rfind(" ("));
+    if (Settings::HasKey(args[1]) && got.size() >= 2 && got.front() == '"') got = Settings::GetString(args[1]);
+    out = args[1] + " = " + (d.empty() ? "unset" : d);
+    if (got != want) return out = "expected " + args[1] + " = " + want + ", got " + (d.empty() ? "unset" : d), false;
     return true;
   }
   if (sub == "set") {
