@@ -60,6 +60,9 @@ TEST_F(HazardsTest, BlastFallsOffWithDistanceAndWallsShield) {
   shot.amount = 100;
   shot.attacker = shooter;
   DeliverDamage(barrel->gameObject(), shot);
+  EXPECT_EQ(hidden->blows + spies[0]->blows, 0);  // the fuse is still burning
+  StepSeconds(barrel->fuseDelay + 0.05);
+  ASSERT_TRUE(barrel->exploded());
   for (size_t i = 0; i < spies.size(); ++i) {
     SCOPED_TRACE(rows[i].d);
     EXPECT_NEAR(spies[i]->total, rows[i].expect, 0.05f);

@@ -1,5 +1,6 @@
 #include "platform/fps/npc/hazards.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/core/game_object.h"
@@ -7,6 +8,7 @@
 #include "platform/core/time.h"
 #include "platform/fps/npc/npc_weapon.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/mesh_renderer.h"
 
@@ -118,6 +120,36 @@ void MineCharge::OnTriggerEnter(Collider& other) {
   if (layer != FpsLayers::kPlayer && layer != FpsLayers::kCharacter) return;
   KM_LOG(gameObject()->name << " set off by " << other.gameObject()->name);
   Trigger(nullptr, triggerDelay);
+}
+
+void MineCharge::FixedUpdate() {
+  if (!armed || triggered_) return;
+  Collider* v = volume_.get();
+  if (!v || !v->isActiveAndEnabled() || !v->isTrigger) {
+    v = nullptr;
+    for (auto& c : gameObject()->components()) {
+      if (c->IsDestroying() || !c->GetType().IsA(Collider::StaticType())) continue;
+      auto* col = static_cast<Collider*>(c.get());
+      if (col->isTrigger && col->isActiveAndEnabled()) {
+        v = col;
+        break;
+      }
+    }
+    volume_ = v;
+    if (!v) return;
+  }
+  Bounds b = v->bounds();
+  vec3 e = b.extents();
+  float r = std::max({e.x, e.y, e.z});
+  if (r <= 0) return;
+  Physics::OverlapSphere(b.center(), r, near_, LayerMask(1u << FpsLayers::kCharacter),
+                         QueryTriggerInteraction::Ignore);
+  for (Collider* c : near_) {
+    if (!c->bounds().Intersects(b)) continue;
+    KM_LOG(gameObject()->name << " set off by " << c->gameObject()->name);
+    Trigger(nullptr, triggerDelay);
+    return;
+  }
 }
 
 void MineCharge::ApplyDamage(float amount) {

@@ -2,6 +2,7 @@
 // Things in the level that take damage and react: explosive props (barrels, fuel drums), mine
 // charges, and fruit that drops from its tree when hit.
 #include <string>
+#include <vector>
 
 #include "platform/core/event.h"
 #include "platform/fps/damage.h"
@@ -48,12 +49,14 @@ class ExplosiveProp : public DamageReceiver {
 
 // A mine: goes off when the player or a soldier touches its trigger volume (after
 // `triggerDelay`), or when it is shot or caught in a blast. Put it on the object with the
-// trigger collider; a solid child collider lets bullets find it.
+// trigger collider; a solid child collider lets bullets find it. Soldiers walked by their
+// navigation agents carry no rigid body, so trigger entries never report them: each physics
+// step the armed mine also looks for soldier bodies inside its volume.
 class MineCharge : public DamageReceiver {
   KM_COMPONENT(MineCharge, DamageReceiver)
  public:
-  bool armed = true;             // a disarmed mine ignores contacts (it still goes off when shot)
-  float triggerDelay = 0.1f;     // seconds from the contact to the blast
+  bool armed = true;          // a disarmed mine ignores contacts (it still goes off when shot)
+  float triggerDelay = 0.1f;  // seconds from the contact to the blast
   float radius = 4;
   float explosionDamage = 150;
   float blastForce = 10;
@@ -61,6 +64,7 @@ class MineCharge : public DamageReceiver {
   std::string explosionSound = "explosion";
 
   void OnTriggerEnter(Collider& other) override;
+  void FixedUpdate() override;
   void TakeDamage(const DamageInfo& info) override;
   // The damage operation by amount (bindable as "ApplyDamage"): any hit sets it off.
   void ApplyDamage(float amount);
@@ -76,6 +80,8 @@ class MineCharge : public DamageReceiver {
   bool triggered_ = false;
   bool exploded_ = false;
   Ref<GameObject> attacker_;
+  Ref<Collider> volume_;         // the trigger on this object, found on the first step
+  std::vector<Collider*> near_;  // soldier bodies found by the step's look, reused
   Blast blast_;
 };
 

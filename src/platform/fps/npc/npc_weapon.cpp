@@ -44,13 +44,14 @@ KM_REFLECT(NpcWeapon)
 NpcWeapon::NpcWeapon() : hitMask(FpsLayers::kNpcShotMask) {}
 
 void NpcWeapon::Awake() {
-  if (ammo < 0) ammo = std::max(magazineSize, 0);
   if (!brain) brain = GetComponent<NpcBrain>();
   // Room for every hit of a long shot through a crowded camp, so firing never allocates.
   scratch_.reserve(32);
 }
 
 void NpcWeapon::Start() {
+  // Not in Awake: a generator or script that adds the weapon sets its magazine after that.
+  if (ammo < 0) ammo = std::max(magazineSize, 0);
   if (!audioSource) {
     AudioSource* s = gameObject()->AddComponent<AudioSource>();
     s->playOnAwake = false;
@@ -118,6 +119,7 @@ bool NpcWeapon::Fire() {
     FinishReload();
   }
   if (now < lastShot_ + fireInterval) return false;
+  if (ammo < 0) ammo = std::max(magazineSize, 0);  // fired before its first frame
   if (magazineSize > 0 && ammo <= 0) {
     Reload();
     return false;
@@ -158,7 +160,8 @@ bool NpcWeapon::Fire() {
     info.direction = dir;
     DeliverDamage(lastHit_.gameObject.get(), info);
   }
-  if (isActiveAndEnabled()) Effects(me.position() + me.rotation() * muzzleOffset + me.up() * (b ? b->eyeHeight : 0.f), end);
+  if (isActiveAndEnabled())
+    Effects(me.position() + me.rotation() * muzzleOffset + me.up() * (b ? b->eyeHeight : 0.f), end);
   if (magazineSize > 0 && ammo <= 0) Reload();
   return true;
 }

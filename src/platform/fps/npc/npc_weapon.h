@@ -25,24 +25,24 @@ class NpcWeapon : public Component {
   // Volume of every soldier's shots and reloads, 0..1; the game sets it from its settings.
   static inline float effectsVolume = 1.f;
 
-  float damage = 8;              // hit points per bullet
-  float range = 60;              // metres
-  float inaccuracy = 2.5f;       // half-angle of the cone the bullets scatter in, degrees
-  float fireInterval = 0.25f;    // least seconds between two shots
-  int magazineSize = 30;         // bullets per magazine; 0 or less: never reloads
-  int ammo = -1;                 // bullets left (-1: a full magazine when the weapon wakes)
-  float reloadTime = 2.f;        // seconds
+  float damage = 8;                    // hit points per bullet
+  float range = 60;                    // metres
+  float inaccuracy = 2.5f;             // half-angle of the cone the bullets scatter in, degrees
+  float fireInterval = 0.25f;          // least seconds between two shots
+  int magazineSize = 30;               // bullets per magazine; 0 or less: never reloads
+  int ammo = -1;                       // bullets left (-1: a full magazine at the first frame or shot)
+  float reloadTime = 2.f;              // seconds
   std::string shotSound = "shot_npc";  // clip names in assets/sounds.json ("" for silence)
   std::string reloadSound = "reload";
-  Ref<AudioSource> audioSource;  // plays the sounds; one is added when empty
-  Ref<ParticleEmitter> muzzleFlash;  // flashed each shot; one is made at the muzzle when empty
+  Ref<AudioSource> audioSource;           // plays the sounds; one is added when empty
+  Ref<ParticleEmitter> muzzleFlash;       // flashed each shot; one is made at the muzzle when empty
   vec3 muzzleOffset{0.25f, -0.1f, 0.6f};  // muzzle from the eye in the soldier's axes, metres
-  bool tracer = true;            // draw a streak along each bullet's path
-  float tracerTime = 0.05f;      // seconds it shows
-  float tracerWidth = 0.025f;    // metres
+  bool tracer = true;                     // draw a streak along each bullet's path
+  float tracerTime = 0.05f;               // seconds it shows
+  float tracerWidth = 0.025f;             // metres
   Color tracerColor{1.f, 0.85f, 0.4f, 1.f};
-  LayerMask hitMask;             // what bullets hit; the NPC shot layers by default
-  Ref<NpcBrain> brain;           // the soldier's brain; the one on this object when empty
+  LayerMask hitMask;    // what bullets hit; the NPC shot layers by default
+  Ref<NpcBrain> brain;  // the soldier's brain; the one on this object when empty
 
   NpcWeapon();
   void Awake() override;
