@@ -4,6 +4,7 @@
 
 #include "core/game_manager.h"
 #include "core/my_game_constants.h"
+#include "platform/core/console_commands.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/random.h"
@@ -11,6 +12,7 @@
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
 #include "platform/fps/player_character.h"
+#include "platform/input/input.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
@@ -39,6 +41,9 @@ class LevelFlowTest : public ::testing::Test {
   }
   void TearDown() override {
     Engine::Get().Shutdown();
+    Time::timeScale = 1;  // a test may end paused
+    Input::Uninstall();
+    Input::Reset();  // no back key left down for the next test
     Settings::Close();
     std::filesystem::remove_all(dir_);
     MyGameConstants::ResetGameStat();
@@ -261,6 +266,27 @@ TEST_F(LevelFlowTest, PauseAndTheResumeCountdownAtTheTinyTimeScale) {
   EXPECT_FALSE(MyGameConstants::isLevelPaused);
   EXPECT_FALSE(hud->resumeText->activeSelf());
   EXPECT_EQ(seen, (std::vector<std::string>{"", "3", "2", "1", "Go!", ""}));
+}
+
+TEST_F(LevelFlowTest, TheBackKeyPausesExceptWhileLoading) {
+  Input::Install();
+  auto back = [] {
+    std::string out;
+    const ConsoleCommands::Entry* e = ConsoleCommands::Find("back");
+    ASSERT_NE(e, nullptr);
+    ASSERT_TRUE(e->handler({}, out)) << out;
+    Engine::Get().Frame(1.0 / 60);
+  };
+  Build(0);
+  ClickOk();
+  hud->loading->SetActive(true);
+  back();
+  EXPECT_FALSE(hud->pauseDialogue->activeSelf());
+  EXPECT_EQ(Time::timeScale, 1);
+  hud->loading->SetActive(false);
+  back();
+  EXPECT_TRUE(hud->pauseDialogue->activeSelf());
+  EXPECT_DOUBLE_EQ(Time::timeScale, 0.00001);
 }
 
 TEST_F(LevelFlowTest, ToMinuteSeconds) {
