@@ -221,10 +221,10 @@ def card(title, title_color, size, children, icon=None):
     return panel("Card", rect(size=size), head + children, color=PANEL, radius=34)
 
 
-def wide_button(name, pos, label, icon, method, color=ACCENT, label_color="#1b1b14", w=230):
+def wide_button(name, pos, label, icon, method, color=ACCENT, label_color="#1b1b14", w=250):
     return button(name, rect((0.5, 0), pos=pos, size=(w, 86)), label, on_click=hud_call(method), color=color,
-                  label_color=label_color, size=30, radius=28,
-                  children=[node("Icon", [rect((0, 0.5), pos=(40, 0), size=(40, 40)),
+                  label_color=label_color, size=28, radius=28,
+                  children=[node("Icon", [rect((0, 0.5), pos=(36, 0), size=(36, 36)),
                                           image(label_color, icon, preserveAspect=True)])])
 
 
@@ -239,8 +239,8 @@ def objective_dialog():
 def pause_dialog():
     return shade("Pause Dialog", [card("PAUSED", ACCENT, (700, 440), [
         wide_button("Resume", (0, 250), "RESUME", "play", "ResumeButtonClicked", w=420),
-        wide_button("Restart", (-115, 140), "RESTART", "restart", "RestartButtonClicked", PANEL_LIGHT, TEXT),
-        wide_button("Home", (125, 140), "HOME", "home", "HomeButtonClicked", PANEL_LIGHT, TEXT),
+        wide_button("Restart", (-135, 140), "RESTART", "restart", "RestartButtonClicked", PANEL_LIGHT, TEXT),
+        wide_button("Home", (135, 140), "HOME", "home", "HomeButtonClicked", PANEL_LIGHT, TEXT),
         button("Settings", rect((0.5, 0), pos=(0, 45), size=(70, 70)), icon="settings",
                on_click=hud_call("SettingsButtonClicked"), color=PANEL_LIGHT, label_color=TEXT, sprite="circle"),
     ])])
