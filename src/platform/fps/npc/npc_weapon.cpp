@@ -135,15 +135,15 @@ bool NpcWeapon::Fire() {
   dir = Spread(dir);
 
   Physics::RaycastAll(origin, dir, scratch_, range, hitMask, QueryTriggerInteraction::Ignore);
-  Physics::SortByDistance(scratch_);
+  // The nearest hit in one pass (a sort would take a buffer from the heap on every shot).
   lastHitValid_ = false;
   for (const RaycastHit& h : scratch_) {
     Transform* ht = h.transform();
     // The soldier's own body and gear are never in the way of its own bullets.
     if (!ht || ht->IsChildOf(&me)) continue;
+    if (lastHitValid_ && h.distance >= lastHit_.distance) continue;
     lastHit_ = h;
     lastHitValid_ = true;
-    break;
   }
   lastDir_ = dir;
   lastShot_ = now;
