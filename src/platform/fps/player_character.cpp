@@ -46,7 +46,14 @@ FpsInput* PlayerCharacter::input() const { return GetComponent<FpsInput>(); }
 
 PlayerWeaponSet* PlayerCharacter::weaponSet() const {
   GameObject* w = weaponObj.get();
-  return w ? w->GetComponentInChildren<PlayerWeaponSet>(true) : nullptr;
+  if (!w) return nullptr;
+  // Asked every frame: the search of the children builds a list, so remember what it found
+  // for as long as it is still on or below weaponObj.
+  if (PlayerWeaponSet* s = weaponSetCache_.get())
+    if (!s->IsDestroying() && s->transform().IsChildOf(&w->transform())) return s;
+  PlayerWeaponSet* s = w->GetComponentInChildren<PlayerWeaponSet>(true);
+  weaponSetCache_ = s;
+  return s;
 }
 
 void PlayerCharacter::Awake() {

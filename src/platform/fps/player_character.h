@@ -74,6 +74,7 @@ class PlayerCharacter : public DamageReceiver {
   void ShowHealth();
   void RefreshReticle();
 
+  mutable Ref<PlayerWeaponSet> weaponSetCache_;
   bool dead_ = false;
   bool enemyReticle_ = false;
   float flash_ = 0;
