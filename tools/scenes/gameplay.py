@@ -35,6 +35,9 @@ def _tracked(path):
 TOUCH = _tracked("src/controls/CMakeLists.txt")
 INPUT_TYPE = "InputControl" if TOUCH else "DesktopFpsInput"
 INPUT = {"path": PLAYER, "component": INPUT_TYPE}
+# The game's camera controller adds the tilt, the landing dip and the shake clips to the
+# framework's first-person view.
+CAM_VIEW = "CameraControl" if TOUCH else "FpsCameraView"
 # The NPC roster is built with the shooter framework's NPC side; the object keeps its name for
 # the soldiers to find either way.
 NPCS = _tracked("src/platform/fps/npc/CMakeLists.txt")
@@ -89,17 +92,22 @@ def joystick():
 
 
 def zoom_slider():
-    """The sniper's zoom lever: a vertical track on the left edge; the handle slides up to zoom in."""
-    return node("Zoom Slider", [rect((0, 0.5), pos=(70, 60), size=(64, 330))], [
-        node("Track", [rect(size=(18, 300)), image("#0d130dbb", "roundedRect", radius=9, raycast=True),
-                       {"type": "Slider", "minValue": 0, "maxValue": 1, "value": 0, "direction": "bottomToTop",
-                        "fillRect": "./Fill", "handleRect": "./Handle"}], [
-            node("Fill", [stretch(), image(ACCENT, "roundedRect", radius=9)]),
-            node("Handle", [rect(size=(60, 60)), image(TEXT, "circle", raycast=True)], [
+    """The sniper's zoom lever on the left edge: drag anywhere on it and the handle follows the finger
+    up (zoom in) and down. The touch zone covers the whole lever so a thumb need not hit the handle."""
+    zs = f"{CTL}/Zoom Slider"
+    comps = [rect((0, 0.5), pos=(60, 110), size=(64, 230))]
+    if TOUCH:
+        comps.append({"type": "SliderController",
+                      "handleRT": {"path": f"{zs}/Lever/Handle", "component": "RectTransform"},
+                      "handleLeverRT": {"path": f"{zs}/Lever", "component": "RectTransform"}})
+    return node("Zoom Slider", comps, [
+        node("Lever", [rect(size=(18, 200)), image("#0d130dbb", "roundedRect", radius=9)], [
+            node("Handle", [rect((0.5, 0), pos=(0, 0), size=(60, 60), pivot=(0.5, 0)), image(TEXT, "circle")], [
                 node("Icon", [stretch(14), image("#1b1b14", "zoom", preserveAspect=True)])]),
         ]),
         node("Plus", [rect((0.5, 1), pos=(0, 24), size=(40, 40)), image(TEXT, "plus", preserveAspect=True)]),
         node("Minus", [rect((0.5, 0), pos=(0, -24), size=(40, 40)), image(TEXT, "minus", preserveAspect=True)]),
+        node("Touch Zone", [stretch(), image("#00000000", raycast=True)] + ([{"type": "TouchesHandler"}] if TOUCH else [])),
     ])
 
 
@@ -382,6 +390,8 @@ def player_rig():
         player_comps[1].update({"uiHandler": {"path": HUD, "component": "HUD"},
                                 "weaponCam": {"path": f"{CAM}/Weapon Camera", "component": "Camera"},
                                 "joystickValue": {"path": f"{CTL}/Joystick", "component": "Joystick"}})
+        # Keyboard, mouse and gamepad play through the same input mapping.
+        player_comps.append({"type": "DesktopControls"})
     rig_comps = [{"type": "LookController", "playerObj": PLAYER}]
     if TOUCH:
         rig_comps.append({"type": "TouchScriptVela",
@@ -396,12 +406,15 @@ def player_rig():
                 # Everything but the first-person weapon models, which the weapon camera draws on top.
                 {"type": "Camera", "fieldOfView": 65, "nearClipPlane": 0.1, "farClipPlane": 400,
                  "cullingMask": 2147483647, "depth": 0},
-                {"type": "FpsCameraView", "playerObj": PLAYER, "weaponObj": WEAPONS},
-                {"type": "HeadBob", "cameraView": {"path": CAM, "component": "FpsCameraView"}},
+                {"type": CAM_VIEW, "playerObj": PLAYER, "weaponObj": WEAPONS},
+                {"type": "HeadBob", "cameraView": {"path": CAM, "component": CAM_VIEW}},
+                *([{"type": "ChangeCrossHair", "playerCharacter": {"path": PLAYER, "component": "PlayerCharacter"}}]
+                  if TOUCH else []),
                 {"type": "AudioListener"}], [
                 node("Weapon Camera", [{"type": "Camera", "fieldOfView": 50, "nearClipPlane": 0.03, "farClipPlane": 10,
                                         "clearFlags": "Depth", "cullingMask": 2147483648, "depth": 1}]),
                 node("Weapons", [{"type": "PlayerWeaponSet", "buildDefaultWeapons": True, "firstWeapon": 1,
+                                  **({"weaponAddOns": [{"template": "Sniper Rifle"}]} if TOUCH else {}),
                                   "playerObj": PLAYER, "aimCamera": CAM, "hudObject": HUD,
                                   "audio": {"path": WEAPONS, "component": "AudioSource"}},
                                  {"type": "AudioSource", "playOnAwake": False, "spatialBlend": 0}]),
@@ -447,7 +460,10 @@ def main():
                                        "fogDensity": 0.006, "fogColor": "#c4d3df"}},
         "templates": {"Fader": {"name": "Fader", "components": [
             {"type": "SceneFader", "fadeColor": [0, 0, 0, 1], "fadeLength": 100, "fadeIn": True,
-             "destroyWhenClear": False}]}},
+             "destroyWhenClear": False}]},
+            # The zoom lever sets the sniper rifle's zoomed field of view, down to 11 degrees.
+            **({"Sniper Rifle": {"name": "Sniper Rifle", "components": [
+                {"type": "WeaponBehaviourExtention", "zoomFOVUPGArr": [10]}]}} if TOUCH else {})},
         "objects": [
             game_manager(),
             {"include": "levels/island.json"},

@@ -222,4 +222,28 @@ GameObject* InstantiateInto(GameObject* original, Scene* scene) {
   return InstantiateImpl(original, nullptr, nullptr, nullptr, scene);
 }
 
+void CopyComponents(GameObject* from, GameObject* to) {
+  if (!from || !to) return;
+  std::map<uint32_t, Object*> map;
+  map[from->InstanceId()] = to;  // a template's reference to itself points at the new owner
+  std::vector<std::pair<Component*, Component*>> pairs;
+  for (auto& c : from->components()) {
+    if (c->IsDestroying() || !c->GetType().create || c->GetType().name == "Transform") continue;
+    Component* copy = c->GetType().create();
+    copy->SetEnabled(c->enabled());
+    to->AddComponent(std::unique_ptr<Component>(copy));
+    map[c->InstanceId()] = copy;
+    pairs.push_back({c.get(), copy});
+  }
+  FieldContext ctx;
+  ctx.remap = &map;
+  for (auto& [src, copy] : pairs) {
+    ctx.self = to;
+    CopyFields(&src->GetType(), src, copy, ctx);
+  }
+  std::string err;
+  for (auto& [src, copy] : pairs)
+    if (!copy->OnFieldsLoaded(err)) KM_ERROR("CopyComponents " << from->name << ": " << err);
+}
+
 }  // namespace engine

@@ -121,6 +121,10 @@ GameObject* Instantiate(GameObject* original, Transform* parent = nullptr);
 GameObject* InstantiateInto(GameObject* original, Scene* scene);
 GameObject* Instantiate(GameObject* original, const vec3& position, const quat& rotation,
                         Transform* parent = nullptr);
+// Adds copies of the components of `from` (not of its children) to `to`, fields copied, as a
+// template adds behaviour to an object built in code. Call it while `to` is being set up (its
+// scene loading, or from an Awake); the copies then start with it.
+void CopyComponents(GameObject* from, GameObject* to);
 
 }  // namespace engine
 

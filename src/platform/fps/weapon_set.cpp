@@ -4,6 +4,7 @@
 
 #include "platform/audio/audio_source.h"
 #include "platform/core/game_object.h"
+#include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/fps/fps_input.h"
 #include "platform/fps/grenade.h"
@@ -16,6 +17,7 @@ namespace engine {
 void PlayerWeaponSet::Reflect(TypeBuilder<PlayerWeaponSet>& t) {
   t.Field("weaponOrder", &PlayerWeaponSet::weaponOrder)
       .Field("buildDefaultWeapons", &PlayerWeaponSet::buildDefaultWeapons)
+      .Field("weaponAddOns", &PlayerWeaponSet::weaponAddOns)
       .Field("firstWeapon", &PlayerWeaponSet::firstWeapon)
       .Field("startOwned", &PlayerWeaponSet::startOwned)
       .Field("currentWeapon", &PlayerWeaponSet::currentWeapon)
@@ -73,6 +75,14 @@ bool PlayerWeaponSet::silentShots() const {
 
 void PlayerWeaponSet::Awake() {
   if (weaponOrder.empty() && buildDefaultWeapons) BuildStandardWeapons(*this);
+  for (auto& addOn : weaponAddOns) {
+    GameObject* t = addOn.get();
+    if (!t) continue;
+    bool used = false;
+    for (auto& w : weaponOrder)
+      if (GameObject* go = w.get(); go && go->name == t->name) CopyComponents(t, go), used = true;
+    if (!used) KM_WARN("PlayerWeaponSet: no weapon named \"" << t->name << "\" for its add-on");
+  }
 }
 
 void PlayerWeaponSet::Start() {

@@ -24,6 +24,9 @@ class PlayerWeaponSet : public Component {
  public:
   std::vector<Ref<GameObject>> weaponOrder;  // the ordered weapon objects
   bool buildDefaultWeapons = false;          // when weaponOrder is empty: build the eight standard ones
+  // Templates of extra behaviour for built weapons: the weapon whose name is the template's
+  // name ("Sniper Rifle") gets copies of the template's components.
+  std::vector<Ref<GameObject>> weaponAddOns;
   int firstWeapon = 1;                       // armed at start
   std::vector<int> startOwned;               // weapon numbers the player also has from the start
   int currentWeapon = -1;                    // the armed weapon's number (-1: none yet)
