@@ -27,19 +27,19 @@ class PlayerWeaponSet : public Component {
   // Templates of extra behaviour for built weapons: the weapon whose name is the template's
   // name ("Sniper Rifle") gets copies of the template's components.
   std::vector<Ref<GameObject>> weaponAddOns;
-  int firstWeapon = 1;                       // armed at start
-  std::vector<int> startOwned;               // weapon numbers the player also has from the start
-  int currentWeapon = -1;                    // the armed weapon's number (-1: none yet)
-  Ref<GameObject> playerObj;                 // the player (its FpsInput and PlayerCharacter)
-  Ref<GameObject> aimCamera;                 // shots leave from this object along its forward
-  Ref<GameObject> hudObject;                 // takes the magazine read-out
-  Ref<AudioSource> audio;                    // plays the weapons' sounds
-  float switchTime = 0.4f;                   // seconds to put one weapon away and raise the next
-  float throwSpeed = 15;                     // m/s of a thrown grenade
-  float grenadeFuse = 2.5f;                  // seconds
-  float grenadeDamage = 160;                 // at the centre of the blast
-  float grenadeRadius = 7;                   // metres
-  float grenadeForce = 12;                   // impulse per kilogram at the centre
+  int firstWeapon = 1;          // armed at start
+  std::vector<int> startOwned;  // weapon numbers the player also has from the start
+  int currentWeapon = -1;       // the armed weapon's number (-1: none yet)
+  Ref<GameObject> playerObj;    // the player (its FpsInput and PlayerCharacter)
+  Ref<GameObject> aimCamera;    // shots leave from this object along its forward
+  Ref<GameObject> hudObject;    // takes the magazine read-out
+  Ref<AudioSource> audio;       // plays the weapons' sounds
+  float switchTime = 0.4f;      // seconds to put one weapon away and raise the next
+  float throwSpeed = 15;        // m/s of a thrown grenade
+  float grenadeFuse = 2.5f;     // seconds
+  float grenadeDamage = 160;    // at the centre of the blast
+  float grenadeRadius = 7;      // metres
+  float grenadeForce = 12;      // impulse per kilogram at the centre
 
   void Awake() override;
   void Start() override;

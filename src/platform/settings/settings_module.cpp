@@ -38,7 +38,8 @@ void StopSettings() {
 }
 
 const char* kUsage =
-    "prefs get KEY | prefs expect KEY VALUE | prefs set KEY int|float|string VALUE | prefs delete KEY | prefs clear | prefs save | "
+    "prefs get KEY | prefs expect KEY VALUE | prefs set KEY int|float|string VALUE | prefs delete KEY | "
+    "prefs clear | prefs save | "
     "prefs list";
 
 bool Usage(std::string& out, const std::string& why) {
@@ -80,9 +81,11 @@ bool Prefs(const std::vector<std::string>& args, std::string& out) {
     for (size_t i = 3; i < args.size(); ++i) want += " " + args[i];
     std::string d = Settings::Describe(args[1]);
     std::string got = d.empty() ? "unset" : d.substr(0, d.rfind(" ("));
-    if (Settings::HasKey(args[1]) && got.size() >= 2 && got.front() == '"') got = Settings::GetString(args[1]);
+    if (Settings::HasKey(args[1]) && got.size() >= 2 && got.front() == '"')
+      got = Settings::GetString(args[1]);
     out = args[1] + " = " + (d.empty() ? "unset" : d);
-    if (got != want) return out = "expected " + args[1] + " = " + want + ", got " + (d.empty() ? "unset" : d), false;
+    if (got != want)
+      return out = "expected " + args[1] + " = " + want + ", got " + (d.empty() ? "unset" : d), false;
     return true;
   }
   if (sub == "set") {
