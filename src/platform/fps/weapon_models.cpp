@@ -207,6 +207,10 @@ void BuildStandardWeapons(PlayerWeaponSet& set) {
     }
     if (s.kind == WeaponKind::HitScan) {
       h->muzzleFlash = Emitter(model, "Muzzle Flash", "muzzleFlash", vec3(0, 0.02f, s.muzzleZ + 0.02f), 32);
+      // Half a metre from the eye the world-sized flash would fill the screen: the player's own
+      // is a small bright burst at the barrel.
+      h->muzzleFlash->settings().sizeStart = 0.03f;
+      h->muzzleFlash->settings().sizeEnd = 0.09f;
       ParticleEmitter* shells = Emitter(model, "Shells", "dust", vec3(0.03f, 0.03f, 0.02f), 16);
       auto& st = shells->settings();
       st.direction = vec3(1, 0.6f, -0.2f);
