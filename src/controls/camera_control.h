@@ -34,13 +34,13 @@ class CameraControl : public engine::FpsCameraView {
   bool thirdPersonActive = false;
 
   // Landing dip.
-  bool landState = false;      // a dip has started and not yet been released
-  float landStartTime = 0;     // scaled time the current dip started
-  float landElapsedTime = 0;   // seconds since landStartTime
-  float landTime = 0.35f;      // length of the dip, seconds
-  float landAmt = 20;          // dip speed, units per second
-  float landValue = 0;         // current dip (<= 0 while dipping)
-  float gunDown = 0;           // dip handed to the aiming rig
+  bool landState = false;     // a dip has started and not yet been released
+  float landStartTime = 0;    // scaled time the current dip started
+  float landElapsedTime = 0;  // seconds since landStartTime
+  float landTime = 0.35f;     // length of the dip, seconds
+  float landAmt = 20;         // dip speed, units per second
+  float landValue = 0;        // current dip (<= 0 while dipping)
+  float gunDown = 0;          // dip handed to the aiming rig
 
   CameraControl();
   void Start() override;

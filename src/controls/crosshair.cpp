@@ -102,7 +102,8 @@ void WeaponBehaviourExtention::Start() {
 }
 
 void WeaponBehaviourExtention::OnDestroy() {
-  if (subscribed_) SliderController::onSliderValueChange.Remove(this, &WeaponBehaviourExtention::OnSliderValueChange);
+  if (subscribed_)
+    SliderController::onSliderValueChange.Remove(this, &WeaponBehaviourExtention::OnSliderValueChange);
   subscribed_ = false;
 }
 

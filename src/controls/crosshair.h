@@ -29,9 +29,9 @@ class ChangeCrossHair : public engine::Component {
   static constexpr int kSeeThroughLayer = 17;
   static constexpr int kTargetLayer = 13;
 
-  float DetectorLength = 20000;  // length of the detection ray, metres
-  bool isEnemyDetected = false;  // handed to the PlayerCharacter each frame; kept between frames
-  engine::Ref<engine::Camera> myCamera;                  // the camera on this object when empty
+  float DetectorLength = 20000;          // length of the detection ray, metres
+  bool isEnemyDetected = false;          // handed to the PlayerCharacter each frame; kept between frames
+  engine::Ref<engine::Camera> myCamera;  // the camera on this object when empty
   engine::Ref<engine::PlayerCharacter> playerCharacter;  // receives the crosshair swap
 
   void Start() override;
@@ -47,9 +47,9 @@ class ChangeCrossHair : public engine::Component {
 class WeaponBehaviourExtention : public engine::Component {
   KM_COMPONENT(WeaponBehaviourExtention, engine::Component)
  public:
-  std::vector<float> zoomFOVUPGArr;  // zoom fields of view, degrees; entry 0 is the narrowest - 1
-  float defaultZoom = 0;             // base zoomed field of view: the rig's default - 10 degrees
-  float zoomDiff = 0;                // defaultZoom - zoomFOVUPGArr[0]
+  std::vector<float> zoomFOVUPGArr;           // zoom fields of view, degrees; entry 0 is the narrowest - 1
+  float defaultZoom = 0;                      // base zoomed field of view: the rig's default - 10 degrees
+  float zoomDiff = 0;                         // defaultZoom - zoomFOVUPGArr[0]
   engine::Ref<engine::GameObject> playerObj;  // the player the weapon belongs to (found at start)
 
   bool OnFieldsLoaded(std::string& err) override;

@@ -3,6 +3,7 @@
 #include "controls/input_control.h"
 #include "controls/touch_look.h"
 #include "core/my_game_constants.h"
+#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/screen.h"
 #include "platform/core/time.h"
@@ -27,16 +28,30 @@ KM_REFLECT(DesktopControls)
 void DesktopControls::Start() {
   if (!input) input = GetComponent<InputControl>();
   if (!lookRelay) lookRelay = engine::GameObject::FindObjectOfType<TouchScriptVela>();
+  started_ = true;
+}
+
+void DesktopControls::OnEnable() {
+  // After the interface's pointer dispatch (10): keys and on-screen buttons land in the same
+  // place of the frame, before any Update reads the input mapping.
+  if (!hook_)
+    hook_ = engine::Engine::Get().AddHook(
+        engine::Phase::Input,
+        [this] {
+          if (started_) Step();
+        },
+        20);
 }
 
 void DesktopControls::ToggleMouseLook() { mouseLook = !mouseLook; }
 
 bool DesktopControls::Playing() {
-  return !MyGameConstants::isLevelPaused && !MyGameConstants::isLevelCompleted && !MyGameConstants::isLevelFailed &&
-         !MyGameConstants::isCutSceneEnabled && engine::Time::timeScale > 0;
+  return !MyGameConstants::isLevelPaused && !MyGameConstants::isLevelCompleted &&
+         !MyGameConstants::isLevelFailed && !MyGameConstants::isCutSceneEnabled &&
+         engine::Time::timeScale > 0;
 }
 
-void DesktopControls::Update() {
+void DesktopControls::Step() {
   if (Input::GetButtonDown("Mouse Look")) ToggleMouseLook();
   InputControl* in = input.get();
   engine::PlayerCharacter* pc = in ? in->player() : nullptr;
@@ -56,6 +71,8 @@ void DesktopControls::Update() {
 }
 
 void DesktopControls::OnDisable() {
+  if (hook_) engine::Engine::Get().RemoveHook(hook_);
+  hook_ = 0;
   if (captured_) Input::SetCursorLocked(false);
   captured_ = false;
   EndDrag();

@@ -8,6 +8,10 @@
 // The pointer is let go whenever the game is not being played (pause, dialogs, the end of the
 // level) and captured again when play resumes, as long as mouse look is on.
 //
+// It works in the input phase of the frame, right after the interface has dispatched the
+// pointers, so a key acts in the same frame as an on-screen button would: InputControl's
+// per-frame step already sees the latches it set.
+//
 // "Forward", "Back", "Left", "Right", "Fire", "Zoom" and the "Joystick Move X/Y" stick are
 // merged by InputControl itself every frame.
 #include "platform/core/component.h"
@@ -20,15 +24,15 @@ class TouchScriptVela;
 class DesktopControls : public engine::Component {
   KM_COMPONENT(DesktopControls, engine::Component)
  public:
-  engine::Ref<InputControl> input;        // on this object when empty
+  engine::Ref<InputControl> input;         // on this object when empty
   engine::Ref<TouchScriptVela> lookRelay;  // found in the scene when empty
-  bool mouseLook = false;        // look with the captured mouse (toggled by "Mouse Look")
-  float mouseDragScale = 10;     // drag pixels per unit of the "Mouse X/Y" axes
-  float stickDragSpeed = 600;    // drag pixels a second at full "Look X/Y" deflection
-  bool invertMouseY = false;     // mouse up looks down
+  bool mouseLook = false;                  // look with the captured mouse (toggled by "Mouse Look")
+  float mouseDragScale = 10;               // drag pixels per unit of the "Mouse X/Y" axes
+  float stickDragSpeed = 600;              // drag pixels a second at full "Look X/Y" deflection
+  bool invertMouseY = false;               // mouse up looks down
 
   void Start() override;
-  void Update() override;
+  void OnEnable() override;
   void OnDisable() override;
 
   // Toggles mouse look (bound to "Mouse Look"; callable from a menu).
@@ -37,10 +41,13 @@ class DesktopControls : public engine::Component {
   static bool Playing();
 
  private:
+  void Step();
   void Buttons(InputControl* in, bool playing);
   void Look(bool playing);
   void EndDrag();
 
+  int hook_ = 0;  // the input-phase hook while enabled
+  bool started_ = false;
   bool captured_ = false;  // we captured the pointer
   bool zoomByKey_ = false;
   bool dragging_ = false;

@@ -220,16 +220,21 @@ void InputControl::changeWeapon() {
   // The last entry (the grenades) is never reached by cycling, and entry 0 is taken after the
   // wrap without looking at its owned flag.
   int last = set->weaponCount() - 1;
+  int next = currentWeapon;
   for (;;) {
-    currentWeapon += 1;
-    if (currentWeapon >= last) {
-      currentWeapon = 0;
+    next += 1;
+    if (next >= last) {
+      next = 0;
       break;
     }
-    engine::WeaponHandler* w = set->Weapon(currentWeapon);
+    engine::WeaponHandler* w = set->Weapon(next);
     if (w && w->owned) break;
   }
+  // Unzoom as the weapon being put away: leaving the sniper rifle takes its scope and slider
+  // down and draws the weapon model again before the next weapon comes up. Unzoomed with the
+  // new number, the scope would stay over the screen and the model stay hidden.
   if (zoomWeapon_now) zoomWeapon();
+  currentWeapon = next;
   selectWeapon(currentWeapon);
   if (HUD* hud = uiHandler.get()) hud->SetZoomSlider(false);
 }

@@ -32,13 +32,13 @@ class InputControl : public engine::FpsInput {
   bool leftHold = false, rightHold = false, forwardHold = false, backHold = false;
   // -1, 0 or +1: the direction buttons and named buttons resolved to one value per axis.
   float moveXButton = 0, moveYButton = 0;
-  float deadzone = 0.25f;         // radial dead zone of the analogue move axes, 0..1
-  engine::vec2 moveInput{0};      // analogue move axes after the dead zone
-  bool fireWeapon_now = false;    // latch of the on-screen fire button
-  bool zoomWeapon_now = false;    // toggle state of the on-screen zoom button
-  int currentWeapon = 0;          // weapon number the player has armed (set by the game manager)
-  int playerState = 0;            // stance cycle: 0 standing, 1 crouched, 2 prone
-  bool usingJoyStick = false;     // move with the on-screen joystick instead of the buttons
+  float deadzone = 0.25f;       // radial dead zone of the analogue move axes, 0..1
+  engine::vec2 moveInput{0};    // analogue move axes after the dead zone
+  bool fireWeapon_now = false;  // latch of the on-screen fire button
+  bool zoomWeapon_now = false;  // toggle state of the on-screen zoom button
+  int currentWeapon = 0;        // weapon number the player has armed (set by the game manager)
+  int playerState = 0;          // stance cycle: 0 standing, 1 crouched, 2 prone
+  bool usingJoyStick = false;   // move with the on-screen joystick instead of the buttons
   engine::Ref<engine::Joystick> joystickValue;  // the on-screen movement joystick
   engine::Ref<HUD> uiHandler;                   // the in-level interface
   engine::Ref<engine::Camera> weaponCam;        // draws the weapon model over the world
@@ -58,14 +58,14 @@ class InputControl : public engine::FpsInput {
   // Each inverts crouchHold: bound to press and release it crouches while held.
   void crouchButton_StateDown();
   void crouchButton_StateUP();
-  void changePlayer_State();  // stand, crouch, prone, stand (with a 0.5 s jump pulse to get up)
-  void changeWeapon();        // arm the next owned weapon
-  void zoomWeapon();          // toggle the zoom (the scope and the slider for the sniper rifle)
+  void changePlayer_State();    // stand, crouch, prone, stand (with a 0.5 s jump pulse to get up)
+  void changeWeapon();          // arm the next owned weapon
+  void zoomWeapon();            // toggle the zoom (the scope and the slider for the sniper rifle)
   void selectWeapon(int temp);  // 0..10 sets that selection flag alone; other values do nothing
   void unSelectAllWeapons();
   void deselectWeapons();
-  void reloadGun();      // reloadPress for 1 s of scaled time
-  void throwGernade();   // a grenade throw, then the weapon in hand is armed again
+  void reloadGun();     // reloadPress for 1 s of scaled time
+  void throwGernade();  // a grenade throw, then the weapon in hand is armed again
 
   engine::Routine ReloadPulse();
   engine::Routine GrenadeRoutine();

@@ -44,10 +44,10 @@ class TouchScriptVela : public engine::Component {
   static inline TouchEvent& onTouchMovEvent = engine::LookTouchEvents::onTouchMovEvent;
   static inline TouchEvent& onTouchEndEvent = engine::LookTouchEvents::onTouchEndEvent;
 
-  float ZoomedTouchDrag = 50;          // screen pixels per degree of turn while zoomed
-  float UnZoomedTouchDrag = 5;         // screen pixels per degree of turn otherwise
-  float defaultZoomedTouchDrag = 50;   // ZoomedTouchDrag as the scene set it (taken at start)
-  float sx = 0, sy = 0;                // last relayed pointer position, pixels
+  float ZoomedTouchDrag = 50;         // screen pixels per degree of turn while zoomed
+  float UnZoomedTouchDrag = 5;        // screen pixels per degree of turn otherwise
+  float defaultZoomedTouchDrag = 50;  // ZoomedTouchDrag as the scene set it (taken at start)
+  float sx = 0, sy = 0;               // last relayed pointer position, pixels
   engine::Ref<engine::PlayerCharacter> playerCharacter;  // its zoomed flag picks the divisor
   engine::Ref<engine::LookController> lookController;    // on this object, found at start
 

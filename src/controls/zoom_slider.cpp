@@ -96,7 +96,9 @@ void DemoSlider::Reflect(engine::TypeBuilder<DemoSlider>& t) {
 }
 KM_REFLECT(DemoSlider)
 
-void DemoSlider::Start() { SliderController::onSliderValueChange.Add(this, &DemoSlider::onSliderValueChange); }
+void DemoSlider::Start() {
+  SliderController::onSliderValueChange.Add(this, &DemoSlider::onSliderValueChange);
+}
 
 void DemoSlider::OnDestroy() {
   SliderController::onSliderValueChange.Remove(this, &DemoSlider::onSliderValueChange);

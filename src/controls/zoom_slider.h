@@ -34,17 +34,17 @@ class TouchesHandler : public engine::Component, public engine::PointerHandler {
 class SliderController : public engine::Component {
   KM_COMPONENT(SliderController, engine::Component)
  public:
-  static inline engine::Event<float> onSliderValueChange;  // the value, 0..1, on every drag step
-  static inline engine::Event<bool> OnSetZoomBG;           // value != 0, on every drag step
-  static inline engine::Event<> OnTutorialSliderDelegate;  // a drag step left the value at 1
+  static inline engine::Event<float> onSliderValueChange;           // the value, 0..1, on every drag step
+  static inline engine::Event<bool> OnSetZoomBG;                    // value != 0, on every drag step
+  static inline engine::Event<> OnTutorialSliderDelegate;           // a drag step left the value at 1
   static inline engine::Event<const std::string&> OnUpdateXFactor;  // "1x" .. "6x"
 
   engine::Ref<engine::RectTransform> handleRT;       // the handle
   engine::Ref<engine::RectTransform> handleLeverRT;  // the lever track; its height is the travel
-  int sliderXFactorValue = 6;  // largest zoom factor shown
-  float maxYRect = 0;          // lever height, canvas units (taken at start)
-  float sliderValue = 0;       // 0..1
-  float prevPosY = 0;          // pointer height at the previous drag step, slider-local units
+  int sliderXFactorValue = 6;                        // largest zoom factor shown
+  float maxYRect = 0;                                // lever height, canvas units (taken at start)
+  float sliderValue = 0;                             // 0..1
+  float prevPosY = 0;  // pointer height at the previous drag step, slider-local units
 
   void Start() override;
   void OnEnable() override;

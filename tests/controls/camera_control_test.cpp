@@ -18,7 +18,7 @@ TEST(ClampAngle, ReducesModulo360KeepingTheSignThenClamps) {
     float angle, min, max, out;
   } cases[] = {
       {-370, -25, 85, -10}, {725, -360, 360, 5}, {370, -360, 360, 10}, {50, 0, 30, 30},
-      {-100, -25, 85, -25}, {360, -10, 10, 0},  {-720, -360, 360, 0},
+      {-100, -25, 85, -25}, {360, -10, 10, 0},   {-720, -360, 360, 0},
   };
   for (const Case& c : cases)
     EXPECT_FLOAT_EQ(CameraControl::ClampAngle(c.angle, c.min, c.max), c.out) << c.angle;
@@ -149,8 +149,8 @@ TEST_F(CameraControlTest, LookRollFactorsBySprintWaterAndSlowMotion) {
     double scale;
     float roll, lookRoll;
   } cases[] = {
-      {true, false, 1, 2, 0},         {true, false, 0.4, 2, -300},  {false, false, 1, 1, -60},
-      {false, false, 0.4, 1, -150},   {false, true, 1, 1, -30},
+      {true, false, 1, 2, 0},       {true, false, 0.4, 2, -300}, {false, false, 1, 1, -60},
+      {false, false, 0.4, 1, -150}, {false, true, 1, 1, -30},
   };
   for (const Case& c : cases) {
     motor->sprintActive = c.sprint;

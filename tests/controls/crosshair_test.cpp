@@ -59,7 +59,8 @@ TEST_F(CrosshairTest, LayerAndNameRulesOfTheNearestHit) {
   };
   for (const Case& c : cases) {
     std::vector<engine::GameObject*> made;
-    for (size_t i = 0; i < c.objs.size(); ++i) made.push_back(Box(c.objs[i].name, c.objs[i].layer, 5.f + 3.f * i));
+    for (size_t i = 0; i < c.objs.size(); ++i)
+      made.push_back(Box(c.objs[i].name, c.objs[i].layer, 5.f + 3.f * i));
     cross->isEnemyDetected = c.previous;
     Frames(1);
     EXPECT_EQ(cross->isEnemyDetected, c.expected) << c.what;

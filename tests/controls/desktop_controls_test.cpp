@@ -69,7 +69,8 @@ TEST_F(DesktopControlsTest, GamepadButtonsReachTheHandlers) {
     int button;
     std::function<bool(const InputControl&)> check;
   } cases[] = {
-      {"A jumps", SDL_CONTROLLER_BUTTON_A, [](const InputControl& in) { return in.jumpHold && in.jumpPress; }},
+      {"A jumps", SDL_CONTROLLER_BUTTON_A,
+       [](const InputControl& in) { return in.jumpHold && in.jumpPress; }},
       {"X reloads", SDL_CONTROLLER_BUTTON_X, [](const InputControl& in) { return in.reloadPress; }},
       {"left shoulder steps the stance", SDL_CONTROLLER_BUTTON_LEFTSHOULDER,
        [](const InputControl& in) { return in.playerState == 1 && in.crouchHold; }},
@@ -159,9 +160,11 @@ TEST_F(DesktopControlsTest, ThePointerIsFreeWhileTheGameIsNotPlayed) {
     const char* what;
     std::function<void()> set, clear;
   } cases[] = {
-      {"paused", [] { MyGameConstants::isLevelPaused = true; }, [] { MyGameConstants::isLevelPaused = false; }},
+      {"paused", [] { MyGameConstants::isLevelPaused = true; },
+       [] { MyGameConstants::isLevelPaused = false; }},
       {"objective dialog", [] { engine::Time::timeScale = 0; }, [] { engine::Time::timeScale = 1; }},
-      {"failed", [] { MyGameConstants::isLevelFailed = true; }, [] { MyGameConstants::isLevelFailed = false; }},
+      {"failed", [] { MyGameConstants::isLevelFailed = true; },
+       [] { MyGameConstants::isLevelFailed = false; }},
       {"dead", [this] { pc->restarting = true; }, [this] { pc->restarting = false; }},
   };
   for (const Case& c : cases) {

@@ -25,7 +25,10 @@ TEST_F(InputControlTest, DirectionButtonsResolveToOneValuePerAxis) {
       {"named Right against on-screen left", {"moveLeft"}, {"Right"}, -1, 0},
       {"named Left and Right", {}, {"Left", "Right"}, -1, 0},
       {"forward and back", {"moveForward", "moveBackWards"}, {}, 0, 0},
-      {"named Forward against on-screen back", {"moveBackWards"}, {"Forward"}, 0, 1},
+      // The held on-screen button wins over the named one on the other side.
+      {"named Forward against on-screen back", {"moveBackWards"}, {"Forward"}, 0, -1},
+      {"named Back against on-screen forward", {"moveForward"}, {"Back"}, 0, 1},
+      {"named Forward and Back", {}, {"Forward", "Back"}, 0, 1},
       {"back alone", {}, {"Back"}, 0, -1},
   };
   for (const Case& c : cases) {
@@ -81,8 +84,8 @@ TEST_F(InputControlTest, AnalogueAxesHaveARadialDeadZone) {
   struct Case {
     float x, y, outX, outY;
   } cases[] = {
-      {0, 0, 0, 0},        {0.25f, 0, 0, 0},    {0.15f, 0.2f, 0, 0},  {0.625f, 0, 0.5f, 0},
-      {0, -0.625f, 0, -0.5f}, {1, 0, 1, 0},      {0.6f, 0.8f, 0.6f, 0.8f},
+      {0, 0, 0, 0},           {0.25f, 0, 0, 0}, {0.15f, 0.2f, 0, 0},      {0.625f, 0, 0.5f, 0},
+      {0, -0.625f, 0, -0.5f}, {1, 0, 1, 0},     {0.6f, 0.8f, 0.6f, 0.8f},
   };
   for (const Case& c : cases) {
     Console("axis Joystick Move X " + std::to_string(c.x));
@@ -117,11 +120,11 @@ TEST_F(InputControlTest, JoystickThresholdsAndStickySprint) {
     bool released;
     bool left, right, forward, back, sprint;
   } steps[] = {
-      {0, 0.5f, false, false, false, true, false, false},   // forward, no sprint
-      {0, 0.9f, false, false, false, true, false, true},    // forward and sprint
-      {0, 0.9f, true, false, false, false, false, true},    // lifted: directions go, sprint stays
+      {0, 0.5f, false, false, false, true, false, false},      // forward, no sprint
+      {0, 0.9f, false, false, false, true, false, true},       // forward and sprint
+      {0, 0.9f, true, false, false, false, false, true},       // lifted: directions go, sprint stays
       {0.1f, 0.25f, false, false, false, false, false, true},  // inside every zone: sprint stays
-      {-0.3f, 0, false, true, false, false, false, false},  // a side push ends the sprint
+      {-0.3f, 0, false, true, false, false, false, false},     // a side push ends the sprint
       {0.21f, -0.31f, false, false, true, false, true, false},
       {0.2f, 0.3f, false, false, false, false, false, false},  // the thresholds themselves are outside
   };
@@ -159,7 +162,7 @@ TEST_F(InputControlTest, FireOrMeleeByTheAmmunitionAtPressAndAtRelease) {
   pc->currentWeaponHandler = w;
   struct Case {
     const char* what;
-    int magazine, reserve;  // at press
+    int magazine, reserve;      // at press
     int magazineUp, reserveUp;  // at release
     bool fireAfterDown, meleeAfterDown, fireAfterUp, meleeAfterUp;
   } cases[] = {
@@ -193,8 +196,8 @@ TEST_F(InputControlTest, WeaponCyclingSkipsUnownedWeaponsAndWrapsBeforeTheLast) 
   } cases[] = {
       {{false, false, true, false, false}, 2, 0},  // 3 not owned, 4 is the last: wrap to 0
       {{false, true, false, true, true}, 1, 3},
-      {{false, true, true, true, true}, 3, 0},     // 4 owned but last: never reached
-      {{false, false, false, false, false}, 0, 0}, // 0 taken after the wrap, owned or not
+      {{false, true, true, true, true}, 3, 0},      // 4 owned but last: never reached
+      {{false, false, false, false, false}, 0, 0},  // 0 taken after the wrap, owned or not
       {{true, true, true, true, true, true, true, true}, 6, 0},
   };
   for (const Case& c : cases) {
@@ -325,7 +328,8 @@ TEST_F(InputControlTest, ConsoleReachesHandlersAndFields) {
   EXPECT_TRUE(input->forwardHold);
   EXPECT_TRUE(input->CallMethod("selectWeapon", 6));
   EXPECT_TRUE(input->selectWeap6Press);
-  const engine::FieldInfo* f = input->GetType().FindField("moveX");
+  // Forward is the walk axis.
+  const engine::FieldInfo* f = input->GetType().FindField("moveY");
   ASSERT_NE(f, nullptr);
   Frames(1);
   EXPECT_EQ(f->get(input), 1.0);

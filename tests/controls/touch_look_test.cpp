@@ -44,7 +44,7 @@ TEST_F(TouchLookTest, DragStepsTurnByPixelsOverTheDivisor) {
     vec2 drag;
     float yaw, pitch;
   } cases[] = {
-      {false, {100, 0}, 20, 0},  {true, {100, 0}, 2, 0},     {false, {0, 50}, 0, -10},
+      {false, {100, 0}, 20, 0},   {true, {100, 0}, 2, 0},  {false, {0, 50}, 0, -10},
       {false, {-30, -20}, -6, 4}, {true, {0, -100}, 0, 2},
   };
   for (const Case& c : cases) {
