@@ -2,7 +2,9 @@
 // Movement lives in ai_move.cpp, fighting in ai_combat.cpp.
 #include "npc/ai.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "core/component_calls.h"
 #include "platform/animation/animation.h"
@@ -470,25 +472,27 @@ void AI::CanSeeTarget() {
     const bool playerBlocks = factionNum == 1 && !playerAttacked && motor;
     const Collider* capsule = motor ? motor->capsule() : nullptr;
     const Collider* leanCol = motor ? motor->leanCollider.get() : nullptr;
-    bool blocked = false;
+    // The cast reports its hits in no particular order: the target is seen when it was hit and
+    // nothing else (scenery, another soldier, the player in an ally's line of fire) was hit
+    // nearer. Anything beyond the target's hit does not matter.
+    float targetHit = std::numeric_limits<float>::infinity();
+    float blockHit = std::numeric_limits<float>::infinity();
     for (const RaycastHit& h : hits) {
       GameObject* obj = h.gameObject.get();
       if (!obj) continue;
       const Collider* col = h.collider.get();
       if (playerBlocks && col && (col == capsule || col == leanCol)) {
-        blocked = true;
-        break;
-      }
-      if (IsSelfOrBelow(obj, tgt)) {
-        attackHit = h;
-        break;
-      }
-      if (!IsSelfOrBelow(obj, gameObject())) {
-        blocked = true;
-        break;
+        blockHit = std::min(blockHit, h.distance);
+      } else if (IsSelfOrBelow(obj, tgt)) {
+        if (h.distance < targetHit) {
+          targetHit = h.distance;
+          attackHit = h;
+        }
+      } else if (!IsSelfOrBelow(obj, gameObject())) {
+        blockHit = std::min(blockHit, h.distance);
       }
     }
-    if (!blocked) {
+    if (blockHit == std::numeric_limits<float>::infinity() || targetHit < blockHit) {
       targetVisible = true;
       pursueTarget = isLean;
       return;
