@@ -1,0 +1,111 @@
+#pragma once
+// A flat yard built in code for the third-person tests: ground, the character on its capsule
+// motor, and stand-ins for the game's blackboard, level controller and sound manager that
+// answer by the names the game uses.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/reflection.h"
+#include "platform/core/time.h"
+#include "platform/physics/character_motor.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/layers.h"
+#include "platform/physics/physics.h"
+#include "platform/thirdperson/third_person_character.h"
+
+namespace engine::test {
+
+// The game's blackboard as far as the level outcome goes.
+struct GameState {
+  static inline std::string gameOverReason;
+  static inline bool isLevelFailed = false;
+  static inline float fxValue = 0.8f;
+  static void Reset() {
+    gameOverReason.clear();
+    isLevelFailed = false;
+    fxValue = 0.8f;
+  }
+};
+[[maybe_unused]] inline const bool kGameStateRegistered = [] {
+  StaticTypeBuilder("MyGameConstants")
+      .Field("gameOverReason", &GameState::gameOverReason)
+      .Field("isLevelFailed", &GameState::isLevelFailed)
+      .Field("fxValue", &GameState::fxValue);
+  return true;
+}();
+
+// Counts the level controller's fail calls and what the blackboard said at each.
+class SpyGameManager : public Component {
+  KM_COMPONENT(SpyGameManager, Component)
+ public:
+  void LevelFailHandler() {
+    ++fails;
+    reasonSeen = GameState::gameOverReason;
+  }
+  int fails = 0;
+  std::string reasonSeen;
+};
+
+class SpySoundManager : public Component {
+  KM_COMPONENT(SpySoundManager, Component)
+ public:
+  void PlayJump() { ++jumps; }
+  int jumps = 0;
+};
+
+class ThirdPersonFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Log::SetEcho(false);
+    Engine::Get().Shutdown();
+    Time::Reset();
+    Layers::Reset();
+    Physics::SetGravity(vec3(0, -9.81f, 0));
+    GameState::Reset();
+    ThirdPersonCharacter::onDeath.Clear();
+    Engine::Get().SetActiveScene(std::make_unique<Scene>("ThirdPersonTest", 1));
+    Box("Ground", vec3(0, -0.5f, 0), vec3(100, 1, 100), 10);
+  }
+  void TearDown() override {
+    ThirdPersonCharacter::onDeath.Clear();
+    Engine::Get().Shutdown();
+  }
+
+  ThirdPersonCharacter* MakeCharacter(const vec3& feet = vec3(0)) {
+    GameObject* g = GameObject::Create("Commando");
+    g->tag = "Player";
+    g->layer = 8;
+    g->transform().SetPosition(feet);
+    auto* m = g->AddComponent<CharacterMotor>();
+    m->height = 1.8f;
+    m->radius = 0.35f;
+    m->center = vec3(0, 0.9f, 0);
+    auto* c = g->AddComponent<ThirdPersonCharacter>();
+    c->readInput = false;
+    c->jumpSound = "";
+    return c;
+  }
+  SpyGameManager* MakeGameManager() {
+    GameObject* g = GameObject::Create("Game Manager");
+    g->tag = "GameManager";
+    return g->AddComponent<SpyGameManager>();
+  }
+  static GameObject* Box(const std::string& name, const vec3& pos, const vec3& size, int layer) {
+    GameObject* g = GameObject::Create(name);
+    g->layer = layer;
+    g->transform().SetPosition(pos);
+    g->AddComponent<BoxCollider>()->size = size;
+    return g;
+  }
+  static void Step(int frames = 1) {
+    for (int i = 0; i < frames; ++i) Engine::Get().Frame(0.02);
+  }
+  static void StepSeconds(double s) { Step(int(s / 0.02 + 0.5)); }
+};
+
+}  // namespace engine::test
