@@ -11,6 +11,7 @@
 #include "platform/app/runner.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/module.h"
 #include "platform/scene/assets.h"
 #include "platform/scene/scene_manager.h"
 
@@ -44,14 +45,27 @@ void BM_LoadGameplayScene(benchmark::State& state) {
     state.SkipWithError("no gameplay scene yet");
     return;
   }
+  // The headless platform, as the game has it when it loads the scene: the sound list, the
+  // input bindings, the physics world and the stored settings.
+  engine::PlatformContext ctx;
+  ctx.assetsDir = kAssets;
+  ctx.settingsDir = kSettings;
+  if (!engine::Modules::StartAll(ctx)) {
+    state.SkipWithError("the headless platform did not start");
+    return;
+  }
   for (auto _ : state) {
     game::MyGameConstants::currentLevel = 1;
     std::string err;
-    if (!engine::SceneManager::LoadSceneNow("GamePlay", err)) state.SkipWithError(err.c_str());
+    if (!engine::SceneManager::LoadSceneNow("GamePlay", err)) {
+      state.SkipWithError(err.c_str());
+      break;
+    }
     state.PauseTiming();
     engine::Engine::Get().Shutdown();
     state.ResumeTiming();
   }
+  engine::Modules::StopAll();
 }
 BENCHMARK(BM_LoadGameplayScene)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
