@@ -27,20 +27,17 @@ void TouchScriptVela::Awake() {
   if (!lookController) lookController = GetComponent<engine::LookController>();
 }
 
+// Subscribed from its start to its destruction: the lists are static and outlive the scene, so
+// a relay of an unloaded scene must not stay in them.
 void TouchScriptVela::Start() {
   if (!lookController) lookController = GetComponent<engine::LookController>();
   defaultZoomedTouchDrag = ZoomedTouchDrag;
-}
-
-// Subscribed only while enabled: a look relay on a rig that was switched off (third person, a
-// cut scene) must not keep turning the view, and a destroyed one must not stay in the lists.
-void TouchScriptVela::OnEnable() {
   RQFPSTouchesHandler::onTouchBeginEvent.Add(this, &TouchScriptVela::OnTouchDown);
   RQFPSTouchesHandler::onTouchMovEvent.Add(this, &TouchScriptVela::OnTouchMoved);
   RQFPSTouchesHandler::onTouchEndEvent.Add(this, &TouchScriptVela::OnTouchUp);
 }
 
-void TouchScriptVela::OnDisable() {
+void TouchScriptVela::OnDestroy() {
   RQFPSTouchesHandler::onTouchBeginEvent.Remove(this, &TouchScriptVela::OnTouchDown);
   RQFPSTouchesHandler::onTouchMovEvent.Remove(this, &TouchScriptVela::OnTouchMoved);
   RQFPSTouchesHandler::onTouchEndEvent.Remove(this, &TouchScriptVela::OnTouchUp);

@@ -6,7 +6,7 @@
 // are the lists the LookController listens to.
 //
 // A touch position is a screen point in pixels, origin bottom-left, y up. The event lists are
-// static, so they outlive scenes: listeners remove themselves when disabled.
+// static, so they outlive scenes: listeners remove themselves when they are destroyed.
 #include <functional>
 
 #include "platform/core/component.h"
@@ -53,8 +53,7 @@ class TouchScriptVela : public engine::Component {
 
   void Awake() override;
   void Start() override;
-  void OnEnable() override;
-  void OnDisable() override;
+  void OnDestroy() override;
 
   void OnTouchDown(engine::vec2 p);
   void OnTouchMoved(engine::vec2 p);

@@ -88,15 +88,29 @@ TEST_F(TouchLookTest, SliderValueMapsTheZoomedDivisorBetweenTheTwoDefaults) {
   }
 }
 
-TEST_F(TouchLookTest, ARelayThatIsOffOrGoneChangesNothing) {
-  relay->SetEnabled(false);
-  Drag({0, 0}, {100, 0});
-  EXPECT_EQ(look->yaw, 0);
-  relay->SetEnabled(true);
+TEST_F(TouchLookTest, ARelayThatIsGoneChangesNothing) {
   engine::Destroy(rig);
   Frames(1);
-  EXPECT_EQ(RQFPSTouchesHandler::onTouchMovEvent.Count(), 0u);
+  for (TouchEvent* e : {&RQFPSTouchesHandler::onTouchBeginEvent, &RQFPSTouchesHandler::onTouchMovEvent,
+                        &RQFPSTouchesHandler::onTouchEndEvent})
+    EXPECT_EQ(e->Count(), 0u);
   Drag({0, 0}, {100, 0});  // nobody listens: nothing to crash into
+}
+
+TEST_F(TouchLookTest, TwoFingersShareOneLastPosition) {
+  // No per-finger tracking: the second finger's step is measured from the first one's last
+  // position, as the relay hears every drag on the area alike.
+  engine::PointerData a, b;
+  a.pointerId = 1;
+  b.pointerId = 2;
+  a.position = {100, 100};
+  area->OnBeginDrag(a);
+  a.position = {110, 100};
+  area->OnDrag(a);
+  EXPECT_NEAR(look->yaw, 2, 1e-4);
+  b.position = {300, 100};
+  area->OnDrag(b);
+  EXPECT_NEAR(look->yaw, 2 + 190.f / 5, 1e-4);
 }
 
 TEST_F(TouchLookTest, ASceneChangeLeavesNoListenerOfTheOldScene) {

@@ -2,8 +2,11 @@
 // 1 at the top stop, the notifications, the factor texts, and a hidden slider.
 #include "controls/zoom_slider.h"
 
+#include "controls/crosshair.h"
 #include "controls_fixture.h"
+#include "platform/core/log.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/text.h"
 #include "platform/ui/rect_transform.h"
 
 namespace game::test {
@@ -117,6 +120,38 @@ TEST_F(ZoomSliderTest, AHiddenSliderIgnoresDragsAndKeepsItsValue) {
   sliderObj->SetActive(true);
   DragBy(50);
   EXPECT_NEAR(slider->sliderValue, 0.5f, 1e-5);
+}
+
+TEST_F(ZoomSliderTest, TheReadOutShowsTheValueInItsShortestForm) {
+  engine::GameObject* labelObj = engine::GameObject::Create("Value");
+  labelObj->AddComponent<engine::RectTransform>();
+  auto* label = labelObj->AddComponent<engine::Text>();
+  auto* demo = labelObj->AddComponent<DemoSlider>();
+  demo->sliderValueLabel = label;
+  Frames(1);
+  DragBy(100);
+  EXPECT_EQ(label->text, "0.5");
+  const std::vector<std::string>& log = engine::Log::Recent();
+  ASSERT_FALSE(log.empty());
+  EXPECT_NE(log.back().find("DemoSlider onSliderValueChange 0.5"), std::string::npos) << log.back();
+  DragBy(500);
+  EXPECT_EQ(label->text, "1");
+}
+
+TEST_F(ZoomSliderTest, ASceneChangeLeavesNoListenerOfTheOldScene) {
+  engine::GameObject* labelObj = engine::GameObject::Create("Value");
+  labelObj->AddComponent<DemoSlider>();
+  engine::GameObject* rifle = engine::GameObject::Create("Sniper Rifle");
+  rifle->AddComponent<engine::WeaponHandler>();
+  rifle->AddComponent<WeaponBehaviourExtention>()->zoomFOVUPGArr = {10};
+  Frames(1);
+  EXPECT_EQ(TouchesHandler::THonDrag.Count(), 1u);
+  EXPECT_EQ(SliderController::onSliderValueChange.Count(), 3u);  // this test, the read-out, the rifle
+  engine::Engine::Get().SetActiveScene(std::make_unique<engine::Scene>("GamePlay", 1));
+  EXPECT_EQ(TouchesHandler::THonDragBegin.Count(), 0u);
+  EXPECT_EQ(TouchesHandler::THonDrag.Count(), 0u);
+  EXPECT_EQ(SliderController::onSliderValueChange.Count(), 1u);
+  SliderController::onSliderValueChange.Raise(0.5f);  // nothing of the old scene is called
 }
 
 TEST(ZoomFactorText, IsTheCeilingOfTheFactorTimesTheValueAtLeastOne) {
