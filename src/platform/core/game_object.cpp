@@ -178,7 +178,8 @@ void CopyFields(const TypeInfo* type, Component* from, Component* to, FieldConte
       if (f.name == "enabled") continue;
       std::string err;
       ctx.pointer = "/" + f.name;
-      if (!f.set(to, f.get(from), ctx, err))
+      // State read through a getter only (an agent's path, its velocity) is not copied.
+      if (!f.set(to, f.get(from), ctx, err) && err != "read-only")
         KM_ERROR("Instantiate: " << type->name << "." << f.name << ": " << err);
     }
 }
