@@ -510,6 +510,12 @@ void AI::CanSeeTarget() {
   targetVisible = false;
 }
 
+void AI::OnDeath() {
+  if (!stateAnim_) return;  // the legacy clips: the body picks death1..death3 itself
+  if (Animator* a = StateAnimationComponent.get())
+    if (a->HasParameter("DeathType")) a->SetInteger("DeathType", Random::RangeInclusive(1, 3));
+}
+
 // ----- debug view --------------------------------------------------------------------------------
 
 void AI::LateUpdate() {

@@ -142,6 +142,8 @@ class AI : public engine::NpcBrain {
   void Start() override;
   void OnDisable() override;
   void LateUpdate() override;  // debug view only
+  // The damage receiver's call on death: a state-machine soldier picks one of its death poses.
+  void OnDeath() override;
 
   // Chooses and starts the behaviour: hunting, patrol or stand watch.
   void SpawnNPC() override;
