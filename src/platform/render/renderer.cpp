@@ -8,6 +8,7 @@
 #include "platform/core/console_commands.h"
 #include "platform/core/debug_draw.h"
 #include "platform/core/engine.h"
+#include "platform/core/leak_check.h"
 #include "platform/core/log.h"
 #include "platform/core/module.h"
 #include "platform/core/screen.h"
@@ -214,6 +215,7 @@ bool StartRender(const PlatformContext& ctx) {
     return false;
   }
   SDL_GL_MakeCurrent(win, gl);
+  KeepGraphicsDriverLoaded();
   // Vsync in a window; offscreen frames should run as fast as they can.
   if (SDL_GL_SetSwapInterval(ctx.mode == RunMode::Window ? 1 : 0) != 0 && ctx.mode == RunMode::Window)
     KM_WARN("render: vsync not available: " << SDL_GetError());

@@ -2,6 +2,7 @@
 #include <GLES3/gl3.h>
 #include <SDL.h>
 
+#include "platform/core/leak_check.h"
 #include "platform/core/module.h"
 #include "platform/core/screen.h"
 #include "platform/ui/debug_panels.h"
@@ -28,6 +29,7 @@ class GlTest : public UiFixture {
     gl_ = SDL_GL_CreateContext(window_);
     ASSERT_NE(gl_, nullptr) << SDL_GetError();
     SDL_GL_MakeCurrent(window_, gl_);
+    KeepGraphicsDriverLoaded();
     Screen::width = 256;
     Screen::height = 128;
     ASSERT_TRUE(UiRenderer::Init());
