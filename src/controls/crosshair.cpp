@@ -1,5 +1,7 @@
 #include "controls/crosshair.h"
 
+#include <utility>
+
 #include "controls/zoom_slider.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -52,7 +54,11 @@ void ChangeCrossHair::Update() {
     engine::vec3 centre(float(engine::Screen::width / 2), float(engine::Screen::height / 2), 0);
     engine::vec3 origin = cam->ScreenToWorldPoint(centre);
     engine::Physics::RaycastAll(origin, transform().forward(), hits_, DetectorLength);
-    engine::Physics::SortByDistance(hits_);
+    // Nearest first. An insertion sort keeps equal distances in the order the ray met them, like
+    // a stable sort, without the buffer a stable sort takes from the heap every frame.
+    for (size_t i = 1; i < hits_.size(); ++i)
+      for (size_t j = i; j > 0 && hits_[j].distance < hits_[j - 1].distance; --j)
+        std::swap(hits_[j], hits_[j - 1]);
     isEnemyDetected = Judge(hits_, isEnemyDetected);
   }
   if (engine::PlayerCharacter* pc = playerCharacter.get()) pc->UpdateReticle(isEnemyDetected);
