@@ -456,6 +456,7 @@ def main():
     spawns = node("First Person Positions", None, [
         node(f"Spawn {i}", position=levels.spawn(i)) for i in range(10)])
     doc = {
+        "include": ["templates/soldiers.json"],
         "statics": {"RenderSettings": {"skybox": "Day", "fog": True, "fogMode": "ExponentialSquared",
                                        "fogDensity": 0.006, "fogColor": "#c4d3df"}},
         "templates": {"Fader": {"name": "Fader", "components": [

@@ -147,27 +147,16 @@ def figure(name, pos, friendly, hit_points=50):
     ]}
 
 
-def soldier_standin(name, pos, facing=180, active=False):
-    """An enemy soldier until the NPC soldiers take their place: it breaks like a figure (so its
-    death counts) and returns fire like the range's turret dummies."""
-    olive, skin, dark = "#4c5a33", "#c99a72", "#2f3824"
-    return {"name": name, "layer": BREAKABLE, "active": active, "position": list(pos), "rotation": [0, facing, 0],
-            "components": [
-        {"type": "BoxCollider", "center": [0, 0.9, 0], "size": [0.7, 1.8, 0.5]},
-        {"type": "BreakableObject", "hitPoints": 80},
-        {"type": "ParticleEmitter", "preset": "blood", "emitOnEnable": False, "burstCount": 30},
-        {"type": "TurretDummy", "head": "./Body", "range": 38, "damage": 4, "burstPause": 2.8, "spread": 3.5,
-         "hitPoints": 1000, "maxHitPoints": 1000},
-        {"type": "AudioSource", "clip": "shot_npc", "playOnAwake": False, "spatialBlend": 1, "maxDistance": 80},
-    ], "children": [
-        {"name": "Body", "position": [0, 0, 0], "children": [
-            shape("Legs", "box", (0, 0.45, 0), dark, size=[0.42, 0.9, 0.28]),
-            shape("Torso", "box", (0, 1.15, 0), olive, size=[0.55, 0.6, 0.32]),
-            shape("Head", "sphere", (0, 1.6, 0), skin, radius=0.15, segments=10, rings=6),
-            shape("Helmet", "sphere", (0, 1.68, 0), dark, radius=0.18, segments=10, rings=6),
-            shape("Rifle", "box", (0.22, 1.2, 0.35), "#262a28", size=[0.07, 0.09, 0.8]),
-        ]},
-    ]}
+def soldier_standin(name, pos, facing=180, active=False, template="Enemy", hold=8.0, ai=None):
+    """An enemy soldier copied from the soldier templates (tools/scenes/soldiers.py). Released
+    ones hunt the player; `hold` is how far short of the player (along its path) the soldier
+    stops running, so that riflemen take up a firing position instead of crowding the foot of
+    a wall they cannot climb."""
+    comps = [{"type": "NavMeshAgent", "stoppingDistance": hold}]
+    if ai:
+        comps.append(dict({"type": "AI"}, **ai))
+    return {"name": name, "template": template, "active": active, "position": list(pos),
+            "rotation": [0, facing, 0], "components": comps}
 
 
 def finish_area(pos, size=(6, 4)):
