@@ -33,7 +33,9 @@ void CameraControl::Reflect(engine::TypeBuilder<CameraControl>& t) {
       .Field("landTime", &CameraControl::landTime)
       .Field("landAmt", &CameraControl::landAmt)
       .Field("landValue", &CameraControl::landValue)
-      .Field("gunDown", &CameraControl::gunDown);
+      .Field("gunDown", &CameraControl::gunDown)
+      // The eye smoothing's velocity lives in the framework's view; scripts read it here.
+      .Field("dampVel", static_cast<vec3 CameraControl::*>(&CameraControl::dampVel));
 }
 KM_REFLECT(CameraControl)
 
