@@ -6,6 +6,7 @@
 #include "platform/core/time.h"
 #include "platform/fps/aiming_rig.h"
 #include "platform/fps/player_motor.h"
+#include "platform/fps/travel.h"
 
 namespace game::test {
 namespace {
@@ -169,6 +170,25 @@ TEST_F(CameraControlTest, ASteadyLeanSettlesAtThreeDegreesOfRollPerUnit) {
   vec3 e = engine::QuatToEuler(camObj->transform().localRotation());
   float roll = e.z > 180 ? e.z - 360 : e.z;
   EXPECT_NEAR(roll, -3, 0.2);
+}
+
+TEST_F(CameraControlTest, ARecentredWorldTakesTheEyeAlongAtOnce) {
+  // The shifter is found when the camera starts: a second camera, started with it in place.
+  auto* shifter = playerObj->AddComponent<engine::OriginShifter>();
+  engine::GameObject* rig2 = engine::GameObject::Create("Camera Rig 2");
+  engine::GameObject* cam2Obj = engine::GameObject::Create("Camera 2");
+  cam2Obj->transform().SetParent(&rig2->transform(), false);
+  auto* cam2 = cam2Obj->AddComponent<CameraControl>();
+  cam2->playerObj = playerObj;
+  Seconds(2);
+  float lag = cam2->lerpSpeedAmt;
+  ASSERT_GT(lag, 0);
+  motor->leanPos = 0.5f;  // the jump goes to the body, without the lean
+  playerObj->transform().SetPosition(vec3(-300, 2, 3));
+  shifter->lastRecenterTime = Time::time;
+  Frames(1);
+  EXPECT_NEAR(glm::length(cam2->tempLerpPos - vec3(-300, 2, 3)), 0, 0.05f);
+  EXPECT_EQ(cam2->lerpSpeedAmt, lag);
 }
 
 }  // namespace

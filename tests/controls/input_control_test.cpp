@@ -115,6 +115,7 @@ TEST_F(InputControlTest, JoystickThresholdsAndStickySprint) {
   auto* pad = padObj->AddComponent<engine::Joystick>();
   input->joystickValue = pad;
   input->usingJoyStick = true;
+  hud->fpControls[HUD::kMoveForward]->SetActive(true);
   struct Step {
     float h, v;
     bool released;
@@ -140,6 +141,8 @@ TEST_F(InputControlTest, JoystickThresholdsAndStickySprint) {
     EXPECT_EQ(input->backHold, s.back) << at;
     EXPECT_EQ(input->sprintHold, s.sprint) << at;
   }
+  // A forward push goes through the forward handler, which hides the move-forward button.
+  EXPECT_FALSE(hud->fpControls[HUD::kMoveForward]->activeSelf());
 }
 
 TEST_F(InputControlTest, NoPlayerOrARestartingOneReleasesFireAndSkipsTheRest) {
