@@ -133,7 +133,7 @@ def stress():
                 x, z = i * 9 + (j % 3) * 1.5, j * 9 + 5 - (i % 2) * 2
                 cover.append(block(f"Crate {len(cover) + 1}", (x, 0.6, z), (1.6, 1.2, 1.2), "#9a7444", 11,
                                    rotation=(0, (i * 37 + j * 11) % 90, 0)))
-    arena = {"type": "NpcArena", "templates": [{"template": "Ally"}, {"template": "Enemy"}, {"template": "Guard"}],
+    arena = {"type": "NpcArena", "templates": [{"template": "Ally"}, {"template": "Enemy"}, {"template": "General"}],
              "factions": [1, 2, 3], "camps": [f"Arena/Camp {k + 1}" for k in range(3)], "count": 200,
              "campRadius": 11, "battlefield": "Arena/Battlefield", "battleRadius": 14, "ground": "Arena/Field",
              "seed": 7}
