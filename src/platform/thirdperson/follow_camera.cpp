@@ -26,8 +26,11 @@ KM_REFLECT(FollowCamera)
 
 namespace {
 
-float Heading(const Transform& t) {
+// The way the target faces, degrees about the vertical; `fallback` while it faces straight up
+// or down (a character lying on its back).
+float Heading(const Transform& t, float fallback) {
   vec3 f = t.forward();
+  if (f.x * f.x + f.z * f.z < 0.04f) return fallback;
   return std::atan2(f.x, f.z) * 57.29578f;
 }
 
@@ -51,7 +54,8 @@ void FollowCamera::LateUpdate() {
 }
 
 void FollowCamera::Place(float dt, bool snap) {
-  float want = Heading(target->transform()) + yawOffset;
+  float want = snap || !placed_ ? Heading(target->transform(), 0) + yawOffset
+                                : Heading(target->transform(), yaw_ - yawOffset) + yawOffset;
   vec3 pivot = Pivot();
   if (snap || dt <= 0) {
     yaw_ = want;

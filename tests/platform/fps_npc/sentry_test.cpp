@@ -121,3 +121,39 @@ TEST_F(SentryTest, ADeadSoldierIsNoTargetAndStopsShooting) {
 }
 
 }  // namespace engine::test
+
+namespace engine::test {
+
+// A body that is not the first-person player but keeps hit points (a third-person character).
+class HitPointsBody : public DamageReceiver {
+  KM_COMPONENT(HitPointsBody, DamageReceiver)
+ public:
+  void TakeDamage(const DamageInfo& info) override { hitPoints -= info.amount; }
+  float hitPoints = 100;
+};
+void HitPointsBody::Reflect(TypeBuilder<HitPointsBody>& t) {
+  t.Field("hitPoints", &HitPointsBody::hitPoints);
+}
+KM_REFLECT(HitPointsBody)
+
+TEST_F(SentryTest, StopsShootingABodyWhoseHitPointsRanOut) {
+  GameObject* p = GameObject::Create("Commando");
+  p->tag = "Player";
+  p->layer = FpsLayers::kPlayer;
+  p->transform().SetPosition(vec3(0, 0, 8));
+  auto* col = p->AddComponent<CapsuleCollider>();
+  col->height = 1.8f;
+  col->center = vec3(0, 0.9f, 0);
+  auto* body = p->AddComponent<HitPointsBody>();
+  NpcSentry* s = Sentry("Enemy Guard", vec3(0), 2);
+  StepSeconds(2);
+  ASSERT_GT(s->shotsFired, 0);
+  EXPECT_LT(body->hitPoints, 100);
+  body->hitPoints = 0;
+  StepSeconds(0.5);  // a shot may already be on its way within a think
+  int shots = s->shotsFired;
+  StepSeconds(2);
+  EXPECT_EQ(s->shotsFired, shots);
+}
+
+}  // namespace engine::test

@@ -58,3 +58,21 @@ TEST_F(FollowCameraTest, AWallBehindPullsItInFrontOfTheWall) {
 }
 
 }  // namespace engine::test
+
+namespace engine::test {
+
+TEST_F(FollowCameraTest, KeepsItsHeadingWhileTheCharacterLiesOnItsBack) {
+  ThirdPersonCharacter* tp = MakeCharacter();
+  tp->failLevelOnDeath = false;
+  FollowCamera* cam = MakeCamera(tp);
+  StepSeconds(0.2);
+  vec3 before = cam->transform().forward();
+  tp->Die();
+  StepSeconds(1.5);
+  ASSERT_GT(std::fabs(glm::dot(tp->transform().forward(), kUp)), 0.9f);  // it lies face up
+  vec3 after = cam->transform().forward();
+  EXPECT_GT(glm::dot(glm::normalize(vec3(before.x, 0, before.z)), glm::normalize(vec3(after.x, 0, after.z))),
+            0.999f);
+}
+
+}  // namespace engine::test

@@ -10,6 +10,7 @@
 #include "platform/fps/npc/npc_roster.h"
 #include "platform/fps/npc/npc_weapon.h"
 #include "platform/fps/player_character.h"
+#include "platform/physics/collider.h"
 
 namespace engine {
 
@@ -56,6 +57,13 @@ bool NpcSentry::TargetAlive(const GameObject* t) const {
   if (!t || !t->activeInHierarchy()) return false;
   if (const PlayerCharacter* pc = t->GetComponent<PlayerCharacter>()) return !pc->dead() && pc->hitPoints > 0;
   if (const NpcBrain* b = TargetAIComponent.get()) return b->IsAlive();
+  // Anything else that keeps hit points (a third-person character) is dead at 0.
+  for (const auto& c : t->components()) {
+    const FieldInfo* f = c->GetType().FindField("hitPoints");
+    if (!f || !f->get) continue;
+    Json v = f->get(c.get());
+    if (v.is_number() && v.get<float>() <= 0) return false;
+  }
   return true;
 }
 
@@ -100,6 +108,10 @@ void NpcSentry::Think() {
   if (!t || !TargetAlive(t)) return;
   const Transform& tt = t->transform();
   vec3 aim = tt.position() + tt.up() * targetEyeHeight;
+  // A body without an aim height of its own (a third-person character stands on its origin):
+  // the middle of its collider.
+  if (targetEyeHeight <= 0)
+    if (const Collider* c = t->GetComponent<Collider>()) aim = c->bounds().center();
   if (CanSee(EyePoint(), aim, t)) {
     targetVisible = true;
     lastVisibleTargetPosition = aim;
