@@ -80,7 +80,7 @@ struct DeathCase {
   const char* name;
   bool byPlayer;
   bool required;
-  int enemy;   // onEnemyDeath raises
+  int enemy;     // onEnemyDeath raises
   int friendly;  // onFriendDeath raises
 };
 
@@ -115,7 +115,9 @@ INSTANTIATE_TEST_SUITE_P(Table, DeathEvents,
                                            DeathCase{"Good Recruit", false, true, 0, 0},
                                            DeathCase{"Guard", true, true, 0, 0},
                                            DeathCase{"enemy scout", true, true, 0, 0}),
-                         [](const ::testing::TestParamInfo<DeathCase>& i) { return "case" + std::to_string(i.index); });
+                         [](const ::testing::TestParamInfo<DeathCase>& i) {
+                           return "case" + std::to_string(i.index);
+                         });
 
 using ReceiverTest = NpcFixture;
 

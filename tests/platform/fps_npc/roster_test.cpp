@@ -72,7 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{"crouching player within 0.4 x range", 2, 11, Stance2::Crouch, 0, 0, Want::Player},
         SearchCase{"prone player beyond 0.3 x range", 2, 9.5f, Stance2::Prone, 0, 0, Want::None},
         SearchCase{"prone player within 0.3 x range", 2, 8.5f, Stance2::Prone, 0, 0, Want::Player},
-        SearchCase{"a heard player is noticed at full range", 2, 20, Stance2::Crouch, 0, 0, Want::Player, true},
+        SearchCase{"a heard player is noticed at full range", 2, 20, Stance2::Crouch, 0, 0, Want::Player,
+                   true},
         SearchCase{"faction 3 attacks the player", 3, 10, Stance2::Stand, 0, 0, Want::Player},
         SearchCase{"other factions attack only the player", 7, 10, Stance2::Stand, 2, 5, Want::Player},
         SearchCase{"other factions ignore soldiers", 7, -1, Stance2::Stand, 2, 5, Want::None},
@@ -87,8 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{"a nearer player wins over a soldier", 2, 10, Stance2::Stand, 1, 15, Want::Player},
         SearchCase{"soldiers out of range are ignored", 1, -1, Stance2::Stand, 2, 31, Want::None},
         SearchCase{"the dead are no targets", 2, 20, Stance2::Stand, 1, 5, Want::Player, false, false, true},
-        SearchCase{"a dead soldier alone leaves nothing", 1, -1, Stance2::Stand, 2, 5, Want::None, false, false,
-                   true},
+        SearchCase{"a dead soldier alone leaves nothing", 1, -1, Stance2::Stand, 2, 5, Want::None, false,
+                   false, true},
         SearchCase{"hunters do not turn to soldiers", 2, 40, Stance2::Stand, 1, 5, Want::None, false, true}),
     [](const ::testing::TestParamInfo<SearchCase>& i) { return "case" + std::to_string(i.index); });
 

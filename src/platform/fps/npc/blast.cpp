@@ -35,7 +35,8 @@ float Blast::Falloff(const BlastSettings& s, float distance) {
   return s.damage * std::clamp(1.f - distance / s.radius, 0.f, 1.f);
 }
 
-bool Blast::Shielded(const vec3& center, const vec3& point, const Transform* source, const Transform* target) {
+bool Blast::Shielded(const vec3& center, const vec3& point, const Transform* source,
+                     const Transform* target) {
   vec3 d = point - center;
   float len = glm::length(d);
   if (len < 1e-3f) return false;
@@ -68,7 +69,8 @@ int Blast::Detonate(const vec3& center, const BlastSettings& s, GameObject* sour
     float amount = Falloff(s, glm::distance(center, nearest));
     if (taker && amount >= 1) {
       // One blow per victim: a body of several colliders takes the blast of its nearest part.
-      auto it = std::find_if(victims_.begin(), victims_.end(), [taker](const Victim& v) { return v.taker == taker; });
+      auto it = std::find_if(victims_.begin(), victims_.end(),
+                             [taker](const Victim& v) { return v.taker == taker; });
       if (it == victims_.end())
         victims_.push_back({taker, amount, nearest});
       else if (amount > it->amount)

@@ -17,10 +17,10 @@ namespace engine {
 class Rigidbody;
 
 struct BlastSettings {
-  float radius = 7;            // metres
-  float damage = 200;          // hit points at the centre
-  float force = 15;            // push per kilogram of the body (an impulse)
-  float upwardsModifier = 3;   // metres under the centre the push comes from (lifts bodies)
+  float radius = 7;                        // metres
+  float damage = 200;                      // hit points at the centre
+  float force = 15;                        // push per kilogram of the body (an impulse)
+  float upwardsModifier = 3;               // metres under the centre the push comes from (lifts bodies)
   LayerMask mask = FpsLayers::kBlastMask;  // what the blast reaches
   // What shields from it.
   LayerMask blockers = LayerMask((1u << FpsLayers::kDefault) | (1u << FpsLayers::kGround) |

@@ -36,10 +36,14 @@ void NpcRoster::Unregister(NpcBrain* brain) {
 
 bool NpcRoster::Attacks(int faction, int other) {
   switch (faction) {
-    case 1: return other == 2 || other == 3;
-    case 2: return other == 1 || other == 3;
-    case 3: return other == 1 || other == 2;
-    default: return false;
+    case 1:
+      return other == 2 || other == 3;
+    case 2:
+      return other == 1 || other == 3;
+    case 3:
+      return other == 1 || other == 2;
+    default:
+      return false;
   }
 }
 
@@ -50,7 +54,9 @@ GameObject* NpcRoster::Player() const {
   return p && p->activeInHierarchy() && !p->IsDestroying() ? p : nullptr;
 }
 
-PlayerMotor* NpcRoster::Motor(GameObject* player) { return player ? player->GetComponent<PlayerMotor>() : nullptr; }
+PlayerMotor* NpcRoster::Motor(GameObject* player) {
+  return player ? player->GetComponent<PlayerMotor>() : nullptr;
+}
 
 float NpcRoster::PlayerAimHeight(GameObject* player) {
   PlayerMotor* m = Motor(player);
@@ -89,7 +95,8 @@ bool NpcRoster::FindClosestTarget(GameObject* npcObj, NpcBrain* brain, const vec
     }
   }
 
-  if (faction != 1 && player && playerDist < playerRange && playerDist < (candidate ? candidateDist : range)) {
+  if (faction != 1 && player && playerDist < playerRange &&
+      playerDist < (candidate ? candidateDist : range)) {
     brain->target = player;
     brain->targetEyeHeight = PlayerAimHeight(player);
     brain->TargetAIComponent.reset();

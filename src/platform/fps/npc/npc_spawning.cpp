@@ -87,7 +87,8 @@ GameObject* NpcGenerator::SpawnOne() {
   // the template switched off, mark the brains, then switch the copy on.
   bool wasActive = tpl->activeSelf();
   if (wasActive) tpl->SetActive(false);
-  GameObject* go = Instantiate(tpl, point->position(), point->rotation(), parent ? &parent->transform() : nullptr);
+  GameObject* go =
+      Instantiate(tpl, point->position(), point->rotation(), parent ? &parent->transform() : nullptr);
   if (wasActive) tpl->SetActive(true);
   ++spawned_;
   std::vector<NpcBrain*> brains;

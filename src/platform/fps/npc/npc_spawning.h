@@ -16,16 +16,16 @@ class NpcBrain;
 class NpcGenerator : public Component {
   KM_COMPONENT(NpcGenerator, Component)
  public:
-  Ref<GameObject> npcTemplate;     // the soldier to copy (an inactive object or a template)
-  std::string templateName;        // or a scene template by name, when npcTemplate is empty
+  Ref<GameObject> npcTemplate;  // the soldier to copy (an inactive object or a template)
+  std::string templateName;     // or a scene template by name, when npcTemplate is empty
   std::vector<Ref<GameObject>> spawnPoints;
-  int count = 5;                   // soldiers in all; 0 or less: no limit
-  float interval = 3;              // seconds between two soldiers
-  float startDelay = 0;            // seconds before the first
-  int maxAlive = 5;                // living soldiers of this generator at once
-  bool randomPoints = false;       // pick spawn points at random instead of in turn
-  bool spawnOnStart = true;        // start generating when the level starts (else StartSpawning)
-  Ref<GameObject> parent;          // where the copies go (none: the scene root)
+  int count = 5;              // soldiers in all; 0 or less: no limit
+  float interval = 3;         // seconds between two soldiers
+  float startDelay = 0;       // seconds before the first
+  int maxAlive = 5;           // living soldiers of this generator at once
+  bool randomPoints = false;  // pick spawn points at random instead of in turn
+  bool spawnOnStart = true;   // start generating when the level starts (else StartSpawning)
+  Ref<GameObject> parent;     // where the copies go (none: the scene root)
 
   void Start() override;
   // Starts (or restarts) generating; bindable for level triggers.

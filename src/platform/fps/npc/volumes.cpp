@@ -59,8 +59,8 @@ bool PlayerVolume::Contains(const vec3& p, float extra) const {
   Collider* c = TriggerOf(*this);
   if (!c) return false;
   Bounds b = c->bounds();
-  return p.x >= b.min.x - extra && p.x <= b.max.x + extra && p.y >= b.min.y - extra && p.y <= b.max.y + extra &&
-         p.z >= b.min.z - extra && p.z <= b.max.z + extra;
+  return p.x >= b.min.x - extra && p.x <= b.max.x + extra && p.y >= b.min.y - extra &&
+         p.y <= b.max.y + extra && p.z >= b.min.z - extra && p.z <= b.max.z + extra;
 }
 
 bool PlayerVolume::Holds(const GameObject& player) const {
@@ -104,7 +104,9 @@ void PlayerVolume::OnDisable() {
 
 // ----- WaterVolume ------------------------------------------------------------------------
 
-void WaterVolume::Reflect(TypeBuilder<WaterVolume>& t) { t.Field("surfaceOffset", &WaterVolume::surfaceOffset); }
+void WaterVolume::Reflect(TypeBuilder<WaterVolume>& t) {
+  t.Field("surfaceOffset", &WaterVolume::surfaceOffset);
+}
 KM_REFLECT(WaterVolume)
 
 void WaterVolume::OnEnable() {

@@ -73,9 +73,9 @@ class LadderVolume : public PlayerVolume {
 class MoveTriggerVolume : public Component {
   KM_COMPONENT(MoveTriggerVolume, Component)
  public:
-  Ref<GameObject> destination;   // where to go (none: this volume's position)
+  Ref<GameObject> destination;  // where to go (none: this volume's position)
   bool runToPos = true;
-  bool once = true;              // acts on the first entry only
+  bool once = true;  // acts on the first entry only
   std::vector<Ref<NpcBrain>> npcs;
   bool done = false;
 
