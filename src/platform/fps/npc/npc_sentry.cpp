@@ -108,9 +108,10 @@ void NpcSentry::Think() {
   if (!t || !TargetAlive(t)) return;
   const Transform& tt = t->transform();
   vec3 aim = tt.position() + tt.up() * targetEyeHeight;
-  // A body without an aim height of its own (a third-person character stands on its origin):
-  // the middle of its collider.
-  if (targetEyeHeight <= 0)
+  // The player's body (and any body without an aim height of its own, such as a third-person
+  // character standing on its origin): the middle of its collider, the chest, where a soldier
+  // aims.
+  if (!TargetAIComponent || targetEyeHeight <= 0)
     if (const Collider* c = t->GetComponent<Collider>()) aim = c->bounds().center();
   if (CanSee(EyePoint(), aim, t)) {
     targetVisible = true;

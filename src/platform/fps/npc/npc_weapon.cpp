@@ -11,6 +11,7 @@
 #include "platform/core/time.h"
 #include "platform/fps/damage.h"
 #include "platform/fps/npc/npc_brain.h"
+#include "platform/fps/npc/npc_damage_receiver.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_emitter.h"
@@ -153,6 +154,8 @@ bool NpcWeapon::Fire() {
   vec3 end = origin + dir * range;
   if (lastHitValid_) {
     end = lastHit_.point;
+    // A streak that ends in the player's own eye fills the screen; it stops short of the body.
+    if (IsPlayerObject(lastHit_.gameObject.get())) end -= dir * std::min(1.5f, 0.5f * lastHit_.distance);
     DamageInfo info;
     info.amount = damage;
     info.attacker = gameObject();
