@@ -1,6 +1,8 @@
 // How a soldier fights: the first second of a level, shooting range and angle, voice lines and
 // the search for a target it lost.
 #include "ai_fixture.h"
+#include "platform/animation/animation.h"
+#include "platform/animation/clip.h"
 
 namespace game::test {
 
@@ -175,6 +177,54 @@ TEST_F(Combat, AHeardPlayerIsSearchedForSixSecondsThenGivenUp) {
   StepSeconds(0.6);
   EXPECT_FLOAT_EQ(ai->speedAmt, ai->walkSpeed);
   EXPECT_LT(Flat(ai->agent->destination(), vec3(0)), 0.5f);
+}
+
+}  // namespace game::test
+
+namespace game::test {
+
+// How long a shot cycle holds the soldier: with the legacy clips the "shoot" clip's length is
+// part of the pause after the shot; with the state machine it is not.
+class ShotCycle : public Combat {
+ protected:
+  void TearDown() override {
+    Combat::TearDown();
+    Clips::Clear();
+  }
+  double CycleLength(bool stateMachine) {
+    auto clip = std::make_shared<AnimationClip>();
+    clip->name = "shoot";
+    clip->length = 0.6f;
+    Clips::Add(clip);
+    auto idle = std::make_shared<AnimationClip>();
+    idle->name = "idle";
+    idle->length = 1;
+    Clips::Add(idle);
+    Bake();
+    MakeRoster();
+    MakePlayer(vec3(0, 0, 8));
+    AI* ai = MakeSoldier("Enemy Soldier", vec3(0), 2, 0, [&](AI& a) {
+      a.huntPlayer = true;
+      a.useStateAnimation = stateMachine;
+      a.randShotDelay = 0;
+      if (!stateMachine) a.gameObject()->AddComponent<Animation>()->clips = {"idle", "shoot"};
+    });
+    if (!StepUntil([&] { return !ai->attackFinished; }, 3)) return -1;
+    const double began = Time::time;
+    StepUntil([&] { return ai->attackFinished; }, 4);
+    return Time::time - began;
+  }
+};
+
+TEST_F(ShotCycle, TheLegacyPauseIncludesTheShootClip) {
+  // 0.35 s to the shot, then the clip (0.6 s) and 0.35 s more.
+  EXPECT_NEAR(CycleLength(false), 0.35 + 0.6 + 0.35, 2 * kDt);
+}
+
+TEST_F(ShotCycle, TheStateMachinePauseLeavesTheClipOut) {
+  const double t = CycleLength(true);
+  EXPECT_GE(t, 0.35 + 0.35 - kDt);
+  EXPECT_LE(t, 0.35 + 0.35 + 0.75 + kDt);
 }
 
 }  // namespace game::test
