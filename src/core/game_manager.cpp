@@ -9,6 +9,8 @@
 #include "platform/core/random.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
+#include "platform/fps/npc/hazards.h"
+#include "platform/fps/npc/npc_damage_receiver.h"
 #include "platform/fps/player_character.h"
 #include "platform/input/input.h"
 #include "platform/navigation/nav_mesh.h"
@@ -157,12 +159,20 @@ void GameManager::SetEnvironmentEffects() {
 
 // ----- events -------------------------------------------------------------------------------
 
+// The shooter framework's deaths first (soldiers, then explosive props), then the game's own
+// emitters, then the player's death.
 void GameManager::OnEnable() {
+  engine::NpcDamageReceiver::onEnemyDeath.Add(this, &GameManager::OnEnemyDeath);
+  engine::NpcDamageReceiver::onFriendDeath.Add(this, &GameManager::OnFriendDeath);
+  engine::ExplosiveProp::onEnemyDeath.Add(this, &GameManager::OnEnemyDeath);
   for (const auto& s : EventSources()) s.subscribe(this);
   engine::PlayerCharacter::onPlayerDeath.Add(this, &GameManager::OnPlayerDeath);
 }
 
 void GameManager::OnDisable() {
+  engine::NpcDamageReceiver::onEnemyDeath.Remove(this, &GameManager::OnEnemyDeath);
+  engine::NpcDamageReceiver::onFriendDeath.Remove(this, &GameManager::OnFriendDeath);
+  engine::ExplosiveProp::onEnemyDeath.Remove(this, &GameManager::OnEnemyDeath);
   for (const auto& s : EventSources()) s.unsubscribe(this);
   engine::PlayerCharacter::onPlayerDeath.Remove(this, &GameManager::OnPlayerDeath);
 }

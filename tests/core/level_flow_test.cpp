@@ -11,6 +11,8 @@
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
+#include "platform/fps/npc/hazards.h"
+#include "platform/fps/npc/npc_damage_receiver.h"
 #include "platform/fps/player_character.h"
 #include "platform/input/input.h"
 #include "platform/settings/settings.h"
@@ -200,6 +202,20 @@ TEST_F(LevelFlowTest, CoinsAndUnlocksFollowTheStoredValues) {
     EXPECT_EQ(Settings::GetInt("LevelsUnlocked"), c.wantUnlocked) << c.level;
     EXPECT_EQ(Settings::GetInt("Coins"), c.wantCoins) << c.level;
   }
+}
+
+TEST_F(LevelFlowTest, TheFrameworksDeathEventsReachTheManagerWhileItIsEnabled) {
+  Build(1);  // three required kills
+  ClickOk();
+  NpcDamageReceiver::onEnemyDeath.Raise(true);
+  ExplosiveProp::onEnemyDeath.Raise(true);
+  EXPECT_EQ(MyGameConstants::enemyDeathCount, 2);
+  gm->SetEnabled(false);
+  NpcDamageReceiver::onEnemyDeath.Raise(true);
+  EXPECT_EQ(MyGameConstants::enemyDeathCount, 2);
+  gm->SetEnabled(true);
+  NpcDamageReceiver::onEnemyDeath.Raise(true);
+  EXPECT_TRUE(MyGameConstants::isLevelCompleted);
 }
 
 TEST_F(LevelFlowTest, ThePlayersDeathFailsTheLevelWithItsReason) {
