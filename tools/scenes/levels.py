@@ -147,7 +147,7 @@ def figure(name, pos, friendly, hit_points=50):
     ]}
 
 
-def soldier_standin(name, pos, facing=180, active=False, template="Enemy", hold=8.0, ai=None):
+def enemy_soldier(name, pos, facing=180, active=False, template="Enemy", hold=8.0, ai=None):
     """An enemy soldier copied from the soldier templates (tools/scenes/soldiers.py). Released
     ones hunt the player; `hold` is how far short of the player (along its path) the soldier
     stops running, so that riflemen take up a firing position instead of crowding the foot of
@@ -270,9 +270,9 @@ def level1():
         trigger("Gunfire Warning", (0, top_h + 1.2, -4.5), (5, 2.4, 1.5),
                 [{"type": "WarningAlert", "gameManager": GM, "currentAlert": 1}]),
         {"name": "Enemies", "children": [
-            soldier_standin("Enemy Soldier 1", (-4.5, 0, 11)),
-            soldier_standin("Enemy Soldier 2", (3.5, 0, 14), facing=190),
-            soldier_standin("Enemy Soldier 3", (-0.5, 0, 17.5), facing=175),
+            enemy_soldier("Enemy Soldier 1", (-4.5, 0, 11)),
+            enemy_soldier("Enemy Soldier 2", (3.5, 0, 14), facing=190),
+            enemy_soldier("Enemy Soldier 3", (-0.5, 0, 17.5), facing=175),
         ]},
         {"name": "Range Cover", "children": [
             crate("Crate 1", (-5.5, 0, 9), 1.1), crate("Crate 2", (4.5, 0, 12.5), 1.0, rotation=(0, 30, 0)),
