@@ -59,10 +59,11 @@ TEST_F(HazardsTest, BlastFallsOffWithDistanceAndWallsShield) {
   DamageInfo shot;
   shot.amount = 100;
   shot.attacker = shooter;
+  Ref<ExplosiveProp> kept(barrel);
   DeliverDamage(barrel->gameObject(), shot);
   EXPECT_EQ(hidden->blows + spies[0]->blows, 0);  // the fuse is still burning
   StepSeconds(barrel->fuseDelay + 0.05);
-  ASSERT_TRUE(barrel->exploded());
+  ASSERT_FALSE(kept);  // blown up and gone
   for (size_t i = 0; i < spies.size(); ++i) {
     SCOPED_TRACE(rows[i].d);
     EXPECT_NEAR(spies[i]->total, rows[i].expect, 0.05f);
@@ -125,6 +126,7 @@ TEST_F(HazardsTest, MineGoesOffOnContactOrWhenShot) {
   trig->radius = 0.5f;
   auto* mine = m->AddComponent<MineCharge>();
   mine->explosionSound = "";
+  Ref<MineCharge> kept(mine);
   SpyReceiver* spy = Spy("Spy", 1);
   GameObject* walker = MakeSoldier("Walker", vec3(0, 0, 5), 2);
   Step(2);
@@ -133,7 +135,7 @@ TEST_F(HazardsTest, MineGoesOffOnContactOrWhenShot) {
   Step(3);
   EXPECT_TRUE(mine->triggered());
   StepSeconds(0.2);
-  EXPECT_TRUE(mine->exploded());
+  EXPECT_FALSE(kept);  // blown up and gone
   EXPECT_EQ(spy->blows, 1);
 
   GameObject* m2 = GameObject::Create("Mine 2");
