@@ -35,10 +35,12 @@ TEST_F(Combat, NoShotInTheFirstSecondAfterTheLevelLoads) {
   MakePlayer(vec3(0, 0, 8));
   AI* ai = MakeSoldier("Enemy Soldier", vec3(0), 2, 0, [](AI& a) { a.huntPlayer = true; });
   EXPECT_EQ(ai->target.get(), player);
+  // Its own first second is taken as over: only the level's first second holds it back.
+  ai->spawnTime = -5;
   FirstShot s = WatchForShot(ai, 3);
   ASSERT_TRUE(s.happened);
   EXPECT_GE(s.at, 1.0);
-  EXPECT_LT(s.at, 1.7);
+  EXPECT_LT(s.at, 1.0 + 2 * kDt);
 }
 
 TEST_F(Combat, AVisibleTargetBeyondShootingRangeIsChasedThenShotWithinIt) {
