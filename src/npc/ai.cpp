@@ -238,6 +238,8 @@ void AI::OnEnable() {
   gameObject()->GetComponentsInChildren<Collider>(cols, true);
   colliders.assign(cols.begin(), cols.end());
   attackRangeAmt = attackRange;
+  // The sight casts refill this list every look round; room made now keeps them off the heap.
+  hits.reserve(32);
 
   SetAnimBool("Idle", true);
   SetAnimBool("Walk", false);
