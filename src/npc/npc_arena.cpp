@@ -15,6 +15,7 @@ using namespace engine;
 void NpcArena::Reflect(TypeBuilder<NpcArena>& t) {
   t.Field("templates", &NpcArena::templates)
       .Field("factions", &NpcArena::factions)
+      .Field("names", &NpcArena::names)
       .Field("camps", &NpcArena::camps)
       .Field("count", &NpcArena::count)
       .Field("campRadius", &NpcArena::campRadius)
@@ -61,7 +62,9 @@ void NpcArena::Start() {
     const quat rot = glm::length(facing) > 0.01f ? LookRotation(glm::normalize(facing)) : quat(1, 0, 0, 0);
     GameObject* s = Instantiate(tpl, at, rot);
     if (!s) continue;
-    s->name = tpl->name + " " + std::to_string(k / sides + 1);
+    // The name says what a death counts as ("Enemy", "General", "Good").
+    const bool named = side < static_cast<int>(names.size()) && !names[static_cast<size_t>(side)].empty();
+    s->name = (named ? names[static_cast<size_t>(side)] : tpl->name) + " " + std::to_string(k / sides + 1);
     if (AI* ai = s->GetComponent<AI>()) {
       if (side < static_cast<int>(factions.size())) ai->factionNum = factions[static_cast<size_t>(side)];
       if (battlefield) ai->GoToPosition(to, true);

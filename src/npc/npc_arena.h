@@ -3,6 +3,7 @@
 // ground into a navmesh, sets the soldiers of each side out around that side's camp and sends
 // them running at the battlefield, where they meet and fight by their factions. The stress
 // scene and its benchmark use it; the missions place their soldiers themselves.
+#include <string>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -14,6 +15,7 @@ class NpcArena : public engine::Component {
  public:
   std::vector<engine::Ref<engine::GameObject>> templates;  // one soldier template per side
   std::vector<int> factions;                               // each side's faction, same order
+  std::vector<std::string> names;                          // each side's soldier name; none: the template's
   std::vector<engine::Ref<engine::GameObject>> camps;      // where each side starts
   int count = 200;                                         // soldiers in all, dealt to the sides in turn
   float campRadius = 10;                                   // metres around the camp

@@ -230,3 +230,28 @@ TEST_F(ShotCycle, TheStateMachinePauseLeavesTheClipOut) {
 }
 
 }  // namespace game::test
+
+namespace game::test {
+
+TEST_F(Combat, AHuntingSoldierNeverGivesUp) {
+  // The player hides in a closed pen; a hunter keeps at it long after six seconds.
+  const vec3 pen(0, 0, 15);
+  Wall("Pen N", pen + vec3(0, 1.5f, 1.6f), vec3(3.6f, 3, 0.4f));
+  Wall("Pen S", pen + vec3(0, 1.5f, -1.6f), vec3(3.6f, 3, 0.4f));
+  Wall("Pen E", pen + vec3(1.6f, 1.5f, 0), vec3(0.4f, 3, 3.6f));
+  Wall("Pen W", pen + vec3(-1.6f, 1.5f, 0), vec3(0.4f, 3, 3.6f));
+  Wall("Roof", pen + vec3(0, 3.2f, 0), vec3(3.6f, 0.4f, 3.6f));
+  Bake();
+  MakeRoster();
+  MakePlayer(pen);
+  AI* ai = MakeSoldier("Enemy Soldier", vec3(0), 3, 0, [](AI& a) { a.huntPlayer = true; });
+  StepSeconds(12);
+  EXPECT_FALSE(ai->targetVisible);
+  EXPECT_EQ(ai->target.get(), player);
+  EXPECT_EQ(ai->factionNum, 2);
+  EXPECT_FLOAT_EQ(ai->speedAmt, ai->runSpeed);
+  EXPECT_LT(Flat(ai->agent->destination(), pen), 3.f);
+  EXPECT_LT(Flat(ai->transform().position(), pen), 5.f);  // it went round to the pen
+}
+
+}  // namespace game::test

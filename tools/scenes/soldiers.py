@@ -134,7 +134,7 @@ def stress():
                 cover.append(block(f"Crate {len(cover) + 1}", (x, 0.6, z), (1.6, 1.2, 1.2), "#9a7444", 11,
                                    rotation=(0, (i * 37 + j * 11) % 90, 0)))
     arena = {"type": "NpcArena", "templates": [{"template": "Ally"}, {"template": "Enemy"}, {"template": "General"}],
-             "factions": [1, 2, 3], "camps": [f"Arena/Camp {k + 1}" for k in range(3)], "count": 200,
+             "factions": [1, 2, 3], "names": ["Good Soldier", "Enemy Soldier", "Enemy General"], "camps": [f"Arena/Camp {k + 1}" for k in range(3)], "count": 200,
              "campRadius": 11, "battlefield": "Arena/Battlefield", "battleRadius": 14, "ground": "Arena/Field",
              "seed": 7}
     doc = {
