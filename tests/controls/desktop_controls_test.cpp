@@ -110,6 +110,14 @@ TEST_F(DesktopControlsTest, GamepadSticksAndTriggersMoveFireAndLook) {
   PadAxis(SDL_CONTROLLER_AXIS_RIGHTX, 0);
   Frames(1);
   EXPECT_FALSE(look->touchMoving);
+  // Pushing the right stick up looks up, at the same rate.
+  look->yaw = look->pitch = 0;
+  PadAxis(SDL_CONTROLLER_AXIS_RIGHTY, -1);
+  Frames(15);
+  PadAxis(SDL_CONTROLLER_AXIS_RIGHTY, 0);
+  Frames(1);
+  EXPECT_NEAR(look->pitch, 30, 3);
+  EXPECT_NEAR(look->yaw, 0, 1e-3);
 }
 
 TEST_F(DesktopControlsTest, KeyboardSprintAndZoomAreHeld) {
