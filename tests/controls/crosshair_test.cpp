@@ -70,6 +70,19 @@ TEST_F(CrosshairTest, LayerAndNameRulesOfTheNearestHit) {
   }
 }
 
+TEST_F(CrosshairTest, ANearestHitWhoseShapeIsGoneKeepsTheVerdict) {
+  // A hit reported for a collider destroyed since: no new verdict this frame, either way.
+  engine::GameObject* enemy = Box("Enemy", 13, 5);
+  engine::RaycastHit gone;
+  gone.distance = 2;
+  engine::RaycastHit behind;
+  behind.collider = enemy->GetComponent<engine::BoxCollider>();
+  behind.gameObject = enemy;
+  behind.distance = 5;
+  for (bool previous : {true, false}) EXPECT_EQ(ChangeCrossHair::Judge({gone, behind}, previous), previous);
+  EXPECT_TRUE(ChangeCrossHair::Judge({behind}, false));
+}
+
 TEST_F(CrosshairTest, NothingWithinTheRayLengthShowsTheNormalReticle) {
   cross->DetectorLength = 20;
   Box("Enemy", 13, 30);
