@@ -99,6 +99,20 @@ TEST_F(CameraControlTest, StoppedTimeLeavesTheEyeAndTheTiltAsTheyWere) {
   EXPECT_EQ(camObj->transform().localRotation(), tilt);
 }
 
+TEST_F(CameraControlTest, ShakeAmountsLastOnlyWhileAClipPlays) {
+  // No clip playing on the camera (it has no animation player at all): a shake amount written
+  // between frames is dropped before it can tilt the view.
+  Seconds(1.2);
+  cam->CameraRollAmt = 40;
+  cam->CameraPitchAmt = 40;
+  Frames(1);
+  EXPECT_EQ(cam->CameraRollAmt, 0);
+  EXPECT_EQ(cam->CameraPitchAmt, 0);
+  vec3 e = engine::QuatToEuler(camObj->transform().localRotation());
+  EXPECT_NEAR(e.z > 180 ? e.z - 360 : e.z, 0, 1e-3);
+  EXPECT_NEAR(e.x > 180 ? e.x - 360 : e.x, 0, 1e-3);
+}
+
 TEST_F(CameraControlTest, TheFirstSecondLevelsAtRate32WhateverTheRigSays) {
   aim->rollReturnSpeed = 4;
   Frames(10);
