@@ -2,7 +2,12 @@
 // activation trigger and the detection volume.
 #include "core/game_manager.h"
 #include "npc/enemy_activation.h"
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "ai_fixture.h"
+#include "platform/settings/settings.h"
 
 namespace game::test {
 
@@ -243,5 +248,56 @@ TEST_F(Activation, FriendsAreLaidOutAfterTheTemplate) {
     EXPECT_NEAR(f->localEulerAngles().y, 30.f * float(k), 1e-3f);
   }
 }
+
+}  // namespace game::test
+
+namespace game::test {
+
+// The second controller shows the marker of the player's stored checkpoint in this level.
+struct MarkerCase {
+  const char* what;
+  int level;
+  int stored;  // < 0: nothing stored
+  int shown;   // index of the marker shown, -1: none
+};
+
+class CheckpointMarkers : public Activation, public ::testing::WithParamInterface<MarkerCase> {
+ protected:
+  void SetUp() override {
+    Activation::SetUp();
+    dir_ = std::filesystem::temp_directory_path() / ("km_npc_markers_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir_);
+    ASSERT_TRUE(Settings::Open(dir_.string()));
+  }
+  void TearDown() override {
+    Activation::TearDown();
+    Settings::Close();
+    std::filesystem::remove_all(dir_);
+    MyGameConstants::currentLevel = 0;
+  }
+  std::filesystem::path dir_;
+};
+
+TEST_P(CheckpointMarkers, OnlyTheStoredCheckpointsMarkerShows) {
+  const MarkerCase& c = GetParam();
+  MyGameConstants::currentLevel = c.level;
+  if (c.stored >= 0) Settings::SetInt(MyGameConstants::UnlockCheckPointKey(c.level), c.stored);
+  Settings::SetInt(MyGameConstants::UnlockCheckPointKey(c.level + 1), 2);  // another level's progress
+  auto* ctl = Controller<EnemyActivationController2>(2);
+  std::vector<GameObject*> markers;
+  for (int k = 0; k < 3; ++k) {
+    markers.push_back(GameObject::Create("Marker " + std::to_string(k)));
+    markers.back()->SetActive(k != 0);  // the scene's own state must not matter
+    ctl->checkPoints.emplace_back(markers.back());
+  }
+  Step();
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(markers[size_t(k)]->activeSelf(), k == c.shown) << c.what << " " << k;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CheckpointMarkers,
+                         ::testing::Values(MarkerCase{"nothing stored: the first", 3, -1, 0},
+                                           MarkerCase{"the stored one", 3, 1, 1},
+                                           MarkerCase{"the last one", 5, 2, 2},
+                                           MarkerCase{"a number with no marker: none", 3, 3, -1}));
 
 }  // namespace game::test

@@ -279,3 +279,25 @@ TEST_F(Movement, AHuntOrderTakesOverAPatrolWithinOneCycle) {
 }
 
 }  // namespace game::test
+
+namespace game::test {
+
+TEST_F(Movement, AnOrderedPatrolRunsThereAndStandsWatch) {
+  Bake();
+  MakePlayer(vec3(25, 0, 25));
+  WaypointGroup* g = Route({"A", "B", "C"}, 6);
+  AI* ai = MakeSoldier("Good Guard", vec3(-6, 0, 2), 1, 0, [&](AI& a) { a.waypointGroup = g; });
+  StepSeconds(1);
+  ai->GoToPosition(vec3(-5, 0, 12), true);
+  StepSeconds(0.35);
+  EXPECT_FLOAT_EQ(ai->speedAmt, ai->runSpeed);
+  EXPECT_NEAR(ai->agent->destination().z, 12, 0.5f);
+  StepSeconds(5);
+  const vec3 at = ai->transform().position();
+  EXPECT_LT(Flat(at, vec3(-5, 0, 12)), 2.5f);
+  ai->orderedMove = false;  // the order is done: a patrol would walk its route again, a watch stays
+  StepSeconds(4);
+  EXPECT_LT(Flat(ai->transform().position(), vec3(-5, 0, 12)), 2.5f);
+}
+
+}  // namespace game::test
