@@ -95,7 +95,7 @@ def zoom_slider():
     """The sniper's zoom lever on the left edge: drag anywhere on it and the handle follows the finger
     up (zoom in) and down. The touch zone covers the whole lever so a thumb need not hit the handle."""
     zs = f"{CTL}/Zoom Slider"
-    comps = [rect((0, 0.5), pos=(60, 110), size=(64, 230))]
+    comps = [rect((0, 0.5), pos=(60, 80), size=(64, 230))]
     if TOUCH:
         comps.append({"type": "SliderController",
                       "handleRT": {"path": f"{zs}/Lever/Handle", "component": "RectTransform"},
@@ -121,6 +121,10 @@ def countdown():
 def controls():
     """fpControls, by index (docs/controls.md has the table)."""
     BR, BL, TR, TL = (1, 0), (0, 0), (1, 1), (0, 1)
+    # Entries 0, 4, 6, 7, 12 and 14 only show in special cases (the joystick, the walk to the
+    # next position, the countdown, the left fire button from mission 7 on); 4 and 7 never do in
+    # this game, so they hold nothing. Sprint and the stance cycle ride in extraControls, which
+    # show and hide with the rest.
     entries = [
         joystick(),                                                                                    # 0
         move_pad(),                                                                                    # 1
@@ -128,14 +132,14 @@ def controls():
                sprite="circle", children=[node("Ring", [stretch(), image("#ffffff66", "ring", thickness=4)])],
                **held("fireWeapon")),                                                                  # 2
         round_button("Reload", BR, (-120, 380), 96, "reload", **tap("reloadGun")),                     # 3
-        round_button("Sprint", BL, (200, 420), 92, "sprint", **held("sprintState")),                   # 4
+        node("Spare 4", [rect(size=(1, 1))]),                                                          # 4
         zoom_slider(),                                                                                 # 5
         button("Move Forward", rect((0.5, 0), pos=(0, 150), size=(300, 110)), "MOVE", icon=None,
                color=ACCENT, size=40, radius=40,
                children=[node("Arrow", [rect((0, 0.5), pos=(50, 0), size=(56, 56)),
                                         image("#1b1b14", "arrowUp", preserveAspect=True)])],
                **({"on_press": [binding(PLAYER, "moveForward", "Down")]} if TOUCH else {})),           # 6
-        round_button("Stance", BR, (-520, 230), 88, "prone", **tap("changePlayer_State")),             # 7
+        node("Spare 7", [rect(size=(1, 1))]),                                                          # 7
         round_button("Grenade", BR, (-390, 80), 96, "grenade", **tap("throwGernade")),                 # 8
         round_button("Crouch", BR, (-520, 80), 96, "crouch",
                      **({"on_press": [binding(PLAYER, "crouchButton_StateDown")],
@@ -153,10 +157,14 @@ def controls():
                    on_release=hud_call("ObjectiveUp"), color=PANEL, label_color=ACCENT, sprite="circle")]),  # 16
         node("Crosshair", [rect(size=(72, 72)), image("#ffffffd9", "crosshair")]),                   # 17
     ]
+    extras = [
+        round_button("Sprint", BL, (420, 110), 92, "sprint", **held("sprintState")),
+        round_button("Stance", BR, (-520, 230), 88, "prone", **tap("changePlayer_State")),
+    ]
     # The look area goes first so that every button lies above it.
     look = node("Look Area", [rect((0.5, 0), (1, 1), (0, 0), (0, 0)), image("#00000000", raycast=True)] +
                 ([{"type": "RQFPSTouchesHandler"}] if TOUCH else []))
-    return look, entries
+    return look, entries, extras
 
 
 def readouts():
@@ -251,6 +259,10 @@ def pause_dialog():
         wide_button("Home", (135, 140), "HOME", "home", "HomeButtonClicked", PANEL_LIGHT, TEXT),
         button("Settings", rect((0.5, 0), pos=(0, 45), size=(70, 70)), icon="settings",
                on_click=hud_call("SettingsButtonClicked"), color=PANEL_LIGHT, label_color=TEXT, sprite="circle"),
+        node("Keys", [rect((0.5, 1), pos=(0, -85), size=(640, 70)),
+                      text("Keyboard: WASD move, Shift sprint, Space jump, C crouch, Z stance, R reload, "
+                           "G grenade, Q next weapon, right mouse zoom.  M: look with the mouse (left button "
+                           "fires), M again frees it.", 17, TEXT_DIM, wrap=True, outline=False)]),
     ])])
 
 
@@ -336,7 +348,7 @@ def loading_panel():
 
 
 def hud():
-    look, entries = controls()
+    look, entries, extras = controls()
     health, kills, magazine = readouts()
     paths = [f"{CTL}/{e['name']}" for e in entries]
     comp = {"type": "HUD",
@@ -358,7 +370,7 @@ def hud():
             "goToNextPosition": f"{HUD}/Go To Next Position",
             "touchSprite": f"{HUD}/Touch Hint",
             "fpControls": paths[:15] + [paths[15], paths[16], paths[17], f"{CTL}/Look Area"],
-            "extraControls": [],
+            "extraControls": [f"{CTL}/{e['name']}" for e in extras],
             "healthFiller": {"path": f"{HUD}/Health/Bar/Fill", "component": "Image"},
             "criminalCountText": {"path": f"{HUD}/Kills/Count", "component": "Text"},
             "bulletCountText": {"path": f"{HUD}/Magazine/Count", "component": "Text"},
@@ -369,7 +381,7 @@ def hud():
             "gameManager": {"path": GM_PATH, "component": "GameManager"}}
     return node("HUD", [stretch(), comp], [
         node("Damage Flash", [stretch(), image("#c0201800")]),
-        node("Controls", [stretch()], [look] + entries),
+        node("Controls", [stretch()], [look] + entries + extras),
         health, kills, magazine,
         touch_hint(), next_position_sign(), warning_bar(),
     ])

@@ -13,6 +13,7 @@ from scenegen import *
 
 # Layers the shooter cares about (see src/platform/fps/damage.h).
 GROUND, COVER, VOLUME, BREAKABLE, STRUCTURE, FOLIAGE = 10, 11, 15, 19, 20, 17
+CHARACTER = 13  # people and figures of people: the crosshair turns red over an "Enemy" one
 GM = {"path": "GameManager", "component": "GameManager"}
 
 # ----- the island's terrain, so the pads sit on it -------------------------------------------
@@ -132,7 +133,7 @@ def figure(name, pos, friendly, hit_points=50):
     kill, anything else as a friend."""
     paint = "#3d6fb0" if friendly else "#7e2f25"
     ring = "#f4f1e8" if friendly else "#f2b134"
-    return {"name": name, "layer": BREAKABLE, "position": list(pos), "components": [
+    return {"name": name, "layer": CHARACTER, "position": list(pos), "components": [
         {"type": "BoxCollider", "center": [0, 1.0, 0], "size": [0.9, 1.9, 0.2]},
         {"type": "BreakableObject", "hitPoints": hit_points},
         {"type": "ParticleEmitter", "preset": "dust", "emitOnEnable": False, "burstCount": 40},
