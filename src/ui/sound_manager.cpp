@@ -1,6 +1,7 @@
 #include "ui/sound_manager.h"
 
 #include "core/my_game_constants.h"
+#include "platform/fps/npc/npc_weapon.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
 #include "platform/settings/settings.h"
@@ -53,6 +54,7 @@ void SoundManager::Awake() {
   musicValue = Settings::GetFloat(MyGameConstants::musicValue, 0.4f);
   soundValue = Settings::GetFloat(MyGameConstants::fxVal, 0.8f);
   MyGameConstants::fxValue = soundValue;
+  engine::NpcWeapon::effectsVolume = soundValue;  // the soldiers' shots are effects too
 }
 
 void SoundManager::Start() {
@@ -147,6 +149,7 @@ void SoundManager::SoundValueChanged(float val) {
   soundValue = val;
   Settings::SetFloat(MyGameConstants::fxVal, val);
   MyGameConstants::fxValue = val;
+  engine::NpcWeapon::effectsVolume = val;
 }
 
 void SoundManager::PlayButtonClickedSound() { PlayEffect(buttonClicked); }

@@ -8,6 +8,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
 #include "platform/settings/settings.h"
+#include "platform/fps/npc/npc_weapon.h"
 #include "ui/sound_manager.h"
 
 using namespace engine;
@@ -77,6 +78,7 @@ TEST_F(SoundManagerTest, FirstRunVolumesAndMenuMusic) {
 
   sm->SoundValueChanged(0.25f);
   EXPECT_FLOAT_EQ(MyGameConstants::fxValue, 0.25f);
+  EXPECT_FLOAT_EQ(engine::NpcWeapon::effectsVolume, 0.25f);  // the soldiers' shots follow it
   EXPECT_FLOAT_EQ(Settings::GetFloat("FXValue"), 0.25f);
   sm->PlayButtonClickedSound();
   EXPECT_FLOAT_EQ(sm->buttonClicked->volume, 0.25f);
