@@ -208,7 +208,7 @@ def next_position_sign():
 
 
 def touch_hint():
-    return node("Touch Hint", [rect((0.75, 0.5), pos=(0, -40), size=(260, 60))], [
+    return node("Touch Hint", [rect((0.68, 0.5), pos=(0, 60), size=(220, 60))], [
         node("Text", [stretch(), text("Drag here to look around", 22, "#f4f1e8aa", outline=False)]),
     ])
 
