@@ -16,15 +16,7 @@
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 
-// Counts heap allocations, so the run shows whether a frame of animation allocates.
-static std::atomic<long> gAllocations{0};
-void* operator new(std::size_t n) {
-  ++gAllocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "alloc_counter.h"
 
 namespace {
 
@@ -83,7 +75,7 @@ void BM_HundredSoldiers(benchmark::State& state) {
   }
   int frame = 0;
   for (int i = 0; i < 120; ++i) Engine::Get().Frame(1.0 / 60);  // first samples, caches warm
-  long before = gAllocations.load();
+  long before = bench::heapAllocations.load();
   for (auto _ : state) {
     // Every half second of game time, switch gaits so cross-fades and transitions keep running.
     if (++frame % 30 == 0) {
@@ -96,7 +88,8 @@ void BM_HundredSoldiers(benchmark::State& state) {
     }
     Engine::Get().Frame(1.0 / 60);
   }
-  state.counters["allocs/frame"] = double(gAllocations.load() - before) / double(state.iterations());
+  state.counters["allocs/frame"] =
+      double(bench::heapAllocations.load() - before) / double(state.iterations());
   state.SetItemsProcessed(state.iterations() * 100);
   Engine::Get().Shutdown();
 }

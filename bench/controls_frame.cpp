@@ -30,15 +30,7 @@
 #include "platform/physics/layers.h"
 #include "platform/render/camera.h"
 
-// Counts heap allocations, to show the controls allocate nothing per frame once warmed up.
-static std::atomic<long> g_allocs{0};
-void* operator new(std::size_t n) {
-  ++g_allocs;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "alloc_counter.h"
 
 namespace {
 
@@ -115,13 +107,13 @@ void BM_ControlsFrame(benchmark::State& state) {
     ++i;
   };
   for (; i < 240;) step();  // warm up: lists and hit buffers reach their working size
-  const long allocsBefore = g_allocs;
+  const long allocsBefore = bench::heapAllocations;
   for (auto _ : state) {
     step();
     benchmark::DoNotOptimize(input->moveX);
   }
   state.counters["allocs/frame"] =
-      benchmark::Counter(double(g_allocs - allocsBefore), benchmark::Counter::kAvgIterations);
+      benchmark::Counter(double(bench::heapAllocations - allocsBefore), benchmark::Counter::kAvgIterations);
   Engine::Get().Shutdown();
   Input::Uninstall();
 }

@@ -31,14 +31,7 @@
 #include "platform/physics/layers.h"
 #include "platform/render/camera.h"
 
-static std::atomic<long> g_allocs{0};
-void* operator new(std::size_t n) {
-  ++g_allocs;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "alloc_counter.h"
 
 namespace {
 
@@ -162,12 +155,12 @@ void BM_FirefightFrame(benchmark::State& state) {
       if (w->Fire()) ++npcShots, npcHits += w->lastShotHit() ? 1 : 0;
   };
   for (int i = 0; i < 240; ++i) frame();  // warm up: decal, particle and tracer pools fill
-  const long allocsBefore = g_allocs;
+  const long allocsBefore = bench::heapAllocations;
   const long playerBefore = long(r.gun->bulletsLeft);
   const long npcBefore = npcShots, hitsBefore = npcHits;
   for (auto _ : state) frame();
   state.counters["allocs/frame"] =
-      benchmark::Counter(double(g_allocs - allocsBefore), benchmark::Counter::kAvgIterations);
+      benchmark::Counter(double(bench::heapAllocations - allocsBefore), benchmark::Counter::kAvgIterations);
   state.counters["npc shots/frame"] =
       benchmark::Counter(double(npcShots - npcBefore), benchmark::Counter::kAvgIterations);
   state.counters["npc hits/frame"] =

@@ -13,15 +13,7 @@
 #include "platform/core/platform_events.h"
 #include "platform/input/input.h"
 
-// Counts heap allocations, to show the frame step allocates nothing once warmed up.
-static std::atomic<long> g_allocs{0};
-void* operator new(std::size_t n) {
-  ++g_allocs;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "alloc_counter.h"
 
 namespace {
 
@@ -75,7 +67,7 @@ void BM_InputFrame(benchmark::State& state) {
     BusyFrame(i);
     engine::Engine::Get().Frame(1.0 / 60.0);
   }
-  const long allocsBefore = g_allocs;
+  const long allocsBefore = bench::heapAllocations;
   for (auto _ : state) {
     BusyFrame(i++);
     engine::Engine::Get().Frame(1.0 / 60.0);
@@ -87,7 +79,7 @@ void BM_InputFrame(benchmark::State& state) {
     benchmark::DoNotOptimize(sum);
   }
   state.counters["allocs/frame"] =
-      benchmark::Counter(double(g_allocs - allocsBefore), benchmark::Counter::kAvgIterations);
+      benchmark::Counter(double(bench::heapAllocations - allocsBefore), benchmark::Counter::kAvgIterations);
   Input::Uninstall();
 }
 BENCHMARK(BM_InputFrame);

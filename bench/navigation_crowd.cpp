@@ -13,15 +13,7 @@
 #include "platform/navigation/nav_mesh.h"
 #include "platform/navigation/nav_mesh_agent.h"
 
-// Counts heap allocations, to show that a crowd frame makes none.
-std::atomic<long> g_allocations{0};
-void* operator new(std::size_t n) {
-  ++g_allocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "alloc_counter.h"
 
 namespace {
 
@@ -77,9 +69,9 @@ void BM_CrowdFrame(benchmark::State& state) {
     state.PauseTiming();
     for (int i = frame % 120; i < count; i += 120) agents[size_t(i)]->SetDestination(point());
     state.ResumeTiming();
-    const long before = g_allocations.load();
+    const long before = bench::heapAllocations.load();
     Engine::Get().Frame(1.0 / 60);
-    timedAllocations += g_allocations.load() - before;
+    timedAllocations += bench::heapAllocations.load() - before;
     ++frame;
   }
   state.counters["allocs/frame"] = double(timedAllocations) / double(std::max(frame, 1));

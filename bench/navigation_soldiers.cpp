@@ -17,15 +17,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
 
-// Counts heap allocations made during the timed frames.
-std::atomic<long> g_allocations{0};
-void* operator new(std::size_t n) {
-  ++g_allocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "alloc_counter.h"
 
 namespace {
 
@@ -86,7 +78,7 @@ void BM_SoldiersFrame(benchmark::State& state) {
     state.PauseTiming();
     for (int i = frame % 120; i < count; i += 120) agents[size_t(i)]->SetDestination(point());
     state.ResumeTiming();
-    const long before = g_allocations.load();
+    const long before = bench::heapAllocations.load();
     Engine::Get().Frame(1.0 / 60);
     for (int i = frame % kLookFrames; i < count; i += kLookFrames) {
       const vec3 eye = agents[size_t(i)]->transform().position() + vec3(0, 1.6f, 0);
@@ -95,7 +87,7 @@ void BM_SoldiersFrame(benchmark::State& state) {
       Physics::SphereCastAll(eye, 0.35f * agents[size_t(i)]->radius, dir, hits, dist);
       Physics::RaycastAll(eye, dir, hits, dist);
     }
-    allocations += g_allocations.load() - before;
+    allocations += bench::heapAllocations.load() - before;
     ++frame;
   }
   state.counters["allocs/frame"] = double(allocations) / double(std::max(frame, 1));

@@ -27,14 +27,7 @@
 #include "platform/scene/scene_manager.h"
 #include "ui/hud.h"
 
-static std::atomic<long> g_allocs{0};
-void* operator new(std::size_t n) {
-  ++g_allocs;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "alloc_counter.h"
 
 namespace {
 
@@ -100,7 +93,7 @@ void TimeFrames(benchmark::State& state, int warm) {
   animation.Install(Phase::Animate, -8, INT_MAX);
   double total = 0;
   long frames = 0;
-  const long allocs0 = g_allocs.load();
+  const long allocs0 = bench::heapAllocations.load();
   const int alive0 = LivingSoldiers();
   for (auto _ : state) {
     const auto t0 = Clock::now();
@@ -108,7 +101,7 @@ void TimeFrames(benchmark::State& state, int warm) {
     total += std::chrono::duration<double>(Clock::now() - t0).count();
     ++frames;
   }
-  const long allocs = g_allocs.load() - allocs0;
+  const long allocs = bench::heapAllocations.load() - allocs0;
   physics.Remove();
   navigation.Remove();
   animation.Remove();

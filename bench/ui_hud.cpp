@@ -23,17 +23,9 @@
 #include "platform/ui/ui_renderer.h"
 #include "platform/ui/ui_system.h"
 
-using namespace engine;
+#include "alloc_counter.h"
 
-// Counts heap allocations, so the benchmark shows that a warm interface pass makes none.
-static size_t g_allocations = 0;
-void* operator new(size_t n) {
-  ++g_allocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
+using namespace engine;
 
 namespace {
 
@@ -98,12 +90,13 @@ void BM_HudLayoutAndMesh(benchmark::State& state) {
   BuildHud();
   UiMesh mesh;
   UiSystem::BuildMesh(mesh);  // warm: lists and layouts reach their sizes
-  size_t before = g_allocations;
+  size_t before = bench::heapAllocations;
   for (auto _ : state) {
     UiSystem::BuildMesh(mesh);
     benchmark::DoNotOptimize(mesh.vertices.data());
   }
-  state.counters["allocations_per_pass"] = double(g_allocations - before) / double(state.iterations());
+  state.counters["allocations_per_pass"] =
+      double(bench::heapAllocations - before) / double(state.iterations());
   state.counters["vertices"] = double(mesh.vertices.size());
   state.counters["graphics"] = double(UiSystem::SharedList().size());
   Engine::Get().Shutdown();
@@ -121,7 +114,7 @@ void BM_HudDrawn(benchmark::State& state) {
   UiMesh mesh;
   UiSystem::BuildMesh(mesh);
   UiRenderer::Draw(mesh, Screen::width, Screen::height);
-  size_t before = g_allocations;
+  size_t before = bench::heapAllocations;
   for (auto _ : state) {
     glClear(GL_COLOR_BUFFER_BIT);
     UiSystem::BuildMesh(mesh);
@@ -129,7 +122,8 @@ void BM_HudDrawn(benchmark::State& state) {
     glFinish();
   }
   state.counters["draw_calls"] = double(UiRenderer::lastDrawCalls());
-  state.counters["allocations_per_pass"] = double(g_allocations - before) / double(state.iterations());
+  state.counters["allocations_per_pass"] =
+      double(bench::heapAllocations - before) / double(state.iterations());
   state.counters["vertices"] = double(mesh.vertices.size());
   Engine::Get().Shutdown();
 }
