@@ -1,8 +1,10 @@
-// A steady frame allocates nothing: updates, waiting and resuming routines, module hooks and
-// events raised every frame. Counted with a replacement of the global operator new.
+// A steady frame allocates nothing: updates, waiting and resuming routines, routines started
+// and ended every frame, module hooks and events raised every frame. Counted with a replacement of the global
+// operator new.
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <vector>
 
 #include "core_fixture.h"
 #include "platform/core/event.h"
@@ -54,6 +56,20 @@ class Busy : public Component {
       co_await NextFrame();
     }
   }
+  // A shot of the kind soldiers start all the time, with a nested routine inside.
+  static Routine Recoil(int* k) {
+    co_await NextFrame();
+    ++*k;
+  }
+  static Routine Shot(int* k) {
+    co_await NextFrame();
+    co_await Recoil(k);
+    co_await WaitForSeconds(0.05);
+  }
+  static Routine Instant(int* k) {
+    ++*k;
+    co_return;
+  }
 };
 void Busy::Reflect(TypeBuilder<Busy>& t) { t.Method("Ping", &Busy::Ping); }
 KM_REFLECT(Busy)
@@ -85,6 +101,30 @@ TEST_F(CoreTest, ASteadyFrameAllocatesNothing) {
   EXPECT_EQ(hookRuns, 13);
   EXPECT_GE(resumed, 50 * 13);
   Engine::Get().RemoveHook(id);
+}
+
+TEST_F(CoreTest, StartingAndEndingRoutinesEveryFrameAllocatesNothingOnceWarm) {
+  std::vector<Busy*> shooters;
+  for (int i = 0; i < 40; ++i) shooters.push_back(Make("Shooter")->AddComponent<Busy>());
+  int shots = 0;
+  size_t next = 0;
+  auto frame = [&] {
+    for (int i = 0; i < 8; ++i) {
+      Busy* b = shooters[next++ % shooters.size()];
+      b->StartCoroutine(Busy::Shot(&shots));
+      b->StartCoroutine(Busy::Instant(&shots));
+    }
+    // A shooter switched off in the middle of its shots stops them.
+    shooters[next % shooters.size()]->SetEnabled(false);
+    shooters[next % shooters.size()]->SetEnabled(true);
+    Frames(1);
+  };
+  for (int i = 0; i < 30; ++i) frame();  // as many routines alive as there will be
+
+  long before = g_allocations;
+  for (int i = 0; i < 30; ++i) frame();
+  EXPECT_EQ(g_allocations - before, 0);
+  EXPECT_GT(shots, 30 * 8);
 }
 
 }  // namespace

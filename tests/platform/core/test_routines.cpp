@@ -1,6 +1,11 @@
-// Routines (waits in scaled and real time, next frame, wait-until, nested routines, stopping)
-// and timed calls by method name.
+// Routines (waits in scaled and real time, next frame, wait-until, nested routines, stopping,
+// the frame pool and handles of ended routines) and timed calls by method name.
 #include <functional>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
 
 #include "core_fixture.h"
 #include "platform/core/routine.h"
@@ -51,6 +56,30 @@ class Runner : public Component {
       ++*n;
       co_await NextFrame();
     }
+  }
+  // Tells where its frame is (a local's address), then waits `frames` frames.
+  static Routine Where(void** where, int frames) {
+    int local = 0;
+    *where = &local;
+    for (int i = 0; i < frames; ++i) co_await NextFrame();
+    ++local;
+  }
+  // A frame too large for the pool: the buffer is in use across a wait.
+  static Routine Large(int* n) {
+    char buffer[RoutineFrames::kLargest + 512] = {};
+    buffer[*n % sizeof buffer] = 1;
+    co_await NextFrame();
+    *n += buffer[*n % sizeof buffer];
+  }
+  // Waits until its own predicate stops it; the predicate reads its captures after the stop.
+  static Routine StoppedByItsPredicate(Runner* self, int* calls, int* after) {
+    co_await WaitUntil([self, calls, after] {
+      ++*calls;
+      self->StopAllCoroutines();
+      ++*after;
+      return true;
+    });
+    *calls += 100;  // never: the routine is stopped
   }
   // Turns its own component off part-way through.
   Routine SwitchOff(int* n) {
@@ -259,6 +288,140 @@ TEST_F(RoutineTest, AnInactiveComponentStartsNoRoutine) {
   RoutineHandle h = runner->StartCoroutine(Runner::Steps(&n));
   EXPECT_FALSE(h);
   EXPECT_EQ(n, 0);
+}
+
+TEST_F(RoutineTest, AnEndedRoutineGivesItsFrameToTheNextRoutineOfItsSize) {
+  struct Case {
+    const char* how;
+    int frames;  // the routine waits this many frames before it ends by itself
+    std::function<void(Runner*, RoutineHandle)> end;
+  };
+  const Case cases[] = {
+      {"ends without waiting", 0, [](Runner*, RoutineHandle) {}},
+      {"ends after its waits", 2, [](Runner*, RoutineHandle) { CoreTest::Frames(3); }},
+      {"stopped by handle", 1000, [](Runner* r, RoutineHandle h) { r->StopCoroutine(h); }},
+      {"stopped with its component", 1000, [](Runner* r, RoutineHandle) { r->SetEnabled(false); }},
+      {"stopped by StopAll", 1000, [](Runner* r, RoutineHandle) { r->StopAllCoroutines(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    runner->SetEnabled(true);
+    Routines::Clear();  // an empty cache
+    const RoutineFrames::Stats s0 = RoutineFrames::GetStats();
+    EXPECT_EQ(s0.cached, 0u);
+
+    void* first = nullptr;
+    RoutineHandle h = runner->StartCoroutine(Runner::Where(&first, c.frames));
+    EXPECT_EQ(RoutineFrames::GetStats().fresh, s0.fresh + 1);
+    c.end(runner, h);
+    EXPECT_FALSE(Routines::IsRunning(h));
+    RoutineFrames::Stats s1 = RoutineFrames::GetStats();
+    EXPECT_EQ(s1.live, s0.live);
+    EXPECT_EQ(s1.cached, 1u);
+
+    runner->SetEnabled(true);
+    void* second = nullptr;
+    runner->StartCoroutine(Runner::Where(&second, 1));
+    RoutineFrames::Stats s2 = RoutineFrames::GetStats();
+    EXPECT_EQ(second, first) << "the same frame again";
+    EXPECT_EQ(s2.fresh, s1.fresh);
+    EXPECT_EQ(s2.reused, s1.reused + 1);
+    EXPECT_EQ(s2.cached, 0u);
+    runner->StopAllCoroutines();
+  }
+}
+
+TEST_F(RoutineTest, FramePoolEdges) {
+  // A routine made but never started (its component is off) still gives its frame back.
+  runner->SetEnabled(false);
+  const RoutineFrames::Stats s0 = RoutineFrames::GetStats();
+  void* where = nullptr;
+  EXPECT_FALSE(runner->StartCoroutine(Runner::Where(&where, 1)));
+  EXPECT_EQ(RoutineFrames::GetStats().live, s0.live);
+  EXPECT_EQ(RoutineFrames::GetStats().cached, s0.cached + 1);
+  runner->SetEnabled(true);
+
+  // Routines alive together have frames of their own.
+  void* a = nullptr;
+  void* b = nullptr;
+  runner->StartCoroutine(Runner::Where(&a, 5));
+  runner->StartCoroutine(Runner::Where(&b, 5));
+  EXPECT_NE(a, b);
+  EXPECT_EQ(RoutineFrames::GetStats().live, s0.live + 2);
+  Frames(6);
+
+  // A frame larger than the pool's largest class comes from the heap and goes back to it.
+  const RoutineFrames::Stats s1 = RoutineFrames::GetStats();
+  int n = 3;
+  runner->StartCoroutine(Runner::Large(&n));
+  EXPECT_EQ(RoutineFrames::GetStats().unpooled, s1.unpooled + 1);
+  Frames(1);
+  EXPECT_EQ(n, 4);
+  EXPECT_EQ(RoutineFrames::GetStats().live, s1.live);
+  EXPECT_EQ(RoutineFrames::GetStats().cached, s1.cached);
+
+  // Clearing the scheduler gives the cached frames back to the heap.
+  EXPECT_GT(RoutineFrames::GetStats().cached, 0u);
+  Routines::Clear();
+  EXPECT_EQ(RoutineFrames::GetStats().cached, 0u);
+  EXPECT_EQ(RoutineFrames::GetStats().cachedBytes, 0u);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+TEST_F(RoutineTest, TheSanitizerSeesACachedFrame) {
+  void* where = nullptr;
+  runner->StartCoroutine(Runner::Where(&where, 1));
+  EXPECT_FALSE(__asan_address_is_poisoned(where));
+  Frames(2);
+  EXPECT_TRUE(__asan_address_is_poisoned(where)) << "a routine's frame may not be touched after its end";
+  runner->StartCoroutine(Runner::Where(&where, 1));
+  EXPECT_FALSE(__asan_address_is_poisoned(where));
+}
+#endif
+
+TEST_F(RoutineTest, AHandleNamesOnlyItsOwnRoutine) {
+  // States and frames are reused; the handle of an ended routine must not reach the next one.
+  int n = 0;
+  RoutineHandle old = runner->StartCoroutine(Runner::Forever(&n));
+  runner->StopCoroutine(old);
+  RoutineHandle now = runner->StartCoroutine(Runner::Forever(&n));
+  EXPECT_NE(old, now);
+  EXPECT_FALSE(Routines::IsRunning(old));
+  runner->StopCoroutine(old);
+  EXPECT_TRUE(Routines::IsRunning(now));
+  std::string log;
+  runner->StartCoroutine(Runner::AwaitHandle(old, &log));
+  EXPECT_EQ(log, "H") << "awaiting an ended routine does not wait for its successor";
+
+  // Many at once, stopped in a scattered order: each handle keeps answering for its own routine.
+  std::vector<RoutineHandle> all;
+  for (int i = 0; i < 1000; ++i) all.push_back(runner->StartCoroutine(Runner::Forever(&n)));
+  for (size_t i = 0; i < all.size(); i += 3) runner->StopCoroutine(all[i]);
+  for (size_t i = 1; i < all.size(); i += 7) runner->StopCoroutine(all[i]);
+  Frames(1);
+  for (size_t i = 0; i < all.size(); ++i) {
+    const bool stopped = i % 3 == 0 || i % 7 == 1;
+    ASSERT_EQ(Routines::IsRunning(all[i]), !stopped) << "routine " << i;
+  }
+  size_t left = 0;
+  for (size_t i = 0; i < all.size(); ++i) left += !(i % 3 == 0 || i % 7 == 1);
+  EXPECT_EQ(Routines::Count(), left + 1);
+  runner->StopAllCoroutines();
+  for (RoutineHandle h : all) EXPECT_FALSE(Routines::IsRunning(h));
+  EXPECT_EQ(Routines::Count(), 0u);
+}
+
+TEST_F(RoutineTest, APredicateMayStopItsOwnRoutine) {
+  const size_t live = RoutineFrames::GetStats().live;
+  int calls = 0, after = 0;
+  RoutineHandle h = runner->StartCoroutine(Runner::StoppedByItsPredicate(runner, &calls, &after));
+  Frames(1);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(after, 1);
+  EXPECT_FALSE(Routines::IsRunning(h));
+  Frames(2);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(RoutineFrames::GetStats().live, live) << "its frame is freed after the tick";
 }
 
 TEST_F(RoutineTest, TimedCallsByName) {
