@@ -118,11 +118,81 @@ bool RaySphere(const btVector3& center, float r, const btVector3& from, const bt
   return true;
 }
 
+// A capsule: a segment of half length `halfHeight` along local axis `axis`, grown by `r`.
+bool RayCapsule(const btTransform& pose, int axis, float halfHeight, float r, const btVector3& from,
+                const btVector3& delta, float& t, btVector3& normal) {
+  const btMatrix3x3& R = pose.getBasis();
+  btVector3 o = (from - pose.getOrigin()) * R;
+  btVector3 d = delta * R;
+  btVector3 nearest(0, 0, 0);
+  nearest[axis] = std::clamp(o[axis], -halfHeight, halfHeight);
+  if ((o - nearest).length2() <= r * r) return false;  // starts inside
+  float best = 2.f;
+  btVector3 n(0, 0, 0);
+  // The side: the infinite cylinder, entered between the caps.
+  btVector3 op = o, dp = d;
+  op[axis] = 0;
+  dp[axis] = 0;
+  float a = dp.length2();
+  if (a > 1e-12f) {
+    float b = op.dot(dp), c = op.length2() - r * r;
+    float disc = b * b - a * c;
+    if (disc >= 0.f && b < 0.f) {
+      float tc = (-b - std::sqrt(disc)) / a;
+      if (tc >= 0.f && tc <= 1.f && std::fabs(o[axis] + d[axis] * tc) <= halfHeight) {
+        best = tc;
+        n = (op + dp * tc) / r;
+      }
+    }
+  }
+  // The caps: a ray that enters the capsule through either end enters that end's sphere first.
+  for (float side : {-1.f, 1.f}) {
+    btVector3 center(0, 0, 0);
+    center[axis] = side * halfHeight;
+    float ts;
+    btVector3 ns;
+    if (RaySphere(center, r, o, d, ts, ns) && ts < best) {
+      best = ts;
+      n = ns;
+    }
+  }
+  if (best > 1.f) return false;
+  t = best;
+  normal = R * n;
+  return true;
+}
+
+// A ray set up for the broadphase walks: from + t * delta, t in [0, 1].
+struct RaySlab {
+  btVector3 from, inv;
+  RaySlab(const btVector3& a, const btVector3& b) : from(a) {
+    btVector3 delta = b - a;
+    for (int i = 0; i < 3; ++i)
+      inv[i] = std::fabs(delta[i]) > 1e-20f ? 1.f / delta[i] : (delta[i] < 0 ? -1e30f : 1e30f);
+    inv[3] = 0;
+  }
+  // Whether the ray crosses the box before `maxT`; `tEnter` is where it goes in (0 when it starts
+  // inside). Branch-free: this runs for every tree node the ray comes near.
+  bool Crosses(const btDbvtVolume& v, float maxT, float& tEnter) const {
+    const btVector3& lo = v.Mins();
+    const btVector3& hi = v.Maxs();
+    float t0 = 0.f, t1 = maxT;
+    for (int i = 0; i < 3; ++i) {
+      float a = (lo[i] - from[i]) * inv[i], b = (hi[i] - from[i]) * inv[i];
+      t0 = std::max(t0, std::min(a, b));
+      t1 = std::min(t1, std::max(a, b));
+    }
+    tEnter = t0;
+    return t0 <= t1;
+  }
+};
+
 // Ray results, either the nearest or one per collider (its nearest point along the ray).
 struct RayCollector : btCollisionWorld::RayResultCallback {
   QueryFilter filter;
   vec3 from, to;
   btVector3 btFrom, btDelta;
+  btTransform fromT, toT;
   float length;
   bool all;
   uint32_t mark;
@@ -135,33 +205,52 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
         to(b),
         btFrom(ToBt(a)),
         btDelta(ToBt(b - a)),
+        fromT(btQuaternion::getIdentity(), ToBt(a)),
+        toT(btQuaternion::getIdentity(), ToBt(b)),
         length(len),
         all(every),
         mark(World::Get().NextQueryMark()) {
     m_collisionFilterGroup = int(btBroadphaseProxy::AllFilter);
     m_collisionFilterMask = int(btBroadphaseProxy::AllFilter);
   }
-  bool needsCollision(btBroadphaseProxy* p) const override {
-    const auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
-    if (!filter.AcceptObject(o)) return false;
-    if (o->getUserIndex() != physics_internal::kColliderObject) return true;
-    // Boxes and spheres standing alone are tested here, exactly; everything else by Bullet.
-    const btCollisionShape* shape = o->getCollisionShape();
-    float t;
-    btVector3 n;
-    if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
-      auto* box = static_cast<const btBoxShape*>(shape);
-      if (RayBox(o->getWorldTransform(), box->getHalfExtentsWithMargin(), btFrom, btDelta, t, n))
-        Record(static_cast<ColliderState*>(o->getUserPointer())->owner, t, n);
-      return false;
+  // One broadphase leaf the ray comes near. Boxes, spheres and capsules standing alone are
+  // tested here, exactly; bodies, meshes and terrain by Bullet, which calls addSingleResult.
+  void Leaf(const btDbvtNode* node) {
+    auto* proxy = static_cast<btBroadphaseProxy*>(node->data);
+    auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    const int kind = o->getUserIndex();
+    if (kind == physics_internal::kColliderObject) {
+      auto* s = static_cast<ColliderState*>(o->getUserPointer());
+      if (!s || !filter.Accept(s->owner)) return;
+      const btCollisionShape* shape = o->getCollisionShape();
+      float t;
+      btVector3 n;
+      switch (shape->getShapeType()) {
+        case BOX_SHAPE_PROXYTYPE:
+          if (RayBox(o->getWorldTransform(),
+                     static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin(), btFrom, btDelta, t,
+                     n))
+            Record(s->owner, t, n);
+          return;
+        case SPHERE_SHAPE_PROXYTYPE:
+          if (RaySphere(o->getWorldTransform().getOrigin(),
+                        static_cast<const btSphereShape*>(shape)->getRadius(), btFrom, btDelta, t, n))
+            Record(s->owner, t, n);
+          return;
+        case CAPSULE_SHAPE_PROXYTYPE: {
+          auto* capsule = static_cast<const btCapsuleShape*>(shape);
+          if (RayCapsule(o->getWorldTransform(), capsule->getUpAxis(), capsule->getHalfHeight(),
+                         capsule->getRadius(), btFrom, btDelta, t, n))
+            Record(s->owner, t, n);
+          return;
+        }
+        default:
+          break;
+      }
+    } else if (kind != physics_internal::kBodyObject) {
+      return;
     }
-    if (shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
-      auto* sphere = static_cast<const btSphereShape*>(shape);
-      if (RaySphere(o->getWorldTransform().getOrigin(), sphere->getRadius(), btFrom, btDelta, t, n))
-        Record(static_cast<ColliderState*>(o->getUserPointer())->owner, t, n);
-      return false;
-    }
-    return true;
+    btCollisionWorld::rayTestSingle(fromT, toT, o, o->getCollisionShape(), o->getWorldTransform(), *this);
   }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
     int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
@@ -178,7 +267,7 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
       if (found && f * length >= best.distance) return;
       found = true;
       physics_internal::FillHit(best, c, point, ToGlm(n), f * length);
-      // Bullet skips the narrow test of what lies beyond the nearest hit so far.
+      // Nothing beyond the nearest hit so far needs testing.
       const_cast<RayCollector*>(this)->m_closestHitFraction = f;
       return;
     }
@@ -198,37 +287,42 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
   }
 };
 
+// Every leaf whose box the ray crosses, in the broadphase's own order (its tree of moving
+// objects, then its tree of fixed ones; each depth first, second child first), so the hits
+// come out in the order the world has always reported them.
+void AllRayWalk(btDbvtBroadphase* bp, RayCollector& cb, const RaySlab& ray) {
+  static std::vector<const btDbvtNode*> stack;  // reused: no allocation per ray once grown
+  float t;
+  for (const btDbvt& tree : bp->m_sets) {
+    if (!tree.m_root || !ray.Crosses(tree.m_root->volume, 1.f, t)) continue;
+    stack.clear();
+    stack.push_back(tree.m_root);
+    while (!stack.empty()) {
+      const btDbvtNode* n = stack.back();
+      stack.pop_back();
+      if (n->isleaf()) {
+        cb.Leaf(n);
+        continue;
+      }
+      // Children are judged before they go on the stack; the second one comes off first.
+      if (ray.Crosses(n->childs[0]->volume, 1.f, t)) stack.push_back(n->childs[0]);
+      if (ray.Crosses(n->childs[1]->volume, 1.f, t)) stack.push_back(n->childs[1]);
+    }
+  }
+}
+
 // Nearest-first walk of the broadphase trees for closest-hit rays. Bullet's own walk visits
 // every box along the whole ray; this one skips subtrees that begin beyond the nearest hit found
 // so far, which matters for long rays through a level of scenery.
-bool SlabEnter(const btDbvtVolume& v, const btVector3& from, const btVector3& inv, float maxT,
-               float& tEnter) {
-  float t0 = 0.f, t1 = maxT;
-  for (int i = 0; i < 3; ++i) {
-    float a = (v.Mins()[i] - from[i]) * inv[i], b = (v.Maxs()[i] - from[i]) * inv[i];
-    if (a > b) std::swap(a, b);
-    t0 = std::max(t0, a);
-    t1 = std::min(t1, b);
-    if (!(t0 <= t1)) return false;
-  }
-  tEnter = t0;
-  return true;
-}
-
-void ClosestRayWalk(btDbvtBroadphase* bp, RayCollector& cb, const btVector3& from, const btVector3& to) {
+void ClosestRayWalk(btDbvtBroadphase* bp, RayCollector& cb, const RaySlab& ray) {
   struct Entry {
     const btDbvtNode* node;
     float t;
   };
   static std::vector<Entry> stack;  // reused: no allocation per ray once grown
-  btVector3 delta = to - from;
-  btVector3 inv;
-  for (int i = 0; i < 3; ++i)
-    inv[i] = std::fabs(delta[i]) > 1e-20f ? 1.f / delta[i] : (delta[i] < 0 ? -1e30f : 1e30f);
-  btTransform fromT(btQuaternion::getIdentity(), from), toT(btQuaternion::getIdentity(), to);
   for (const btDbvt& tree : bp->m_sets) {
     float t;
-    if (!tree.m_root || !SlabEnter(tree.m_root->volume, from, inv, cb.m_closestHitFraction, t)) continue;
+    if (!tree.m_root || !ray.Crosses(tree.m_root->volume, cb.m_closestHitFraction, t)) continue;
     stack.clear();
     stack.push_back({tree.m_root, t});
     while (!stack.empty()) {
@@ -236,16 +330,12 @@ void ClosestRayWalk(btDbvtBroadphase* bp, RayCollector& cb, const btVector3& fro
       stack.pop_back();
       if (e.t > cb.m_closestHitFraction) continue;
       if (e.node->isleaf()) {
-        auto* proxy = static_cast<btBroadphaseProxy*>(e.node->data);
-        auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
-        if (cb.needsCollision(proxy))
-          btCollisionWorld::rayTestSingle(fromT, toT, obj, obj->getCollisionShape(), obj->getWorldTransform(),
-                                          cb);
+        cb.Leaf(e.node);
         continue;
       }
       float ta, tb;
-      bool ha = SlabEnter(e.node->childs[0]->volume, from, inv, cb.m_closestHitFraction, ta);
-      bool hb = SlabEnter(e.node->childs[1]->volume, from, inv, cb.m_closestHitFraction, tb);
+      bool ha = ray.Crosses(e.node->childs[0]->volume, cb.m_closestHitFraction, ta);
+      bool hb = ray.Crosses(e.node->childs[1]->volume, cb.m_closestHitFraction, tb);
       // Push the farther child first so the nearer one is walked first.
       if (ha && hb) {
         if (ta <= tb) {
@@ -383,7 +473,7 @@ bool Physics::Raycast(const vec3& origin, const vec3& direction, RaycastHit& hit
   w.Sync(false);
   vec3 to = origin + dir * maxDistance;
   RayCollector cb(QueryFilter(mask, triggers), origin, to, maxDistance, false);
-  ClosestRayWalk(w.broadphase(), cb, ToBt(origin), ToBt(to));
+  ClosestRayWalk(w.broadphase(), cb, RaySlab(ToBt(origin), ToBt(to)));
   if (!cb.found) return false;
   hit = cb.best;
   return true;
@@ -405,7 +495,7 @@ int Physics::RaycastAll(const vec3& origin, const vec3& direction, std::vector<R
   vec3 to = origin + dir * maxDistance;
   RayCollector cb(QueryFilter(mask, triggers), origin, to, maxDistance, true);
   cb.hits = &hits;
-  w.bt()->rayTest(ToBt(origin), ToBt(to), cb);
+  AllRayWalk(w.broadphase(), cb, RaySlab(ToBt(origin), ToBt(to)));
   return int(hits.size());
 }
 

@@ -1,0 +1,307 @@
+// The ray queries walk the broadphase and test boxes, spheres and capsules themselves. Here they
+// are held against Bullet's own world ray test on a random level: the same colliders, in the
+// same order, at the same distances, for every mask and trigger choice.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/physics/physics_fixture.h"
+#include "platform/physics/world.h"
+
+namespace engine::test {
+namespace {
+
+using physics_internal::ToBt;
+using physics_internal::ToGlm;
+using physics_internal::World;
+
+// Every raw hit Bullet reports along a ray, in its order: one per shape (one per triangle of a
+// mesh), with the collider behind it.
+struct BulletHits : btCollisionWorld::RayResultCallback {
+  struct Raw {
+    Collider* collider;
+    float fraction;
+    vec3 normal;
+  };
+  std::vector<Raw> raw;
+  BulletHits() {
+    m_collisionFilterGroup = int(btBroadphaseProxy::AllFilter);
+    m_collisionFilterMask = int(btBroadphaseProxy::AllFilter);
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+    int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    btVector3 n = normalInWorld ? r.m_hitNormalLocal
+                                : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    raw.push_back({World::ColliderOf(r.m_collisionObject, child), float(r.m_hitFraction), ToGlm(n)});
+    return m_closestHitFraction;
+  }
+};
+
+struct Expected {
+  Collider* collider;
+  float distance;
+  vec3 normal;
+};
+
+// What RaycastAll should give: Bullet's hits on the accepted colliders, each collider once at its
+// nearest point, where Bullet first reported it.
+std::vector<Expected> Reference(const vec3& origin, const vec3& dir, float length, LayerMask mask,
+                                bool triggers) {
+  BulletHits cb;
+  World::Get().bt()->rayTest(ToBt(origin), ToBt(origin + dir * length), cb);
+  std::vector<Expected> out;
+  for (const BulletHits::Raw& r : cb.raw) {
+    Collider* c = r.collider;
+    if (!c || !mask.Contains(c->gameObject()->layer) || (c->isTrigger && !triggers)) continue;
+    float d = r.fraction * length;
+    bool seen = false;
+    for (Expected& e : out)
+      if (e.collider == c) {
+        seen = true;
+        if (d < e.distance) e = {c, d, glm::normalize(r.normal)};
+      }
+    if (!seen) out.push_back({c, d, glm::normalize(r.normal)});
+  }
+  return out;
+}
+
+// Whether the ray stays outside the collider's shape around where Bullet placed a hit.
+bool StaysOutside(Collider* c, const vec3& origin, const vec3& dir, float near) {
+  for (float d = std::max(0.f, near - 0.05f); d < near + 0.5f; d += 1e-3f) {
+    vec3 p = origin + dir * d;
+    if (c->ClosestPoint(p) == p) return false;
+  }
+  return true;
+}
+
+std::string Describe(const std::vector<Collider*>& cs) {
+  std::string s;
+  for (Collider* c : cs) s += (c ? c->gameObject()->name : std::string("?")) + " ";
+  return s;
+}
+
+// A 60 m square of scattered shapes on a floor: boxes and capsules turned every way, spheres,
+// trigger volumes, three layers, a mesh, a terrain patch, a kinematic body of two parts with a
+// trigger riding on it, and some colliders switched off or on inactive objects.
+class RayWalkTest : public PhysicsFixture {
+ protected:
+  uint32_t seed_ = 2024;
+  float Next() {
+    seed_ = seed_ * 1664525u + 1013904223u;
+    return float(seed_ >> 8) / float(1u << 24);
+  }
+  float Range(float a, float b) { return a + (b - a) * Next(); }
+  vec3 Spot() { return vec3(Range(-30, 30), Range(0, 4), Range(-30, 30)); }
+
+  std::vector<Collider*> off_;  // disabled, or on an inactive object
+
+  void SetUp() override {
+    PhysicsFixture::SetUp();
+    Box("Floor", vec3(0, -0.5f, 0), vec3(60, 1, 60));
+    const int layers[] = {0, 5, 13};
+    for (int i = 0; i < 240; ++i) {
+      GameObject* g = GameObject::Create("Prop" + std::to_string(i));
+      g->layer = layers[i % 3];
+      g->transform().SetPosition(Spot());
+      g->transform().SetEulerAngles(vec3(Range(0, 360), Range(0, 360), Range(0, 360)));
+      Collider* c = nullptr;
+      switch (i % 4) {
+        case 0: {
+          auto* b = g->AddComponent<BoxCollider>();
+          b->size = vec3(Range(0.3f, 3), Range(0.3f, 3), Range(0.3f, 3));
+          b->center = vec3(Range(-0.5f, 0.5f), 0, 0);
+          c = b;
+          break;
+        }
+        case 1: {
+          auto* s = g->AddComponent<SphereCollider>();
+          s->radius = Range(0.2f, 1.5f);
+          c = s;
+          break;
+        }
+        default: {
+          auto* k = g->AddComponent<CapsuleCollider>();
+          k->radius = Range(0.2f, 0.8f);
+          k->height = Range(0.5f, 4);
+          k->direction = i % 3;
+          k->center = vec3(0, Range(-0.5f, 0.5f), 0);
+          if (i % 5 == 0) g->transform().SetLocalScale(vec3(1.5f, 0.7f, 1.2f));
+          c = k;
+          break;
+        }
+      }
+      c->isTrigger = i % 7 == 3;
+      if (i % 29 == 5) {
+        c->SetEnabled(false);
+        off_.push_back(c);
+      } else if (i % 31 == 7) {
+        g->SetActive(false);
+        off_.push_back(c);
+      }
+    }
+    GameObject* rock = GameObject::Create("Rock");
+    rock->transform().SetPosition(vec3(5, 1, 5));
+    rock->transform().SetEulerAngles(vec3(0, 30, 0));
+    auto* mesh = rock->AddComponent<MeshCollider>();
+    mesh->mesh = "sphere";
+    mesh->radius = 2;
+
+    GameObject* hill = GameObject::Create("Hill");
+    hill->transform().SetPosition(vec3(-30, 0, -30));
+    Heightfield h;
+    h.columns = h.rows = 6;
+    h.cellSize = 2;
+    for (int z = 0; z <= h.rows; ++z)
+      for (int x = 0; x <= h.columns; ++x) h.heights.push_back(0.3f * float(x + z));
+    hill->AddComponent<TerrainCollider>()->SetHeightfield(h);
+
+    GameObject* cart = GameObject::Create("Cart");
+    cart->layer = 13;
+    cart->transform().SetPosition(vec3(-5, 1, 8));
+    cart->AddComponent<BoxCollider>()->size = vec3(2, 1, 3);
+    GameObject* wheel = GameObject::Create("Wheel");
+    wheel->transform().SetParent(&cart->transform());
+    wheel->transform().SetLocalPosition(vec3(1.2f, -0.3f, 1));
+    wheel->AddComponent<SphereCollider>()->radius = 0.5f;
+    GameObject* zone = GameObject::Create("CartZone");
+    zone->transform().SetParent(&cart->transform());
+    zone->transform().SetLocalPosition(vec3(0, 1.5f, 0));
+    auto* zc = zone->AddComponent<SphereCollider>();
+    zc->radius = 1;
+    zc->isTrigger = true;
+    cart->AddComponent<Rigidbody>()->isKinematic = true;
+    Step(5);  // the scenery settles into the broadphase's fixed tree
+  }
+
+  // Rays from points outside every shape (a ray that starts inside a shape is a case of its own).
+  void Rays(int count, std::vector<vec3>& origins, std::vector<vec3>& dirs, std::vector<float>& lengths) {
+    while (int(origins.size()) < count) {
+      vec3 o = Spot() + vec3(0, 0.5f, 0);
+      if (Physics::CheckSphere(o, 0.05f, LayerMask::All(), QueryTriggerInteraction::Collide)) continue;
+      vec3 d = glm::normalize(vec3(Range(-1, 1), Range(-0.3f, 0.15f), Range(-1, 1)));
+      origins.push_back(o);
+      dirs.push_back(d);
+      lengths.push_back(Range(2, 70));
+    }
+  }
+
+  void CompareAll(const char* when) {
+    struct Case {
+      const char* what;
+      LayerMask mask;
+      QueryTriggerInteraction triggers;
+      bool globalTriggers;
+    };
+    const Case cases[] = {
+        {"everything", LayerMask::All(), QueryTriggerInteraction::UseGlobal, true},
+        {"everything, triggers off globally", LayerMask::All(), QueryTriggerInteraction::UseGlobal, false},
+        {"triggers ignored", LayerMask::All(), QueryTriggerInteraction::Ignore, true},
+        {"triggers asked for", LayerMask::All(), QueryTriggerInteraction::Collide, false},
+        {"layer 13 only", LayerMask::Of({13}), QueryTriggerInteraction::Collide, true},
+        {"layers 0 and 5", LayerMask::Of({0, 5}), QueryTriggerInteraction::Ignore, true},
+        {"no layer", LayerMask::None(), QueryTriggerInteraction::Collide, true},
+    };
+    std::vector<vec3> origins, dirs;
+    std::vector<float> lengths;
+    Rays(300, origins, dirs, lengths);
+    std::vector<RaycastHit> hits;
+    int compared = 0, withHits = 0, grazes = 0;
+    for (const Case& k : cases) {
+      SCOPED_TRACE(std::string(when) + ": " + k.what);
+      Physics::queriesHitTriggers = k.globalTriggers;
+      const bool triggers = k.triggers == QueryTriggerInteraction::Collide ||
+                            (k.triggers == QueryTriggerInteraction::UseGlobal && k.globalTriggers);
+      for (size_t r = 0; r < origins.size(); ++r) {
+        SCOPED_TRACE(testing::Message() << "ray " << r);
+        std::vector<Expected> want = Reference(origins[r], dirs[r], lengths[r], k.mask, triggers);
+        Physics::RaycastAll(origins[r], dirs[r], hits, lengths[r], k.mask, k.triggers);
+        std::vector<Collider*> got, expected;
+        for (const RaycastHit& h : hits) got.push_back(h.collider.get());
+        // Bullet's general convex test stops within a centimetre of a surface, so it also
+        // counts rays that pass that close to a shape. Those may be missing here, when the ray
+        // really stays outside the shape all along.
+        for (size_t i = 0; i < want.size();) {
+          if (std::find(got.begin(), got.end(), want[i].collider) == got.end() &&
+              StaysOutside(want[i].collider, origins[r], dirs[r], want[i].distance)) {
+            want.erase(want.begin() + long(i));
+            ++grazes;
+          } else {
+            expected.push_back(want[i++].collider);
+          }
+        }
+        ASSERT_EQ(got, expected) << "got " << Describe(got) << "\nwanted " << Describe(expected);
+        ++compared;
+        withHits += !hits.empty();
+        for (size_t i = 0; i < hits.size(); ++i) {
+          const RaycastHit& h = hits[i];
+          SCOPED_TRACE(h.gameObject->name);
+          Collider* c = h.collider.get();
+          // Where the ray enters the shape: on its surface, just outside before it; never before
+          // Bullet's early stop, and the normal points straight out of the surface. (The closest
+          // point test rounds box edges by Bullet's 4 cm margin, hence the 2 cm allowance.)
+          EXPECT_GE(h.distance, want[i].distance - 1e-3f);
+          EXPECT_LT(glm::distance(h.point, origins[r] + dirs[r] * h.distance), 1e-3f);
+          EXPECT_LT(glm::distance(c->ClosestPoint(h.point), h.point), 2e-2f);
+          vec3 before = h.point - dirs[r] * 2e-3f;
+          EXPECT_GT(glm::distance(c->ClosestPoint(before), before), 0.f);
+          EXPECT_NEAR(glm::length(h.normal), 1.f, 1e-4f);
+          vec3 off = h.point + h.normal * 0.02f;
+          EXPECT_LT(glm::distance(c->ClosestPoint(off), h.point), 2e-2f);
+          EXPECT_EQ(h.gameObject.get(), c->gameObject());
+          EXPECT_EQ(h.rigidbody.get(), c->attachedRigidbody());
+        }
+        // The closest-hit ray finds the nearest of them.
+        RaycastHit nearest;
+        bool any = Physics::Raycast(origins[r], dirs[r], nearest, lengths[r], k.mask, k.triggers);
+        ASSERT_EQ(any, !want.empty());
+        if (!any) continue;
+        float best = INFINITY;
+        for (const RaycastHit& h : hits) best = std::min(best, h.distance);
+        EXPECT_EQ(nearest.distance, best);
+        bool named = false;
+        for (const RaycastHit& h : hits)
+          named = named || (h.collider == nearest.collider && h.distance == best);
+        EXPECT_TRUE(named) << nearest.gameObject->name;
+      }
+    }
+    Physics::queriesHitTriggers = true;
+    EXPECT_EQ(compared, 300 * 7);
+    EXPECT_GT(withHits, 300) << "the level is too empty to tell anything";
+    EXPECT_LT(grazes, compared / 50) << "near misses should be rare";
+    for (Collider* c : off_) {
+      Physics::RaycastAll(c->gameObject()->transform().position() + vec3(0, 10, 0), vec3(0, -1, 0), hits,
+                          20.f, LayerMask::All(), QueryTriggerInteraction::Collide);
+      for (const RaycastHit& h : hits) EXPECT_NE(h.collider.get(), c) << c->gameObject()->name;
+    }
+  }
+};
+
+TEST_F(RayWalkTest, AllHitsMatchTheWorldsOwnRayTest) {
+  CompareAll("settled level");
+
+  // Changes since the last step: props teleported (they move to the tree of moving objects),
+  // switched on and off, a trigger that became solid, the body moved.
+  for (int i = 0; i < 240; i += 9) {
+    GameObject* g = GameObject::Find("Prop" + std::to_string(i));
+    if (g) g->transform().SetPosition(Spot());
+  }
+  for (Collider* c : off_) {
+    c->SetEnabled(true);
+    c->gameObject()->SetActive(true);
+  }
+  off_.clear();
+  for (int i = 2; i < 240; i += 13)
+    if (GameObject* g = GameObject::Find("Prop" + std::to_string(i))) {
+      Collider* c = g->GetComponent<Collider>();
+      c->SetEnabled(false);
+      off_.push_back(c);
+    }
+  GameObject::Find("Cart")->transform().SetPosition(vec3(3, 1, -4));
+  CompareAll("after changes, before a step");
+  Step(3);
+  CompareAll("after changes and steps");
+}
+
+}  // namespace
+}  // namespace engine::test
