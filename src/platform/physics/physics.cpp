@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
 
 #include "platform/core/console_commands.h"
 #include "platform/core/log.h"
@@ -165,15 +168,38 @@ bool RayCapsule(const btTransform& pose, int axis, float halfHeight, float r, co
 // A ray set up for the broadphase walks: from + t * delta, t in [0, 1].
 struct RaySlab {
   btVector3 from, inv;
+#if defined(__SSE2__)
+  __m128 from4, inv4;
+#endif
   RaySlab(const btVector3& a, const btVector3& b) : from(a) {
     btVector3 delta = b - a;
     for (int i = 0; i < 3; ++i)
       inv[i] = std::fabs(delta[i]) > 1e-20f ? 1.f / delta[i] : (delta[i] < 0 ? -1e30f : 1e30f);
     inv[3] = 0;
+#if defined(__SSE2__)
+    from4 = _mm_setr_ps(from[0], from[1], from[2], 0.f);
+    inv4 = _mm_setr_ps(inv[0], inv[1], inv[2], 0.f);
+#endif
   }
   // Whether the ray crosses the box before `maxT`; `tEnter` is where it goes in (0 when it starts
   // inside). Branch-free: this runs for every tree node the ray comes near.
   bool Crosses(const btDbvtVolume& v, float maxT, float& tEnter) const {
+#if defined(__SSE2__)
+    // The fourth lane holds whatever the volume keeps there: it is pushed out of the way (to 0
+    // going in and past maxT coming out; min and max return their second operand when the first
+    // is not a number).
+    __m128 a = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(&v.Mins()[0]), from4), inv4);
+    __m128 b = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(&v.Maxs()[0]), from4), inv4);
+    __m128 lo = _mm_max_ps(_mm_min_ps(a, b), _mm_setzero_ps());
+    __m128 hi =
+        _mm_min_ps(_mm_add_ps(_mm_max_ps(a, b), _mm_setr_ps(0.f, 0.f, 0.f, INFINITY)), _mm_set1_ps(maxT));
+    lo = _mm_max_ps(lo, _mm_shuffle_ps(lo, lo, _MM_SHUFFLE(2, 3, 0, 1)));
+    lo = _mm_max_ps(lo, _mm_shuffle_ps(lo, lo, _MM_SHUFFLE(1, 0, 3, 2)));
+    hi = _mm_min_ps(hi, _mm_shuffle_ps(hi, hi, _MM_SHUFFLE(2, 3, 0, 1)));
+    hi = _mm_min_ps(hi, _mm_shuffle_ps(hi, hi, _MM_SHUFFLE(1, 0, 3, 2)));
+    tEnter = _mm_cvtss_f32(lo);
+    return _mm_comile_ss(lo, hi);
+#else
     const btVector3& lo = v.Mins();
     const btVector3& hi = v.Maxs();
     float t0 = 0.f, t1 = maxT;
@@ -184,6 +210,7 @@ struct RaySlab {
     }
     tEnter = t0;
     return t0 <= t1;
+#endif
   }
 };
 
