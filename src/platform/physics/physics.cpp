@@ -122,16 +122,15 @@ bool RaySphere(const btVector3& center, float r, const btVector3& from, const bt
 }
 
 // A capsule: a segment of half length `halfHeight` along local axis `axis`, grown by `r`.
-bool RayCapsule(const btTransform& pose, int axis, float halfHeight, float r, const btVector3& from,
-                const btVector3& delta, float& t, btVector3& normal) {
-  const btMatrix3x3& R = pose.getBasis();
-  btVector3 o = (from - pose.getOrigin()) * R;
-  btVector3 d = delta * R;
+// In the capsule's own frame: its segment runs along `axis` from -halfHeight to +halfHeight,
+// centred on `center`.
+bool RayCapsuleLocal(const btVector3& center, int axis, float halfHeight, float r, btVector3 o,
+                     const btVector3& d, float& t, btVector3& n) {
+  o -= center;
   btVector3 nearest(0, 0, 0);
   nearest[axis] = std::clamp(o[axis], -halfHeight, halfHeight);
   if ((o - nearest).length2() <= r * r) return false;  // starts inside
   float best = 2.f;
-  btVector3 n(0, 0, 0);
   // The side: the infinite cylinder, entered between the caps.
   btVector3 op = o, dp = d;
   op[axis] = 0;
@@ -150,18 +149,98 @@ bool RayCapsule(const btTransform& pose, int axis, float halfHeight, float r, co
   }
   // The caps: a ray that enters the capsule through either end enters that end's sphere first.
   for (float side : {-1.f, 1.f}) {
-    btVector3 center(0, 0, 0);
-    center[axis] = side * halfHeight;
+    btVector3 cap(0, 0, 0);
+    cap[axis] = side * halfHeight;
     float ts;
     btVector3 ns;
-    if (RaySphere(center, r, o, d, ts, ns) && ts < best) {
+    if (RaySphere(cap, r, o, d, ts, ns) && ts < best) {
       best = ts;
       n = ns;
     }
   }
   if (best > 1.f) return false;
   t = best;
+  return true;
+}
+
+bool RayCapsule(const btTransform& pose, int axis, float halfHeight, float r, const btVector3& from,
+                const btVector3& delta, float& t, btVector3& normal) {
+  const btMatrix3x3& R = pose.getBasis();
+  btVector3 n;
+  if (!RayCapsuleLocal(btVector3(0, 0, 0), axis, halfHeight, r, (from - pose.getOrigin()) * R, delta * R, t,
+                       n))
+    return false;
   normal = R * n;
+  return true;
+}
+
+// Swept spheres of radius `r`, centre at from + t * delta, against the same shapes: where the
+// sphere first touches the shape, the contact point on its surface and the surface normal there.
+// A sphere that starts touching the shape is not reported (the overlap test finds those).
+bool SweepSphere(const btVector3& center, float R, float r, const btVector3& from, const btVector3& delta,
+                 float& t, btVector3& point, btVector3& normal) {
+  if (!RaySphere(center, R + r, from, delta, t, normal)) return false;
+  point = center + normal * R;
+  return true;
+}
+
+bool SweepCapsule(const btTransform& pose, int axis, float halfHeight, float R, float r,
+                  const btVector3& from, const btVector3& delta, float& t, btVector3& point,
+                  btVector3& normal) {
+  if (!RayCapsule(pose, axis, halfHeight, R + r, from, delta, t, normal)) return false;
+  point = from + delta * t - normal * r;
+  return true;
+}
+
+// The box grown by r with rounded edges and corners: the grown box first, then, where the entry
+// lies beyond the box on two or three axes, the edges there as capsules.
+bool SweepBox(const btTransform& pose, const btVector3& half, float r, const btVector3& from,
+              const btVector3& delta, float& t, btVector3& point, btVector3& normal) {
+  const btMatrix3x3& Rm = pose.getBasis();
+  btVector3 o = (from - pose.getOrigin()) * Rm;
+  btVector3 d = delta * Rm;
+  btVector3 clamped(std::clamp(o[0], -half[0], half[0]), std::clamp(o[1], -half[1], half[1]),
+                    std::clamp(o[2], -half[2], half[2]));
+  if ((o - clamped).length2() <= r * r) return false;  // starts touching
+  btVector3 grown = half + btVector3(r, r, r);
+  float te = 0;
+  btVector3 n;
+  bool inside = std::fabs(o[0]) <= grown[0] && std::fabs(o[1]) <= grown[1] && std::fabs(o[2]) <= grown[2];
+  btVector3 p = o;
+  if (!inside) {
+    if (!RayBox(btTransform::getIdentity(), grown, o, d, te, n)) return false;
+    p = o + d * te;
+  }
+  int beyond[3], count = 0;
+  for (int i = 0; i < 3; ++i)
+    if (std::fabs(p[i]) > half[i]) beyond[count++] = i;
+  if (count <= 1 && !inside) {
+    t = te;
+    point = pose * (p - n * r);
+    normal = Rm * n;
+    return true;
+  }
+  // An edge runs along the axis that is within the box, at the corner's signs on the others.
+  float best = 2.f;
+  btVector3 bestN;
+  for (int k = 0; k < 3; ++k) {
+    bool free = true;
+    for (int i = 0; i < count; ++i) free = free && beyond[i] != k;
+    if (count == 2 && !free) continue;
+    btVector3 c(0, 0, 0);
+    for (int i = 0; i < 3; ++i)
+      if (i != k) c[i] = p[i] < 0 ? -half[i] : half[i];
+    float tc;
+    btVector3 nc;
+    if (RayCapsuleLocal(c, k, half[k], r, o, d, tc, nc) && tc < best) {
+      best = tc;
+      bestN = nc;
+    }
+  }
+  if (best > 1.f) return false;
+  t = best;
+  point = pose * (o + d * best - bestN * r);
+  normal = Rm * bestN;
   return true;
 }
 
@@ -169,9 +248,10 @@ bool RayCapsule(const btTransform& pose, int axis, float halfHeight, float r, co
 struct RaySlab {
   btVector3 from, inv;
 #if defined(__SSE2__)
-  __m128 from4, inv4;
+  __m128 from4, inv4, grow4;
 #endif
-  RaySlab(const btVector3& a, const btVector3& b) : from(a) {
+  float grow = 0;  // boxes are grown by this much on every side (a swept sphere's radius)
+  RaySlab(const btVector3& a, const btVector3& b, float grownBy = 0) : from(a), grow(grownBy) {
     btVector3 delta = b - a;
     for (int i = 0; i < 3; ++i)
       inv[i] = std::fabs(delta[i]) > 1e-20f ? 1.f / delta[i] : (delta[i] < 0 ? -1e30f : 1e30f);
@@ -179,6 +259,7 @@ struct RaySlab {
 #if defined(__SSE2__)
     from4 = _mm_setr_ps(from[0], from[1], from[2], 0.f);
     inv4 = _mm_setr_ps(inv[0], inv[1], inv[2], 0.f);
+    grow4 = _mm_set1_ps(grow);
 #endif
   }
   // Whether the ray crosses the box before `maxT`; `tEnter` is where it goes in (0 when it starts
@@ -188,8 +269,8 @@ struct RaySlab {
     // The fourth lane holds whatever the volume keeps there: it is pushed out of the way (to 0
     // going in and past maxT coming out; min and max return their second operand when the first
     // is not a number).
-    __m128 a = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(&v.Mins()[0]), from4), inv4);
-    __m128 b = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(&v.Maxs()[0]), from4), inv4);
+    __m128 a = _mm_mul_ps(_mm_sub_ps(_mm_sub_ps(_mm_loadu_ps(&v.Mins()[0]), grow4), from4), inv4);
+    __m128 b = _mm_mul_ps(_mm_sub_ps(_mm_add_ps(_mm_loadu_ps(&v.Maxs()[0]), grow4), from4), inv4);
     __m128 lo = _mm_max_ps(_mm_min_ps(a, b), _mm_setzero_ps());
     __m128 hi =
         _mm_min_ps(_mm_add_ps(_mm_max_ps(a, b), _mm_setr_ps(0.f, 0.f, 0.f, INFINITY)), _mm_set1_ps(maxT));
@@ -204,7 +285,7 @@ struct RaySlab {
     const btVector3& hi = v.Maxs();
     float t0 = 0.f, t1 = maxT;
     for (int i = 0; i < 3; ++i) {
-      float a = (lo[i] - from[i]) * inv[i], b = (hi[i] - from[i]) * inv[i];
+      float a = (lo[i] - grow - from[i]) * inv[i], b = (hi[i] + grow - from[i]) * inv[i];
       t0 = std::max(t0, std::min(a, b));
       t1 = std::min(t1, std::max(a, b));
     }
@@ -317,7 +398,8 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
 // Every leaf whose box the ray crosses, in the broadphase's own order (its tree of moving
 // objects, then its tree of fixed ones; each depth first, second child first), so the hits
 // come out in the order the world has always reported them.
-void AllRayWalk(btDbvtBroadphase* bp, RayCollector& cb, const RaySlab& ray) {
+template <class Collector>
+void AllRayWalk(btDbvtBroadphase* bp, Collector& cb, const RaySlab& ray) {
   static std::vector<const btDbvtNode*> stack;  // reused: no allocation per ray once grown
   float t;
   for (const btDbvt& tree : bp->m_sets) {
@@ -414,38 +496,92 @@ struct OverlapCollector : btCollisionWorld::ContactResultCallback {
 // (already reported as initial overlaps) are left out.
 struct SweepCollector : btCollisionWorld::ConvexResultCallback {
   QueryFilter filter;
-  float length;
+  float length, radius;
   uint32_t mark, skipMark;
   std::vector<RaycastHit>* hits;
-  SweepCollector(const QueryFilter& f, float len, uint32_t skip, std::vector<RaycastHit>* h)
-      : filter(f), length(len), mark(World::Get().NextQueryMark()), skipMark(skip), hits(h) {
+  btSphereShape shape;
+  btVector3 btFrom, btDelta;
+  btTransform fromT, toT;
+  SweepCollector(const QueryFilter& f, float r, const vec3& a, const vec3& b, float len, uint32_t skip,
+                 std::vector<RaycastHit>* h)
+      : filter(f),
+        length(len),
+        radius(r),
+        mark(World::Get().NextQueryMark()),
+        skipMark(skip),
+        hits(h),
+        shape(r),
+        btFrom(ToBt(a)),
+        btDelta(ToBt(b - a)),
+        fromT(btQuaternion::getIdentity(), ToBt(a)),
+        toT(btQuaternion::getIdentity(), ToBt(b)) {
     m_collisionFilterGroup = int(btBroadphaseProxy::AllFilter);
     m_collisionFilterMask = int(btBroadphaseProxy::AllFilter);
   }
-  bool needsCollision(btBroadphaseProxy* p) const override {
-    return filter.AcceptObject(static_cast<const btCollisionObject*>(p->m_clientObject));
+  // One broadphase leaf the sweep comes near: boxes, spheres and capsules standing alone are
+  // swept against here, exactly; bodies, meshes and terrain by Bullet.
+  void Leaf(const btDbvtNode* node) {
+    auto* proxy = static_cast<btBroadphaseProxy*>(node->data);
+    auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    const int kind = o->getUserIndex();
+    if (kind == physics_internal::kColliderObject) {
+      auto* s = static_cast<ColliderState*>(o->getUserPointer());
+      if (!s || !filter.Accept(s->owner)) return;
+      const btCollisionShape* sh = o->getCollisionShape();
+      const btTransform& pose = o->getWorldTransform();
+      float t;
+      btVector3 p, n;
+      switch (sh->getShapeType()) {
+        case BOX_SHAPE_PROXYTYPE:
+          if (SweepBox(pose, static_cast<const btBoxShape*>(sh)->getHalfExtentsWithMargin(), radius, btFrom,
+                       btDelta, t, p, n))
+            Record(s->owner, t, p, n);
+          return;
+        case SPHERE_SHAPE_PROXYTYPE:
+          if (SweepSphere(pose.getOrigin(), static_cast<const btSphereShape*>(sh)->getRadius(), radius,
+                          btFrom, btDelta, t, p, n))
+            Record(s->owner, t, p, n);
+          return;
+        case CAPSULE_SHAPE_PROXYTYPE: {
+          auto* capsule = static_cast<const btCapsuleShape*>(sh);
+          if (SweepCapsule(pose, capsule->getUpAxis(), capsule->getHalfHeight(), capsule->getRadius(), radius,
+                           btFrom, btDelta, t, p, n))
+            Record(s->owner, t, p, n);
+          return;
+        }
+        default:
+          break;
+      }
+    } else if (kind != physics_internal::kBodyObject) {
+      return;
+    }
+    btCollisionWorld::objectQuerySingle(&shape, fromT, toT, o, o->getCollisionShape(), o->getWorldTransform(),
+                                        *this, 0.f);
   }
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
     int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
     Collider* c = World::ColliderOf(r.m_hitCollisionObject, child);
     if (!filter.Accept(c)) return m_closestHitFraction;
-    ColliderState* s = c->physicsState();
-    if (s->queryMark == skipMark) return m_closestHitFraction;
     btVector3 n = normalInWorld ? r.m_hitNormalLocal
                                 : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-    float d = r.m_hitFraction * length;
+    Record(c, r.m_hitFraction, r.m_hitPointLocal, n);
+    return m_closestHitFraction;
+  }
+  void Record(Collider* c, float f, const btVector3& point, const btVector3& n) {
+    ColliderState* s = c->physicsState();
+    if (s->queryMark == skipMark) return;
+    float d = f * length;
     if (s->queryMark == mark) {
       for (auto& h : *hits)
         if (h.collider.get() == c) {
-          if (d < h.distance) physics_internal::FillHit(h, c, ToGlm(r.m_hitPointLocal), ToGlm(n), d);
+          if (d < h.distance) physics_internal::FillHit(h, c, ToGlm(point), ToGlm(n), d);
           break;
         }
-      return m_closestHitFraction;
+      return;
     }
     s->queryMark = mark;
     hits->emplace_back();
-    physics_internal::FillHit(hits->back(), c, ToGlm(r.m_hitPointLocal), ToGlm(n), d);
-    return m_closestHitFraction;
+    physics_internal::FillHit(hits->back(), c, ToGlm(point), ToGlm(n), d);
   }
 };
 
@@ -578,11 +714,10 @@ int Physics::SphereCastAll(const vec3& origin, float radius, const vec3& directi
     physics_internal::FillHit(hits.back(), c, origin, -dir, 0);
   }
   if (maxDistance <= 0) return int(hits.size());
-  btSphereShape shape(radius);
-  btTransform from(btQuaternion::getIdentity(), ToBt(origin));
-  btTransform to(btQuaternion::getIdentity(), ToBt(origin + dir * maxDistance));
-  SweepCollector sc(filter, maxDistance, oc.mark, &hits);
-  w.bt()->convexSweepTest(&shape, from, to, sc);
+  vec3 to = origin + dir * maxDistance;
+  SweepCollector sc(filter, radius, origin, to, maxDistance, oc.mark, &hits);
+  // The same walk as a ray's, with every box grown by the radius.
+  AllRayWalk(w.broadphase(), sc, RaySlab(ToBt(origin), ToBt(to), radius));
   return int(hits.size());
 }
 

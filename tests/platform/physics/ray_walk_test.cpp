@@ -66,6 +66,60 @@ std::vector<Expected> Reference(const vec3& origin, const vec3& dir, float lengt
   return out;
 }
 
+// Every raw hit Bullet's own sphere sweep reports, in its order.
+struct BulletSweepHits : btCollisionWorld::ConvexResultCallback {
+  struct Raw {
+    Collider* collider;
+    float fraction;
+  };
+  std::vector<Raw> raw;
+  BulletSweepHits() {
+    m_collisionFilterGroup = int(btBroadphaseProxy::AllFilter);
+    m_collisionFilterMask = int(btBroadphaseProxy::AllFilter);
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool) override {
+    int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    raw.push_back({World::ColliderOf(r.m_hitCollisionObject, child), float(r.m_hitFraction)});
+    return m_closestHitFraction;
+  }
+};
+
+// What SphereCastAll should give after the colliders the sphere starts in: the colliders
+// Bullet's sweep meets, each once at its nearest, where Bullet first reported it.
+std::vector<Expected> SweepReference(const vec3& origin, float radius, const vec3& dir, float length,
+                                     LayerMask mask, bool triggers, const std::vector<Collider*>& skip) {
+  BulletSweepHits cb;
+  btSphereShape shape(radius);
+  World::Get().bt()->convexSweepTest(&shape, btTransform(btQuaternion::getIdentity(), ToBt(origin)),
+                                     btTransform(btQuaternion::getIdentity(), ToBt(origin + dir * length)),
+                                     cb);
+  std::vector<Expected> out;
+  for (const BulletSweepHits::Raw& r : cb.raw) {
+    Collider* c = r.collider;
+    if (!c || !mask.Contains(c->gameObject()->layer) || (c->isTrigger && !triggers)) continue;
+    if (std::find(skip.begin(), skip.end(), c) != skip.end()) continue;
+    float d = r.fraction * length;
+    bool seen = false;
+    for (Expected& e : out)
+      if (e.collider == c) {
+        seen = true;
+        e.distance = std::min(e.distance, d);
+      }
+    if (!seen) out.push_back({c, d, vec3(0)});
+  }
+  return out;
+}
+
+// Whether a sphere swept past a collider comes within `slack` of just touching it around
+// `near`: a case where two careful tests may disagree on a hit.
+bool Grazes(Collider* c, const vec3& origin, float radius, const vec3& dir, float near, float slack) {
+  for (float d = std::max(0.f, near - 0.3f); d < near + 0.3f; d += 2e-3f) {
+    vec3 p = origin + dir * d;
+    if (std::fabs(glm::distance(c->ClosestPoint(p), p) - radius) < slack) return true;
+  }
+  return false;
+}
+
 // Whether the ray stays outside the collider's shape around where Bullet placed a hit.
 bool StaysOutside(Collider* c, const vec3& origin, const vec3& dir, float near) {
   for (float d = std::max(0.f, near - 0.05f); d < near + 0.5f; d += 1e-3f) {
@@ -276,6 +330,108 @@ class RayWalkTest : public PhysicsFixture {
     }
   }
 };
+
+TEST_F(RayWalkTest, SphereCastsMatchTheWorldsOwnSweep) {
+  struct Case {
+    const char* what;
+    float radius;
+    LayerMask mask;
+    QueryTriggerInteraction triggers;
+  };
+  const Case cases[] = {
+      {"a soldier's sight, everything", 0.14f, LayerMask::All(), QueryTriggerInteraction::Collide},
+      {"a thin sweep, triggers ignored", 0.04f, LayerMask::All(), QueryTriggerInteraction::Ignore},
+      {"a fat sweep on layer 13", 0.8f, LayerMask::Of({13}), QueryTriggerInteraction::Collide},
+      {"layers 0 and 5, triggers ignored", 0.3f, LayerMask::Of({0, 5}), QueryTriggerInteraction::Ignore},
+  };
+  std::vector<vec3> origins, dirs;
+  std::vector<float> lengths;
+  Rays(200, origins, dirs, lengths);
+  std::vector<RaycastHit> hits;
+  std::vector<Collider*> overlaps;
+  int compared = 0, grazes = 0, found = 0;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const bool triggers = k.triggers == QueryTriggerInteraction::Collide;
+    for (size_t r = 0; r < origins.size(); ++r) {
+      SCOPED_TRACE(testing::Message() << "sweep " << r);
+      const vec3 o = origins[r], d = dirs[r];
+      Physics::SphereCastAll(o, k.radius, d, hits, lengths[r], k.mask, k.triggers);
+      Physics::OverlapSphere(o, k.radius, overlaps, k.mask, k.triggers);
+      // The colliders it starts in come first, at distance 0.
+      ASSERT_GE(hits.size(), overlaps.size());
+      for (size_t i = 0; i < overlaps.size(); ++i) {
+        EXPECT_EQ(hits[i].collider.get(), overlaps[i]);
+        EXPECT_EQ(hits[i].distance, 0.f);
+      }
+      std::vector<Expected> want = SweepReference(o, k.radius, d, lengths[r], k.mask, triggers, overlaps);
+      std::vector<Collider*> got, expected;
+      for (size_t i = overlaps.size(); i < hits.size(); ++i) got.push_back(hits[i].collider.get());
+      // Bullet rounds box edges by its margin and stops within a centimetre: where the sphere
+      // only just touches or just misses a shape, either side may count it.
+      for (size_t i = 0; i < want.size();) {
+        if (std::find(got.begin(), got.end(), want[i].collider) == got.end() &&
+            Grazes(want[i].collider, o, k.radius, d, want[i].distance, 0.03f)) {
+          want.erase(want.begin() + long(i));
+          ++grazes;
+        } else {
+          expected.push_back(want[i++].collider);
+        }
+      }
+      for (size_t i = 0; i < got.size();) {
+        if (std::find(expected.begin(), expected.end(), got[i]) == expected.end() &&
+            Grazes(got[i], o, k.radius, d, hits[overlaps.size() + i].distance, 0.03f)) {
+          got.erase(got.begin() + long(i));
+          hits.erase(hits.begin() + long(overlaps.size() + i));
+          ++grazes;
+        } else {
+          ++i;
+        }
+      }
+      ASSERT_EQ(got, expected) << "got " << Describe(got) << "\nwanted " << Describe(expected);
+      ++compared;
+      for (size_t i = 0; i < got.size(); ++i) {
+        const RaycastHit& h = hits[overlaps.size() + i];
+        SCOPED_TRACE(h.gameObject->name);
+        ++found;
+        // The sphere at the hit just touches the shape at the contact point, and the normal
+        // points from that point to the sphere's centre.
+        vec3 centre = o + d * h.distance;
+        if (auto* box = dynamic_cast<BoxCollider*>(got[i]); box && !box->attachedRigidbody()) {
+          // Boxes exactly, in the box's own frame (Bullet's closest point rounds their edges).
+          const Transform& t = box->gameObject()->transform();
+          quat inv = glm::inverse(t.rotation());
+          vec3 at = t.position() + t.rotation() * box->center, half = box->size * 0.5f;
+          vec3 p = inv * (h.point - at), c = inv * (centre - at);
+          EXPECT_NEAR(glm::distance(glm::clamp(c, -half, half), c), k.radius, 1e-3f);
+          EXPECT_LT(glm::distance(glm::clamp(c, -half, half), p), 1e-3f);
+          if (h.distance > 5e-3f) {
+            vec3 earlier = inv * (centre - d * 5e-3f - at);
+            EXPECT_GT(glm::distance(glm::clamp(earlier, -half, half), earlier), k.radius);
+          }
+          // Bullet's rounded edges meet a glancing sweep a little later.
+          EXPECT_NEAR(h.distance, want[i].distance, 0.15f);
+        } else {
+          EXPECT_NEAR(h.distance, want[i].distance, 0.05f);
+          // Spheres and capsules are exact in Bullet too; meshes, terrain and bodies go through it.
+          const float tolerance = got[i]->attachedRigidbody() || dynamic_cast<MeshCollider*>(got[i]) ||
+                                          dynamic_cast<TerrainCollider*>(got[i])
+                                      ? 2e-2f
+                                      : 2e-3f;
+          vec3 closest = got[i]->ClosestPoint(centre);
+          EXPECT_NEAR(glm::distance(closest, centre), k.radius, tolerance);
+          EXPECT_LT(glm::distance(closest, h.point), tolerance);
+        }
+        EXPECT_NEAR(glm::length(h.normal), 1.f, 1e-4f);
+        EXPECT_GT(glm::dot(h.normal, glm::normalize(centre - h.point)), 0.99f);
+        EXPECT_EQ(h.gameObject.get(), got[i]->gameObject());
+      }
+    }
+  }
+  EXPECT_EQ(compared, 200 * 4);
+  EXPECT_GT(found, 200) << "the level is too empty to tell anything";
+  EXPECT_LT(grazes, compared / 20) << "near misses should be rare";
+}
 
 TEST_F(RayWalkTest, AllHitsMatchTheWorldsOwnRayTest) {
   CompareAll("settled level");
