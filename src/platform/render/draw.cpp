@@ -1,6 +1,9 @@
 // Drawing one frame: static batches, the sun's shadow map, then every camera by depth with its
 // sky, opaque geometry, see-through geometry, particles and debug lines.
 #include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <limits>
 
 #include "platform/core/debug_draw.h"
 #include "platform/core/game_object.h"
@@ -13,6 +16,20 @@
 #include "platform/render/renderer_gl.h"
 
 namespace engine::render_gl {
+
+void PassClock::Begin() {
+  if (!RenderStats::timePasses) return;
+  glFinish();
+  mark = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+void PassClock::Lap(double& ms) {
+  if (!RenderStats::timePasses) return;
+  glFinish();
+  double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  ms += (now - mark) * 1000;
+  mark = now;
+}
 
 namespace {
 
@@ -56,6 +73,7 @@ struct FrameLight {
 FrameLight gLight;
 Program* gCurrent = nullptr;
 uint64_t gStamp = 0;
+PassClock gClock;
 
 const MaterialRef& DefaultMaterial() {
   static MaterialRef m = std::make_shared<Material>("Lit");
@@ -144,8 +162,10 @@ void SetMaterial(Program& p, const Material& m, const Pass& pass, const vec3& ob
   glActiveTexture(GL_TEXTURE0);
 }
 
-void DrawMesh(Mesh& mesh, const mat4& model, const Material& m, const Pass& pass, const vec3& objectScale) {
-  if (!EnsureMesh(mesh)) return;
+// Program, material and matrices for drawing `mesh`; false when it has nothing to draw.
+bool PrepareDraw(Mesh& mesh, const mat4& model, const Material& m, const Pass& pass,
+                 const vec3& objectScale) {
+  if (!EnsureMesh(mesh)) return false;
   Program& p = GetProgram(FlagsOf(m));
   UseProgram(p, pass);
   SetMaterial(p, m, pass, objectScale);
@@ -153,9 +173,45 @@ void DrawMesh(Mesh& mesh, const mat4& model, const Material& m, const Pass& pass
   mat3 nm = glm::transpose(glm::inverse(mat3(model)));
   glUniformMatrix3fv(p.normalMat, 1, GL_FALSE, glm::value_ptr(nm));
   glBindVertexArray(mesh.glVao);
-  GLsizei n = GLsizei(mesh.data().indices.size());
-  glDrawElements(GL_TRIANGLES, n, GL_UNSIGNED_INT, nullptr);
-  Count(n);
+  return true;
+}
+
+void DrawRange(uint32_t first, uint32_t count) {
+  glDrawElements(GL_TRIANGLES, GLsizei(count), GL_UNSIGNED_INT,
+                 reinterpret_cast<void*>(uintptr_t(first) * sizeof(uint32_t)));
+  Count(GLsizei(count));
+}
+
+void DrawMesh(Mesh& mesh, const mat4& model, const Material& m, const Pass& pass, const vec3& objectScale) {
+  if (PrepareDraw(mesh, model, m, pass, objectScale)) DrawRange(0, uint32_t(mesh.data().indices.size()));
+}
+
+bool SeesAnyCell(const StaticBatch& b, const Frustum& f) {
+  if (!f.Sees(b.mesh->boundsCentre(), b.mesh->boundsRadius())) return false;
+  for (const StaticCell& c : b.cells)
+    if (f.Sees(c.centre, c.radius)) return true;
+  return false;
+}
+
+// The cells of a bound batch that `f` sees; cells next to each other in the buffer draw as one.
+void DrawCells(const StaticBatch& b, const Frustum& f) {
+  uint32_t first = 0, count = 0;
+  for (const StaticCell& c : b.cells) {
+    if (!f.Sees(c.centre, c.radius)) continue;
+    if (count && first + count == c.first) {
+      count += c.count;
+      continue;
+    }
+    if (count) DrawRange(first, count);
+    first = c.first;
+    count = c.count;
+  }
+  if (count) DrawRange(first, count);
+}
+
+void DrawBatch(StaticBatch& b, const Pass& pass) {
+  if (!SeesAnyCell(b, pass.frustum)) return;
+  if (PrepareDraw(*b.mesh, mat4(1), *b.material, pass, vec3(1))) DrawCells(b, pass.frustum);
 }
 
 void RebuildStaticBatches() {
@@ -169,6 +225,8 @@ void RebuildStaticBatches() {
     return std::make_tuple(m, r->gameObject()->layer, r->castShadows);
   };
   std::sort(list.begin(), list.end(), [&](MeshRenderer* a, MeshRenderer* b) { return key(a) < key(b); });
+  MeshData casters;
+  const mat4 identity(1);
   for (size_t i = 0; i < list.size();) {
     size_t j = i;
     MeshData merged;
@@ -184,12 +242,21 @@ void RebuildStaticBatches() {
       b.material = list[i]->sharedMaterial ? list[i]->sharedMaterial : DefaultMaterial();
       b.layer = list[i]->gameObject()->layer;
       b.castShadows = list[i]->castShadows;
+      if (b.castShadows && !b.material->variant().transparent) casters.Append(merged, identity);
+      b.cells = SplitIntoCells(merged, kStaticCellSize);
       b.mesh = std::make_unique<Mesh>(std::move(merged));
       s.batches.push_back(std::move(b));
     }
     i = j;
   }
   list.clear();
+  // The shadow map takes no material: one buffer of every solid caster, culled by cell.
+  s.shadowCasters = StaticBatch{};
+  if (!casters.indices.empty()) {
+    s.shadowCasters.material = DefaultMaterial();
+    s.shadowCasters.cells = SplitIntoCells(casters, kStaticCellSize);
+    s.shadowCasters.mesh = std::make_unique<Mesh>(std::move(casters));
+  }
   reg.staticDirty = false;
   RenderStats::staticBatches = int(s.batches.size());
 }
@@ -217,8 +284,10 @@ void DrawShadowMap() {
   if (!s.shadowFbo) {
     glGenTextures(1, &s.shadowTex);
     glBindTexture(GL_TEXTURE_2D, s.shadowTex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, s.shadowSize, s.shadowSize, 0, GL_DEPTH_COMPONENT,
-                 GL_UNSIGNED_INT, nullptr);
+    // 16 bits are 5 mm steps over the map's 300 m of depth, far finer than its 10 cm texels,
+    // at half the memory and fill of 24.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, s.shadowSize, s.shadowSize, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_SHORT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -266,10 +335,13 @@ void DrawShadowMap() {
     glDrawElements(GL_TRIANGLES, n, GL_UNSIGNED_INT, nullptr);
     Count(n);
   };
-  for (auto& b : s.batches)
-    if (b.castShadows && !b.material->variant().transparent) cast(*b.mesh, identity);
   Frustum lf;
   lf.From(lightVP);
+  if (s.shadowCasters.mesh && SeesAnyCell(s.shadowCasters, lf) && EnsureMesh(*s.shadowCasters.mesh)) {
+    glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(identity));
+    glBindVertexArray(s.shadowCasters.mesh->glVao);
+    DrawCells(s.shadowCasters, lf);
+  }
   for (MeshRenderer* r : render_internal::registry().dynamics) {
     vec3 c;
     float rad;
@@ -299,14 +371,14 @@ void DrawSky(const Pass& pass, bool overcast) {
   const Color& fc = RenderSettings::fogColor;
   glUniform4f(p.fogColor, fc.r, fc.g, fc.b, fc.a);
   glUniform1f(p.Uniform("u_fogOn"), RenderSettings::fog ? 1.f : 0.f);
+  // At the far plane (depth 1, the cleared depth): it only covers pixels nothing has drawn.
   glDepthMask(GL_FALSE);
-  glDisable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
   glDisable(GL_CULL_FACE);
   glBindVertexArray(s.emptyVao);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   Count(3);
   glEnable(GL_CULL_FACE);
-  glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_TRUE);
 }
 
@@ -319,16 +391,7 @@ void DrawParticles(const ParticleSim& sim, const Pass& pass) {
     glGenBuffers(1, &s.particleIbo);
     glBindVertexArray(s.particleVao);
     glBindBuffer(GL_ARRAY_BUFFER, s.particleVbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(kMaxParticlesPerDraw) * 4 * kParticleFloats * 4, nullptr,
-                 GL_DYNAMIC_DRAW);
-    std::vector<uint16_t> idx(size_t(kMaxParticlesPerDraw) * 6);
-    for (int i = 0; i < kMaxParticlesPerDraw; ++i) {
-      uint16_t b = uint16_t(i * 4);
-      uint16_t q[6] = {b, uint16_t(b + 1), uint16_t(b + 2), b, uint16_t(b + 2), uint16_t(b + 3)};
-      std::copy(q, q + 6, idx.begin() + i * 6);
-    }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.particleIbo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * 2), idx.data(), GL_STATIC_DRAW);
     const GLsizei stride = kParticleFloats * 4;
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
@@ -336,12 +399,32 @@ void DrawParticles(const ParticleSim& sim, const Pass& pass) {
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(12));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(20));
-    s.particleVerts.resize(size_t(kMaxParticlesPerDraw) * 4 * kParticleFloats);
+    s.particleCapacity = 0;
+  }
+  // The buffers grow to the most particles one emitter has had alive (in steps of a power of
+  // two, at most kMaxParticlesPerDraw), then stay: no allocation in later frames.
+  if (sim.live > s.particleCapacity && s.particleCapacity < kMaxParticlesPerDraw) {
+    int cap = 256;
+    while (cap < sim.live) cap *= 2;
+    cap = std::min(cap, kMaxParticlesPerDraw);
+    glBindVertexArray(s.particleVao);
+    glBindBuffer(GL_ARRAY_BUFFER, s.particleVbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(cap) * 4 * kParticleFloats * 4, nullptr, GL_DYNAMIC_DRAW);
+    std::vector<uint16_t> idx(size_t(cap) * 6);
+    for (int i = 0; i < cap; ++i) {
+      uint16_t b = uint16_t(i * 4);
+      uint16_t q[6] = {b, uint16_t(b + 1), uint16_t(b + 2), b, uint16_t(b + 2), uint16_t(b + 3)};
+      std::copy(q, q + 6, idx.begin() + i * 6);
+    }
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * 2), idx.data(), GL_STATIC_DRAW);
+    s.particleVerts.resize(size_t(cap) * 4 * kParticleFloats);
+    s.particleVerts.shrink_to_fit();
+    s.particleCapacity = cap;
   }
   const ParticleSim::Settings& st = sim.settings;
   mat4 inv = glm::inverse(pass.view);
   vec3 right = glm::normalize(vec3(inv[0])), up = glm::normalize(vec3(inv[1]));
-  int n = std::min(sim.live, kMaxParticlesPerDraw);
+  int n = std::min(sim.live, s.particleCapacity);
   float* v = s.particleVerts.data();
   static const float uvs[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
   for (int i = 0; i < n; ++i) {
@@ -451,6 +534,10 @@ void DrawCamera(Camera* cam, bool isMain, Pass& pass) {
   const Color& bg = cam->backgroundColor;
   switch (cam->clearFlags) {
     case CameraClearFlags::Skybox:
+      // The sky is drawn after the solid geometry, over every pixel that is still empty: the
+      // colour needs no clear, and the sky is not shaded under the ground and the props.
+      glClear(GL_DEPTH_BUFFER_BIT);
+      break;
     case CameraClearFlags::SolidColor:
       glClearColor(bg.r, bg.g, bg.b, bg.a);
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -483,20 +570,12 @@ void DrawCamera(Camera* cam, bool isMain, Pass& pass) {
   glFrontFace(GL::invertCulling ? GL_CCW : GL_CW);
   glDisable(GL_BLEND);
 
-  if (cam->clearFlags == CameraClearFlags::Skybox) {
-    const Skybox* sky = cam->GetComponent<Skybox>();
-    const std::string& name = sky && sky->enabled() ? sky->sky : RenderSettings::skybox;
-    DrawSky(pass, name == "Overcast");
-  }
+  gClock.Lap(RenderStats::passTimes.skyMs);
 
   const uint32_t mask = cam->cullingMask;
-  const mat4 identity(1);
   auto visibleLayer = [mask](int layer) { return layer >= 0 && layer < 32 && (mask >> layer) & 1u; };
-  for (auto& b : s.batches) {
-    if (!visibleLayer(b.layer) || b.material->variant().transparent) continue;
-    if (!pass.frustum.Sees(b.mesh->boundsCentre(), b.mesh->boundsRadius())) continue;
-    DrawMesh(*b.mesh, identity, *b.material, pass, vec3(1));
-  }
+  for (auto& b : s.batches)
+    if (visibleLayer(b.layer) && !b.material->variant().transparent) DrawBatch(b, pass);
   s.transparentQueue.clear();
   for (MeshRenderer* mr : reg.dynamics) {
     vec3 c;
@@ -511,13 +590,21 @@ void DrawCamera(Camera* cam, bool isMain, Pass& pass) {
     DrawMesh(*mr->meshData(), mr->transform().localToWorld(), m, pass, WorldScale(mr->transform()));
   }
 
+  gClock.Lap(RenderStats::passTimes.opaqueMs);
+
+  if (cam->clearFlags == CameraClearFlags::Skybox) {
+    const Skybox* sky = cam->GetComponent<Skybox>();
+    const std::string& name = sky && sky->enabled() ? sky->sky : RenderSettings::skybox;
+    DrawSky(pass, name == "Overcast");
+  }
+  gClock.Lap(RenderStats::passTimes.skyMs);
+
   // See-through surfaces last, far to near, blended over what is behind them.
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
   for (auto& b : s.batches)
-    if (visibleLayer(b.layer) && b.material->variant().transparent)
-      DrawMesh(*b.mesh, identity, *b.material, pass, vec3(1));
+    if (visibleLayer(b.layer) && b.material->variant().transparent) DrawBatch(b, pass);
   std::sort(s.transparentQueue.begin(), s.transparentQueue.end(),
             [](const auto& a, const auto& b) { return a.first > b.first; });
   for (auto& [dist, mr] : s.transparentQueue) {
@@ -526,11 +613,13 @@ void DrawCamera(Camera* cam, bool isMain, Pass& pass) {
   }
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
+  gClock.Lap(RenderStats::passTimes.transparentMs);
 
   for (ParticleEmitter* e : reg.emitters)
     if (visibleLayer(e->gameObject()->layer)) DrawParticles(e->sim(), pass);
   if (isMain && s.precipitationKind != Precipitation::None) DrawParticles(s.precipitation, pass);
   if (isMain && DebugDraw::Enabled()) DrawLines(pass);
+  gClock.Lap(RenderStats::passTimes.particlesMs);
 
   glBindVertexArray(0);
   cam->onPostRender.Raise(cam);
@@ -564,12 +653,73 @@ void StepPrecipitation() {
 
 }  // namespace
 
+namespace {
+
+// The low 16 bits of v spread over the even bits: interleaving two gives a Z-order key.
+uint32_t SpreadBits(uint32_t v) {
+  v &= 0xffffu;
+  v = (v | (v << 8)) & 0x00ff00ffu;
+  v = (v | (v << 4)) & 0x0f0f0f0fu;
+  v = (v | (v << 2)) & 0x33333333u;
+  v = (v | (v << 1)) & 0x55555555u;
+  return v;
+}
+
+uint32_t CellCoordinate(float metres, float cellSize) {
+  float c = std::floor(metres / cellSize) + 32768.f;
+  return c > 0.f ? uint32_t(std::min(c, 65535.f)) : 0u;  // NaN lands in cell 0 too
+}
+
+}  // namespace
+
+std::vector<StaticCell> SplitIntoCells(MeshData& mesh, float cellSize) {
+  std::vector<StaticCell> cells;
+  const size_t tris = mesh.indices.size() / 3;
+  const auto& pos = mesh.positions;
+  if (tris == 0) return cells;
+  for (uint32_t i : mesh.indices)
+    if (i >= pos.size()) {
+      // A broken mesh is refused when it is uploaded; keep it whole until then.
+      cells.push_back({vec3(0), std::numeric_limits<float>::max(), 0, uint32_t(mesh.indices.size())});
+      return cells;
+    }
+  std::vector<std::pair<uint32_t, uint32_t>> order(tris);  // cell key, triangle
+  for (size_t t = 0; t < tris; ++t) {
+    const uint32_t* tri = &mesh.indices[t * 3];
+    vec3 c = (pos[tri[0]] + pos[tri[1]] + pos[tri[2]]) / 3.f;
+    order[t] = {SpreadBits(CellCoordinate(c.x, cellSize)) | (SpreadBits(CellCoordinate(c.z, cellSize)) << 1),
+                uint32_t(t)};
+  }
+  std::sort(order.begin(), order.end());
+  std::vector<uint32_t> sorted(tris * 3);
+  vec3 lo(0), hi(0);
+  for (size_t k = 0; k < tris; ++k) {
+    const uint32_t* tri = &mesh.indices[size_t(order[k].second) * 3];
+    if (k == 0 || order[k].first != order[k - 1].first) {
+      cells.push_back({vec3(0), 0, uint32_t(k * 3), 0});
+      lo = hi = pos[tri[0]];
+    }
+    for (int v = 0; v < 3; ++v) {
+      sorted[k * 3 + size_t(v)] = tri[v];
+      lo = glm::min(lo, pos[tri[v]]);
+      hi = glm::max(hi, pos[tri[v]]);
+    }
+    StaticCell& cell = cells.back();
+    cell.count += 3;
+    cell.centre = (lo + hi) * 0.5f;
+    cell.radius = glm::length(hi - lo) * 0.5f;
+  }
+  mesh.indices = std::move(sorted);
+  return cells;
+}
+
 void DrawFrame() {
   State& s = state();
   auto& reg = render_internal::registry();
   RenderStats::drawCalls = 0;
   RenderStats::triangles = 0;
   RenderStats::cameras = 0;
+  RenderStats::passTimes = RenderPassTimes{};
   // Renderers switched between static and dynamic, or static ones given another mesh or
   // material, since the last frame. A pointer compare per renderer, no allocation.
   for (size_t i = 0; i < reg.dynamics.size();) {
@@ -605,7 +755,9 @@ void DrawFrame() {
   } else {
     gLight.dir = glm::normalize(vec3(0.3f, -1.f, 0.4f));  // where the sky draws its sun
   }
+  gClock.Begin();
   DrawShadowMap();
+  gClock.Lap(RenderStats::passTimes.shadowMs);
   StepPrecipitation();
 
   // Cameras by ascending depth; equal depths keep the order they were enabled in. An
@@ -623,6 +775,7 @@ void DrawFrame() {
 void ReleaseDrawResources() {
   State& s = state();
   s.batches.clear();
+  s.shadowCasters = StaticBatch{};
   if (s.shadowFbo) glDeleteFramebuffers(1, &s.shadowFbo);
   if (s.shadowTex) glDeleteTextures(1, &s.shadowTex);
   if (s.particleVbo) glDeleteBuffers(1, &s.particleVbo);
@@ -631,6 +784,7 @@ void ReleaseDrawResources() {
   if (s.lineVbo) glDeleteBuffers(1, &s.lineVbo);
   if (s.lineVao) glDeleteVertexArrays(1, &s.lineVao);
   s.shadowFbo = s.shadowTex = s.particleVbo = s.particleIbo = s.particleVao = s.lineVbo = s.lineVao = 0;
+  s.particleCapacity = 0;
   s.shadowValid = false;
   gCurrent = nullptr;
   render_internal::registry().staticDirty = true;

@@ -72,7 +72,14 @@ void SetGlobalLOD(int lod) { Shader::globalMaximumLOD = lod; }
       .Field("drawCalls", &RenderStats::drawCalls)
       .Field("triangles", &RenderStats::triangles)
       .Field("cameras", &RenderStats::cameras)
-      .Field("staticBatches", &RenderStats::staticBatches);
+      .Field("staticBatches", &RenderStats::staticBatches)
+      .Field("timePasses", &RenderStats::timePasses)
+      .Field("shadowMs", &RenderStats::passTimes.shadowMs)
+      .Field("skyMs", &RenderStats::passTimes.skyMs)
+      .Field("opaqueMs", &RenderStats::passTimes.opaqueMs)
+      .Field("transparentMs", &RenderStats::passTimes.transparentMs)
+      .Field("particlesMs", &RenderStats::passTimes.particlesMs)
+      .Field("presentMs", &RenderStats::passTimes.presentMs);
   return true;
 }();
 }  // namespace

@@ -43,11 +43,25 @@ struct GL {
   static inline bool invertCulling = false;
 };
 
+// Milliseconds the last frame spent in each pass, every camera summed (see timePasses).
+struct RenderPassTimes {
+  double shadowMs = 0;       // the sun's shadow map
+  double skyMs = 0;          // clearing the targets and the sky
+  double opaqueMs = 0;       // static batches and solid renderers
+  double transparentMs = 0;  // see-through surfaces
+  double particlesMs = 0;    // emitters, rain and snow, debug lines
+  double presentMs = 0;      // the copy of the frame to the window
+};
+
 struct RenderStats {
   static inline int drawCalls = 0;      // of the last drawn frame, every camera and pass
   static inline int64_t triangles = 0;  // of the last drawn frame
   static inline int cameras = 0;        // cameras drawn in the last frame
   static inline int staticBatches = 0;  // merged static buffers alive
+  // Profiling: waits for the GPU around every pass and fills passTimes. The waits stall the
+  // pipeline, so leave it off outside benchmarks and `set RenderStats.timePasses true`.
+  static inline bool timePasses = false;
+  static inline RenderPassTimes passTimes;
 };
 
 }  // namespace engine

@@ -165,12 +165,15 @@ void RenderHook() {
 void PresentHook() {
   State& s = state();
   if (!s.alive || !s.frameFbo) return;
+  PassClock clock;
+  clock.Begin();
   glBindFramebuffer(GL_READ_FRAMEBUFFER, s.frameFbo);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   int ww = s.frameW, wh = s.frameH;
   if (s.window) SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(s.window), &ww, &wh);
   glBlitFramebuffer(0, 0, s.frameW, s.frameH, 0, 0, ww, wh, GL_COLOR_BUFFER_BIT, GL_LINEAR);
   glBindFramebuffer(GL_FRAMEBUFFER, s.frameFbo);
+  clock.Lap(RenderStats::passTimes.presentMs);
 }
 
 std::vector<int> gHooks;

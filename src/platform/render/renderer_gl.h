@@ -41,12 +41,27 @@ struct Program {
   GLint Uniform(const std::string& name);
 };
 
+// A merged static buffer is cut into square cells of the ground plan; its triangles are sorted
+// by cell (in Z-order, so cells close together sit close together in the buffer) and each cell
+// is culled on its own. Visible cells next to each other in the buffer draw in one call.
+struct StaticCell {
+  vec3 centre{0};
+  float radius = 0;
+  uint32_t first = 0, count = 0;  // range of indices
+};
+
 struct StaticBatch {
   MaterialRef material;
   int layer = 0;
   bool castShadows = true;
   std::unique_ptr<Mesh> mesh;
+  std::vector<StaticCell> cells;
 };
+
+// Metres along a side of a static cell.
+constexpr float kStaticCellSize = 32.f;
+// Sorts the triangles of `mesh` by cell and returns the cells, in buffer order.
+std::vector<StaticCell> SplitIntoCells(MeshData& mesh, float cellSize);
 
 struct State {
   bool alive = false;
@@ -69,6 +84,7 @@ struct State {
   bool shadowValid = false;
 
   GLuint particleVao = 0, particleVbo = 0, particleIbo = 0;
+  int particleCapacity = 0;          // particles the buffers hold
   std::vector<float> particleVerts;  // reused every frame
   ParticleSim precipitation;
   Precipitation precipitationKind = Precipitation::None;
@@ -77,12 +93,21 @@ struct State {
   std::vector<float> lineVerts;
 
   std::vector<StaticBatch> batches;
+  StaticBatch shadowCasters;                    // every solid static caster in one buffer, for the shadow map
   std::vector<MeshRenderer*> scratchRenderers;  // reused: batching and the transparent queue
   std::vector<std::pair<float, MeshRenderer*>> transparentQueue;
   std::vector<Camera*> cameraOrder;
 };
 
 State& state();
+
+// RenderStats::timePasses: Begin and every Lap wait for the GPU; a Lap adds the time since the
+// previous mark to `ms`. Both do nothing while timing is off.
+struct PassClock {
+  double mark = 0;  // seconds on the steady clock
+  void Begin();
+  void Lap(double& ms);
+};
 
 Program& GetProgram(unsigned flags);
 // Uploads a mesh when its data changed or the context is new; false when it has no triangles.

@@ -18,6 +18,7 @@
 #include "platform/render/particle_emitter.h"
 #include "platform/render/render_settings.h"
 #include "platform/render/renderer.h"
+#include "platform/render/renderer_gl.h"
 
 using namespace engine;
 
@@ -379,6 +380,70 @@ TEST_F(RenderGL, StaticBatchingMergesDrawCalls) {
   Frame();
   EXPECT_EQ(RenderStats::staticBatches, 2);
   EXPECT_EQ(RenderStats::triangles, triangles - 12);
+}
+
+TEST_F(RenderGL, StaticCellsOutOfViewAreNotDrawn) {
+  // One material, two rows of boxes: one in front of the camera, one 30 m behind it.
+  Camera* cam = MakeCamera(vec3(0, 0, -10));
+  auto shared = std::make_shared<Material>("Unlit");
+  shared->SetColor(kRed);
+  for (float z : {10.f, -40.f})
+    for (int i = 0; i < 4; ++i) {
+      MeshRenderer* box = MakeBox(vec3(float(i) * 3, 0, z), kRed, 0, true);
+      box->sharedMaterial = shared;
+    }
+  Frame();
+  EXPECT_EQ(RenderStats::staticBatches, 1);
+  EXPECT_EQ(RenderStats::triangles, 4 * 12);  // only the row in front
+  ExpectColor(Centre(), kRed, "the row in front");
+  // Turned around, the camera sees the other row and not the first.
+  cam->transform().SetEulerAngles(vec3(0, 180, 0));
+  Frame();
+  EXPECT_EQ(RenderStats::triangles, 4 * 12);
+  ExpectColor(Centre(), kRed, "the row behind");
+}
+
+TEST_F(RenderGL, SkyFillsOnlyWhatGeometryLeavesEmpty) {
+  // The sky is drawn after solid geometry: a box keeps its colour, a see-through box blends
+  // over the sky, and a second camera's viewport shows its own sky over the first camera's.
+  Camera* cam = MakeCamera();
+  cam->clearFlags = CameraClearFlags::Skybox;
+  MakeBox(vec3(0, 0, 5), kRed);
+  Frame();
+  ExpectColor(Centre(), kRed, "box over the sky");
+  Camera* inset = MakeCamera(vec3(0), kGreen, 1);
+  inset->gameObject()->tag = "Untagged";
+  inset->clearFlags = CameraClearFlags::Skybox;
+  inset->rect = vec4(0, 0.5f, 0.25f, 0.5f);
+  inset->cullingMask = 0;
+  MeshRenderer* glass = MakeBox(vec3(3, 0, 6), kGreen);
+  glass->sharedMaterial = std::make_shared<Material>("Water");
+  glass->sharedMaterial->maximumLOD = 150;  // plain see-through
+  glass->sharedMaterial->SetColor(kGreen);
+  glass->sharedMaterial->SetFloat("_Alpha", 0.5f);
+  Frame();
+  Rgb blended = Pixel(kW / 2 + 30, kH / 2);  // the see-through box over the sky
+  EXPECT_GT(blended.g, 60);
+  EXPECT_GT(blended.b, 60);
+  Rgb corner = Pixel(2, kH - 2);  // inside the inset: its sky, not its background colour
+  EXPECT_GT(corner.b, corner.r + 40);
+  EXPECT_GT(corner.b, corner.g + 10);
+  ExpectColor(Centre(), kRed, "box outside the inset");
+}
+
+TEST_F(RenderGL, ParticleBuffersGrowToTheBusiestEmitter) {
+  MakeCamera();
+  GameObject* g = GameObject::Create("Blast");
+  g->transform().SetPosition(vec3(0, 0, 6));
+  auto* e = g->AddComponent<ParticleEmitter>();
+  e->ApplyPreset("dust");
+  e->maxParticles = 5000;
+  for (int n : {10, 300, 3000}) {
+    e->Clear();
+    ASSERT_EQ(e->Emit(n), n);
+    Frame();
+    EXPECT_EQ(RenderStats::triangles, 2 * e->particleCount()) << n << " particles, all drawn";
+  }
 }
 
 TEST_F(RenderGL, ParticlesDrawInOneCallPerEmitter) {

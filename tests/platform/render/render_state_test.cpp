@@ -11,6 +11,7 @@
 #include "platform/render/particle_emitter.h"
 #include "platform/render/render_settings.h"
 #include "platform/render/renderer.h"
+#include "platform/render/renderer_gl.h"
 
 using namespace engine;
 
@@ -234,4 +235,46 @@ TEST_F(RenderState, HeadlessRunKeepsStateAndDrawsNothing) {
   Modules::StopAll();
   RenderSettings::Reset();
   EXPECT_FALSE(RenderSettings::fog);
+}
+
+TEST(StaticCells, TrianglesAreSortedIntoCellsThatBoundThem) {
+  // Boxes along X in four cells of 32 m, two of them in the same cell.
+  MeshData merged;
+  const float xs[] = {5, 40, 41, -20, 100};
+  for (float x : xs) merged.Append(primitives::Box(), glm::translate(mat4(1), vec3(x, 0, 3)));
+  const size_t boxIndices = primitives::Box().indices.size();
+  std::vector<uint32_t> before = merged.indices;
+  std::vector<render_gl::StaticCell> cells = render_gl::SplitIntoCells(merged, 32.f);
+  ASSERT_EQ(cells.size(), 4u);  // x -20 | 5 | 40 and 41 | 100
+  uint32_t next = 0;
+  for (const auto& c : cells) {
+    EXPECT_EQ(c.first, next);  // cells follow each other in the buffer
+    next += c.count;
+    for (uint32_t i = c.first; i < c.first + c.count; ++i)
+      EXPECT_LE(glm::length(merged.positions[merged.indices[i]] - c.centre), c.radius + 1e-4f);
+  }
+  EXPECT_EQ(next, merged.indices.size());
+  EXPECT_EQ(cells[2].count, 2 * boxIndices);  // both boxes of one cell together
+  // The same triangles, reordered.
+  std::sort(before.begin(), before.end());
+  std::vector<uint32_t> after = merged.indices;
+  std::sort(after.begin(), after.end());
+  EXPECT_EQ(before, after);
+
+  // Edge cases: nothing, a broken mesh (kept whole for the upload to refuse), far coordinates.
+  MeshData empty;
+  EXPECT_TRUE(render_gl::SplitIntoCells(empty, 32.f).empty());
+  MeshData broken = primitives::Box();
+  broken.indices.push_back(999);
+  broken.indices.push_back(0);
+  broken.indices.push_back(1);
+  std::vector<uint32_t> brokenIndices = broken.indices;
+  auto whole = render_gl::SplitIntoCells(broken, 32.f);
+  ASSERT_EQ(whole.size(), 1u);
+  EXPECT_EQ(whole[0].count, brokenIndices.size());
+  EXPECT_EQ(broken.indices, brokenIndices);
+  MeshData far;
+  far.Append(primitives::Box(), glm::translate(mat4(1), vec3(1e9f, 0, -1e9f)));
+  far.Append(primitives::Box(), glm::translate(mat4(1), vec3(-1e9f, 0, 1e9f)));
+  EXPECT_EQ(render_gl::SplitIntoCells(far, 32.f).size(), 2u);
 }

@@ -1,0 +1,182 @@
+// The renderer's demo scene (assets/scenes/render-demo.json) as the game draws it offscreen at
+// 1280 x 720: the same window, GL ES context and modules as `keldmark --offscreen --scene
+// render-demo`, the swap after every frame, and a wait for the GPU (Mesa's llvmpipe here) so a
+// frame's time covers its drawing, not just its queuing.
+//
+// BM_EmptyScene runs first: the same platform with a camera over an empty scene. Its peak
+// resident memory is what the driver, the window and the game's modules cost before the demo
+// draws anything; the demo's peak above it is the scene's. Peak memory is the process's
+// (getrusage), so the figures are only this clear when both run in this order in one process.
+//
+// Counters: median_ms of a frame (also the manual time), draw calls and triangles of the last
+// frame, peak_rss_mb, heap allocations a frame once warm, and the time of each pass of the
+// frame measured with RenderStats' pass timing (which waits for the GPU between passes, so
+// those passes add up to a little more than a frame without it).
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/module.h"
+#include "platform/core/scene.h"
+#include "platform/core/screen.h"
+#include "platform/render/camera.h"
+#include "platform/render/render_settings.h"
+#include "platform/render/renderer.h"
+#include "platform/scene/assets.h"
+#include "platform/scene/scene_manager.h"
+
+#include "alloc_counter.h"
+
+namespace {
+
+using namespace engine;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kWidth = 1280, kHeight = 720;
+constexpr int kWarmFrames = 60;  // shaders compiled, batches merged, particles under way
+constexpr double kFrame = 1.0 / 60;
+const std::string kAssets = std::string(KM_SOURCE_DIR) + "/assets";
+
+double PeakResidentMb() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return double(u.ru_maxrss) / 1024.0;  // kilobytes on Linux
+}
+
+// The game's offscreen runner, without its loop: SDL's offscreen video driver, the same GL
+// attributes and window, every module started, and the swap hook after the last Render hook.
+struct Platform {
+  SDL_Window* window = nullptr;
+  int swapHook = -1;
+
+  bool Start(std::string& err) {
+    Log::SetEcho(false);
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return err = SDL_GetError(), false;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    window = SDL_CreateWindow("Keldmark", 0, 0, kWidth, kHeight,
+                              SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
+    if (!window) return err = SDL_GetError(), false;
+    Screen::width = kWidth;
+    Screen::height = kHeight;
+    Assets::SetRoot(kAssets);
+    PlatformContext ctx;
+    ctx.mode = RunMode::Offscreen;
+    ctx.sdlWindow = window;
+    ctx.width = kWidth;
+    ctx.height = kHeight;
+    ctx.assetsDir = kAssets;
+    ctx.settingsDir = std::string(KM_SOURCE_DIR) + "/build/bench-settings";
+    if (!Modules::StartAll(ctx) || !Renderer::available())
+      return err = "the offscreen platform did not start", false;
+    SDL_Window* w = window;
+    swapHook = Engine::Get().AddHook(
+        Phase::Render, [w] { SDL_GL_SwapWindow(w); }, 1000);
+    return true;
+  }
+  void Stop() {
+    if (swapHook >= 0) Engine::Get().RemoveHook(swapHook);
+    Engine::Get().Shutdown();
+    Modules::StopAll();
+    if (window) SDL_DestroyWindow(window);
+    SDL_Quit();
+  }
+};
+
+// Times frames until the benchmark stops and reports the counters described at the top.
+void TimeFrames(benchmark::State& state) {
+  for (int i = 0; i < kWarmFrames; ++i) Engine::Get().Frame(kFrame);
+  Renderer::Finish();
+  std::vector<double> ms;
+  ms.reserve(100000);
+  const long allocs0 = bench::heapAllocations.load();
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    Engine::Get().Frame(kFrame);
+    Renderer::Finish();
+    const double s = std::chrono::duration<double>(Clock::now() - t0).count();
+    state.SetIterationTime(s);
+    ms.push_back(s * 1000);
+  }
+  const long allocs = bench::heapAllocations.load() - allocs0;
+  const size_t n = ms.size();
+  if (n == 0) return;
+  std::nth_element(ms.begin(), ms.begin() + long(n / 2), ms.end());
+  state.counters["median_ms"] = ms[n / 2];
+  state.counters["drawCalls"] = RenderStats::drawCalls;
+  state.counters["triangles"] = double(RenderStats::triangles);
+  state.counters["allocs_per_frame"] = double(allocs) / double(n);
+
+  // A few more frames with the passes timed one by one.
+  RenderStats::timePasses = true;
+  RenderPassTimes sum;
+  constexpr int kTimed = 30;
+  for (int i = 0; i < kTimed; ++i) {
+    Engine::Get().Frame(kFrame);
+    Renderer::Finish();
+    const RenderPassTimes& t = RenderStats::passTimes;
+    sum.shadowMs += t.shadowMs, sum.skyMs += t.skyMs, sum.opaqueMs += t.opaqueMs;
+    sum.transparentMs += t.transparentMs, sum.particlesMs += t.particlesMs, sum.presentMs += t.presentMs;
+  }
+  RenderStats::timePasses = false;
+  state.counters["shadow_ms"] = sum.shadowMs / kTimed;
+  state.counters["sky_ms"] = sum.skyMs / kTimed;
+  state.counters["opaque_ms"] = sum.opaqueMs / kTimed;
+  state.counters["transparent_ms"] = sum.transparentMs / kTimed;
+  state.counters["particles_ms"] = sum.particlesMs / kTimed;
+  state.counters["present_ms"] = sum.presentMs / kTimed;
+  state.counters["peak_rss_mb"] = PeakResidentMb();
+}
+
+void BM_EmptyScene(benchmark::State& state) {
+  Platform p;
+  std::string err;
+  if (!p.Start(err)) {
+    state.SkipWithError(err.c_str());
+    p.Stop();
+    return;
+  }
+  Engine::Get().SetActiveScene(std::make_unique<Scene>("empty", -1));
+  GameObject* cam = GameObject::Create("Main Camera");
+  cam->tag = "MainCamera";
+  cam->AddComponent<Camera>();
+  TimeFrames(state);
+  p.Stop();
+}
+BENCHMARK(BM_EmptyScene)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(300);
+
+void BM_RenderDemo(benchmark::State& state) {
+  Platform p;
+  std::string err;
+  if (!p.Start(err)) {
+    state.SkipWithError(err.c_str());
+    p.Stop();
+    return;
+  }
+  if (!SceneManager::LoadSceneNow("render-demo", err)) {
+    state.SkipWithError(err.c_str());
+    p.Stop();
+    return;
+  }
+  TimeFrames(state);
+  p.Stop();
+}
+BENCHMARK(BM_RenderDemo)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(600);
+
+}  // namespace
+
+BENCHMARK_MAIN();
