@@ -405,17 +405,29 @@ void AllRayWalk(btDbvtBroadphase* bp, Collector& cb, const RaySlab& ray) {
   for (const btDbvt& tree : bp->m_sets) {
     if (!tree.m_root || !ray.Crosses(tree.m_root->volume, 1.f, t)) continue;
     stack.clear();
-    stack.push_back(tree.m_root);
-    while (!stack.empty()) {
-      const btDbvtNode* n = stack.back();
-      stack.pop_back();
+    const btDbvtNode* n = tree.m_root;
+    for (;;) {
       if (n->isleaf()) {
         cb.Leaf(n);
-        continue;
+      } else {
+        // Children are judged before they are walked; the second one is walked first, the
+        // first waits on the stack.
+        const btDbvtNode* a = n->childs[0];
+        const btDbvtNode* b = n->childs[1];
+        bool ha = ray.Crosses(a->volume, 1.f, t), hb = ray.Crosses(b->volume, 1.f, t);
+        if (hb) {
+          if (ha) stack.push_back(a);
+          n = b;
+          continue;
+        }
+        if (ha) {
+          n = a;
+          continue;
+        }
       }
-      // Children are judged before they go on the stack; the second one comes off first.
-      if (ray.Crosses(n->childs[0]->volume, 1.f, t)) stack.push_back(n->childs[0]);
-      if (ray.Crosses(n->childs[1]->volume, 1.f, t)) stack.push_back(n->childs[1]);
+      if (stack.empty()) break;
+      n = stack.back();
+      stack.pop_back();
     }
   }
 }
