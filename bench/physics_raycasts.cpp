@@ -1,5 +1,5 @@
-// Ray queries against static levels: closest-hit rays through 2000 boxes, and all-hits rays
-// through 1000 colliders of mixed shapes.
+// Ray queries against static levels: closest-hit rays through 2000 boxes, and all-hits rays and
+// sphere casts through 1000 colliders of mixed shapes.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -87,6 +87,23 @@ void BM_RaycastAll10000In1000Colliders(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 10000);
 }
 BENCHMARK(BM_RaycastAll10000In1000Colliders)->Arg(20)->Arg(60)->Unit(benchmark::kMillisecond);
+
+// 10,000 sphere casts of 20 m per iteration through 1000 colliders, with the radius of a
+// soldier's sight check (0.35 x a 0.4 m agent radius).
+void BM_SphereCastAll10000In1000Colliders(benchmark::State& state) {
+  Level level(1000, true);
+  std::vector<RaycastHit> hits;
+  hits.reserve(64);
+  size_t total = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < 10000; ++i)
+      total +=
+          size_t(Physics::SphereCastAll(level.origins[i & 1023], 0.14f, level.dirs[i & 1023], hits, 20.f));
+  }
+  benchmark::DoNotOptimize(total);
+  state.SetItemsProcessed(state.iterations() * 10000);
+}
+BENCHMARK(BM_SphereCastAll10000In1000Colliders)->Unit(benchmark::kMillisecond);
 
 // A sphere cast and an all-hits ray, the pair an NPC's sight test makes every 0.3 s.
 void BM_SightPair(benchmark::State& state) {
