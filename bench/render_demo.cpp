@@ -8,6 +8,8 @@
 // draws anything; the demo's peak above it is the scene's. Peak memory is the process's
 // (getrusage), so the figures are only this clear when both run in this order in one process.
 //
+// BM_RenderDemo/0 is the scene file's view; /1 walks the camera about (see TimeFrames).
+//
 // Counters: median_ms of a frame (also the manual time), draw calls and triangles of the last
 // frame, peak_rss_mb, heap allocations a frame once warm, and the time of each pass of the
 // frame measured with RenderStats' pass timing (which waits for the GPU between passes, so
@@ -18,6 +20,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -98,13 +101,31 @@ struct Platform {
 };
 
 // Times frames until the benchmark stops and reports the counters described at the top.
-void TimeFrames(benchmark::State& state) {
-  for (int i = 0; i < kWarmFrames; ++i) Engine::Get().Frame(kFrame);
+// `walk`: the main camera walks ahead at 1.5 m/s and looks about, as a player does, so the
+// shadow map's square of ground moves (otherwise the view stands still, as in the scene file).
+void TimeFrames(benchmark::State& state, bool walk = false) {
+  Transform* eye = nullptr;
+  if (walk)
+    if (Camera* main = Camera::main()) eye = &main->transform();
+  const vec3 start = eye ? eye->position() : vec3(0);
+  const vec3 startAngles = eye ? eye->eulerAngles() : vec3(0);
+  int frame = 0;
+  auto move = [&] {
+    if (!eye) return;
+    const float t = float(frame++) * float(kFrame);
+    eye->SetEulerAngles(startAngles + vec3(0, 25.f * std::sin(t * 0.7f), 0));
+    eye->SetPosition(start + vec3(0, 0, 1.5f * t));
+  };
+  for (int i = 0; i < kWarmFrames; ++i) {
+    move();
+    Engine::Get().Frame(kFrame);
+  }
   Renderer::Finish();
   std::vector<double> ms;
   ms.reserve(100000);
   const long allocs0 = bench::heapAllocations.load();
   for (auto _ : state) {
+    move();
     const auto t0 = Clock::now();
     Engine::Get().Frame(kFrame);
     Renderer::Finish();
@@ -126,6 +147,7 @@ void TimeFrames(benchmark::State& state) {
   RenderPassTimes sum;
   constexpr int kTimed = 30;
   for (int i = 0; i < kTimed; ++i) {
+    move();
     Engine::Get().Frame(kFrame);
     Renderer::Finish();
     const RenderPassTimes& t = RenderStats::passTimes;
@@ -172,10 +194,11 @@ void BM_RenderDemo(benchmark::State& state) {
     p.Stop();
     return;
   }
-  TimeFrames(state);
+  TimeFrames(state, state.range(0) != 0);
   p.Stop();
 }
-BENCHMARK(BM_RenderDemo)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(600);
+// Argument: 0 the view of the scene file, standing still; 1 walking and looking about.
+BENCHMARK(BM_RenderDemo)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(600);
 
 }  // namespace
 

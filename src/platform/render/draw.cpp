@@ -258,6 +258,7 @@ void RebuildStaticBatches() {
     s.shadowCasters.mesh = std::make_unique<Mesh>(std::move(casters));
   }
   reg.staticDirty = false;
+  s.shadowStaticValid = false;
   RenderStats::staticBatches = int(s.batches.size());
 }
 
@@ -273,52 +274,36 @@ bool WorldSphere(MeshRenderer* r, vec3& centre, float& radius) {
   return true;
 }
 
-void DrawShadowMap() {
-  State& s = state();
-  s.shadowValid = false;
-  Light* sun = Light::sun();
-  Camera* focus = Camera::main();
-  if (!focus && !render_internal::registry().cameras.empty())
-    focus = render_internal::registry().cameras.front();
-  if (!sun || !sun->shadows || !focus || gLight.color == vec3(0)) return;
-  if (!s.shadowFbo) {
-    glGenTextures(1, &s.shadowTex);
-    glBindTexture(GL_TEXTURE_2D, s.shadowTex);
-    // 16 bits are 5 mm steps over the map's 300 m of depth, far finer than its 10 cm texels,
-    // at half the memory and fill of 24.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, s.shadowSize, s.shadowSize, 0, GL_DEPTH_COMPONENT,
-                 GL_UNSIGNED_SHORT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glGenFramebuffers(1, &s.shadowFbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, s.shadowFbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, s.shadowTex, 0);
-    GLenum none = GL_NONE;
-    glDrawBuffers(1, &none);
-    glReadBuffer(GL_NONE);
-  }
-  const float d = std::max(5.f, sun->shadowDistance);
-  vec3 centre = focus->transform().position() + focus->transform().forward() * (d * 0.4f);
-  // Snap the centre to whole shadow texels so edges do not crawl as the camera moves.
-  vec3 up = std::abs(gLight.dir.y) > 0.99f ? kRight : kUp;
-  mat4 lightView = glm::lookAt(vec3(0), gLight.dir, up);
-  float texel = 2 * d / float(s.shadowSize);
-  vec3 lc = vec3(lightView * vec4(centre, 1));
-  lc.x = std::floor(lc.x / texel) * texel;
-  lc.y = std::floor(lc.y / texel) * texel;
-  mat4 lightProj = glm::ortho(lc.x - d, lc.x + d, lc.y - d, lc.y + d, -lc.z - d * 3, -lc.z + d * 3);
-  mat4 lightVP = lightProj * lightView;
+void MakeShadowTarget(GLuint& tex, GLuint& fbo, int size) {
+  glGenTextures(1, &tex);
+  glBindTexture(GL_TEXTURE_2D, tex);
+  // 16 bits are 5 mm steps over the map's 300 m of depth, far finer than its 10 cm texels,
+  // at half the memory and fill of 24.
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT,
+               nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glGenFramebuffers(1, &fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, tex, 0);
+  GLenum none = GL_NONE;
+  glDrawBuffers(1, &none);
+  glReadBuffer(GL_NONE);
+}
 
-  glBindFramebuffer(GL_FRAMEBUFFER, s.shadowFbo);
+void BeginShadowTarget(GLuint fbo, const mat4& lightVP, bool clear) {
+  State& s = state();
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
   glViewport(0, 0, s.shadowSize, s.shadowSize);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
-  glClear(GL_DEPTH_BUFFER_BIT);
+  if (clear) glClear(GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
   glDisable(GL_CULL_FACE);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(2.f, 4.f);
@@ -326,34 +311,96 @@ void DrawShadowMap() {
   glUseProgram(p.id);
   gCurrent = &p;
   glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(lightVP));
-  const mat4 identity(1);
-  auto cast = [&](Mesh& mesh, const mat4& model) {
-    if (!EnsureMesh(mesh)) return;
-    glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(model));
-    glBindVertexArray(mesh.glVao);
-    GLsizei n = GLsizei(mesh.data().indices.size());
-    glDrawElements(GL_TRIANGLES, n, GL_UNSIGNED_INT, nullptr);
-    Count(n);
-  };
+}
+
+// The sun's shadow map comes in two layers. Static casters are drawn into a map of their own,
+// which is kept until the sun or the map's square of ground moves (the square moves in steps
+// of 64 texels, so walking about rarely redraws it). Each frame that has moving casters in
+// the square copies that map and draws them over it; a frame whose moving casters stand as
+// they did in the last one keeps the last map as it is.
+void DrawShadowMap() {
+  State& s = state();
+  auto& reg = render_internal::registry();
+  s.shadowValid = false;
+  Light* sun = Light::sun();
+  Camera* focus = Camera::main();
+  if (!focus && !reg.cameras.empty()) focus = reg.cameras.front();
+  if (!sun || !sun->shadows || !focus || gLight.color == vec3(0)) {
+    s.shadowReusable = false;
+    return;
+  }
+  if (!s.shadowFbo) {
+    MakeShadowTarget(s.shadowTex, s.shadowFbo, s.shadowSize);
+    MakeShadowTarget(s.shadowStaticTex, s.shadowStaticFbo, s.shadowSize);
+    s.shadowStaticValid = s.shadowReusable = false;
+  }
+  const float d = std::max(5.f, sun->shadowDistance);
+  vec3 centre = focus->transform().position() + focus->transform().forward() * (d * 0.4f);
+  vec3 up = std::abs(gLight.dir.y) > 0.99f ? kRight : kUp;
+  mat4 lightView = glm::lookAt(vec3(0), gLight.dir, up);
+  // Snapped to whole texels so edges do not crawl as the camera moves, and in steps of 64 of
+  // them so the static layer is redrawn rarely; the square still reaches d * 0.6 behind the
+  // camera and d * 1.4 ahead, less up to one step.
+  // The depth range along the light moves in the same steps, or every move would be a new map.
+  const float step = 2 * d / float(s.shadowSize) * 64.f;
+  vec3 lc = glm::floor(vec3(lightView * vec4(centre, 1)) / step + 0.5f) * step;
+  mat4 lightProj = glm::ortho(lc.x - d, lc.x + d, lc.y - d, lc.y + d, -lc.z - d * 3, -lc.z + d * 3);
+  mat4 lightVP = lightProj * lightView;
   Frustum lf;
   lf.From(lightVP);
-  if (s.shadowCasters.mesh && SeesAnyCell(s.shadowCasters, lf) && EnsureMesh(*s.shadowCasters.mesh)) {
-    glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(identity));
-    glBindVertexArray(s.shadowCasters.mesh->glVao);
-    DrawCells(s.shadowCasters, lf);
-  }
-  for (MeshRenderer* r : render_internal::registry().dynamics) {
+
+  // The moving casters in the square, as they stand now.
+  auto& now = s.shadowScratch;
+  now.clear();
+  for (MeshRenderer* r : reg.dynamics) {
     vec3 c;
     float rad;
     if (!r->castShadows || !WorldSphere(r, c, rad) || !lf.Sees(c, rad)) continue;
     const Material& m = r->sharedMaterial ? *r->sharedMaterial : *DefaultMaterial();
     if (m.variant().transparent) continue;
-    cast(*r->meshData(), r->transform().localToWorld());
+    now.push_back({r->meshData().get(), r->meshData()->version(), r->transform().localToWorld()});
+  }
+  const bool staticRedraw = !s.shadowStaticValid || s.shadowStaticVP != lightVP;
+  const mat4 bias(0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 0.5f, 0, 0.5f, 0.5f, 0.5f, 1);
+  if (!staticRedraw && s.shadowReusable && now == s.shadowDynamic) {
+    s.shadowValid = true;  // nothing that casts has moved: last frame's map stands
+    return;
+  }
+
+  const mat4 identity(1);
+  Program& p = s.depthProgram;
+  if (staticRedraw) {
+    BeginShadowTarget(s.shadowStaticFbo, lightVP, true);
+    if (s.shadowCasters.mesh && SeesAnyCell(s.shadowCasters, lf) && EnsureMesh(*s.shadowCasters.mesh)) {
+      glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(identity));
+      glBindVertexArray(s.shadowCasters.mesh->glVao);
+      DrawCells(s.shadowCasters, lf);
+    }
+    s.shadowStaticVP = lightVP;
+    s.shadowStaticValid = true;
+  }
+  if (now.empty()) {
+    s.shadowSampled = s.shadowStaticTex;
+  } else {
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.shadowStaticFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.shadowFbo);
+    glBlitFramebuffer(0, 0, s.shadowSize, s.shadowSize, 0, 0, s.shadowSize, s.shadowSize, GL_DEPTH_BUFFER_BIT,
+                      GL_NEAREST);
+    BeginShadowTarget(s.shadowFbo, lightVP, false);
+    for (const ShadowCaster& c : now) {
+      Mesh& mesh = *const_cast<Mesh*>(c.mesh);
+      if (!EnsureMesh(mesh)) continue;
+      glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(c.model));
+      glBindVertexArray(mesh.glVao);
+      DrawRange(0, uint32_t(mesh.data().indices.size()));
+    }
+    s.shadowSampled = s.shadowTex;
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
-  const mat4 bias(0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 0.5f, 0, 0.5f, 0.5f, 0.5f, 1);
+  s.shadowDynamic.swap(now);  // both keep their storage: no allocation once warm
   s.shadowMatrix = bias * lightVP;
-  s.shadowValid = true;
+  s.shadowValid = s.shadowReusable = true;
 }
 
 void DrawSky(const Pass& pass, bool overcast) {
@@ -559,7 +606,7 @@ void DrawCamera(Camera* cam, bool isMain, Pass& pass) {
   gCurrent = nullptr;
 
   glActiveTexture(GL_TEXTURE7);
-  glBindTexture(GL_TEXTURE_2D, s.shadowTex);
+  glBindTexture(GL_TEXTURE_2D, s.shadowSampled);
   glActiveTexture(GL_TEXTURE0);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -778,6 +825,10 @@ void ReleaseDrawResources() {
   s.shadowCasters = StaticBatch{};
   if (s.shadowFbo) glDeleteFramebuffers(1, &s.shadowFbo);
   if (s.shadowTex) glDeleteTextures(1, &s.shadowTex);
+  if (s.shadowStaticFbo) glDeleteFramebuffers(1, &s.shadowStaticFbo);
+  if (s.shadowStaticTex) glDeleteTextures(1, &s.shadowStaticTex);
+  s.shadowStaticFbo = s.shadowStaticTex = s.shadowSampled = 0;
+  s.shadowStaticValid = s.shadowReusable = false;
   if (s.particleVbo) glDeleteBuffers(1, &s.particleVbo);
   if (s.particleIbo) glDeleteBuffers(1, &s.particleIbo);
   if (s.particleVao) glDeleteVertexArrays(1, &s.particleVao);

@@ -63,6 +63,16 @@ constexpr float kStaticCellSize = 32.f;
 // Sorts the triangles of `mesh` by cell and returns the cells, in buffer order.
 std::vector<StaticCell> SplitIntoCells(MeshData& mesh, float cellSize);
 
+// A moving shadow caster as it was drawn into the shadow map.
+struct ShadowCaster {
+  const Mesh* mesh = nullptr;
+  uint64_t version = 0;
+  mat4 model{1};
+  bool operator==(const ShadowCaster& o) const {
+    return mesh == o.mesh && version == o.version && model == o.model;
+  }
+};
+
 struct State {
   bool alive = false;
   uint32_t generation = 0;
@@ -78,10 +88,16 @@ struct State {
   GLuint emptyVao = 0;
   GLuint whiteTexture = 0;
 
-  GLuint shadowFbo = 0, shadowTex = 0;
+  GLuint shadowFbo = 0, shadowTex = 0;              // the frame's map: static and moving casters
+  GLuint shadowStaticFbo = 0, shadowStaticTex = 0;  // static casters only, kept across frames
+  GLuint shadowSampled = 0;                         // whichever of the two this frame reads
   int shadowSize = 1024;
   mat4 shadowMatrix{1};  // world to shadow-map texture space
   bool shadowValid = false;
+  mat4 shadowStaticVP{1};  // the light's view and projection the static map was drawn with
+  bool shadowStaticValid = false;
+  bool shadowReusable = false;                             // the last frame's map is whole and may be kept
+  std::vector<ShadowCaster> shadowDynamic, shadowScratch;  // moving casters drawn, and now
 
   GLuint particleVao = 0, particleVbo = 0, particleIbo = 0;
   int particleCapacity = 0;          // particles the buffers hold

@@ -403,6 +403,52 @@ TEST_F(RenderGL, StaticCellsOutOfViewAreNotDrawn) {
   ExpectColor(Centre(), kRed, "the row behind");
 }
 
+TEST_F(RenderGL, ShadowsFollowWhatCastsThem) {
+  // A camera high above lit ground; the sun comes in from the -Z side, so a box 2 m up throws
+  // its shadow about 1.2 m towards +Z, clear of the box itself.
+  Camera* cam = MakeCamera(vec3(0, 12, 0), kBlue);
+  cam->transform().SetEulerAngles(vec3(90, 0, 0));
+  GameObject* sunObj = GameObject::Create("Sun");
+  sunObj->transform().SetEulerAngles(vec3(60, 0, 0));
+  sunObj->AddComponent<Light>()->shadowStrength = 1;
+  GameObject* ground = GameObject::Create("Ground");
+  ground->SetActive(false);
+  auto* gr = ground->AddComponent<MeshRenderer>();
+  gr->isStatic = true;
+  gr->SetMesh(primitives::Plane(vec2(40)));
+  gr->sharedMaterial = std::make_shared<Material>("Lit");
+  ground->SetActive(true);
+  auto brightness = [&](const vec3& world) {
+    vec3 sp = cam->WorldToScreenPoint(world);
+    Rgb px = Pixel(int(sp.x), int(sp.y));
+    return px.r + px.g + px.b;
+  };
+  const vec3 shadowOffset(0, -2, 1.2f);
+  MeshRenderer* mover = MakeBox(vec3(-3, 2, 0), kRed, 0, false, "Lit");
+  MeshRenderer* post = MakeBox(vec3(3, 2, -3), kRed, 0, true, "Lit");
+  Frame();
+  const int lit = brightness(vec3(0, 0, -4));
+  EXPECT_LT(brightness(vec3(-3, 2, 0) + shadowOffset), lit - 60) << "the moving box's shadow";
+  EXPECT_LT(brightness(vec3(3, 2, -3) + shadowOffset), lit - 60) << "the static box's shadow";
+
+  // The moving box moves: its shadow goes with it, this frame and the ones after.
+  mover->transform().SetPosition(vec3(-3, 2, -4));
+  for (int frame = 0; frame < 2; ++frame) {
+    Frame();
+    EXPECT_NEAR(brightness(vec3(-3, 2, 0) + shadowOffset), lit, 6) << "where it was, frame " << frame;
+    EXPECT_LT(brightness(vec3(-3, 2, -4) + shadowOffset), lit - 60) << "where it is, frame " << frame;
+  }
+  // A static box taken away takes its shadow along; moving casters stay.
+  post->gameObject()->SetActive(false);
+  Frame();
+  EXPECT_NEAR(brightness(vec3(3, 2, -3) + shadowOffset), lit, 6);
+  EXPECT_LT(brightness(vec3(-3, 2, -4) + shadowOffset), lit - 60);
+  // The moving box gone too: the ground is lit all over.
+  mover->gameObject()->SetActive(false);
+  Frame();
+  EXPECT_NEAR(brightness(vec3(-3, 2, -4) + shadowOffset), lit, 6);
+}
+
 TEST_F(RenderGL, SkyFillsOnlyWhatGeometryLeavesEmpty) {
   // The sky is drawn after solid geometry: a box keeps its colour, a see-through box blends
   // over the sky, and a second camera's viewport shows its own sky over the first camera's.
