@@ -478,16 +478,65 @@ void ClosestRayWalk(btDbvtBroadphase* bp, RayCollector& cb, const RaySlab& ray) 
 // Colliders touching a probe shape, once each, in the order the world reports them.
 struct OverlapCollector : btCollisionWorld::ContactResultCallback {
   QueryFilter filter;
-  const btCollisionObject* probe;
+  btCollisionObject* probe;
+  btVector3 center;
+  float radius;
   uint32_t mark;
   std::vector<Collider*>* out;
-  OverlapCollector(const QueryFilter& f, const btCollisionObject* p, std::vector<Collider*>* o)
-      : filter(f), probe(p), mark(World::Get().NextQueryMark()), out(o) {
+  OverlapCollector(const QueryFilter& f, btCollisionObject* p, float r, std::vector<Collider*>* o)
+      : filter(f),
+        probe(p),
+        center(p->getWorldTransform().getOrigin()),
+        radius(r),
+        mark(World::Get().NextQueryMark()),
+        out(o) {
     m_collisionFilterGroup = int(btBroadphaseProxy::AllFilter);
     m_collisionFilterMask = int(btBroadphaseProxy::AllFilter);
   }
-  bool needsCollision(btBroadphaseProxy* p) const override {
-    return filter.AcceptObject(static_cast<const btCollisionObject*>(p->m_clientObject));
+  // One broadphase leaf whose box the probe's box touches: boxes, spheres and capsules standing
+  // alone are judged here, exactly; bodies, meshes and terrain by Bullet's contact test.
+  void Leaf(const btDbvtNode* node) {
+    auto* proxy = static_cast<btBroadphaseProxy*>(node->data);
+    auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    const int kind = o->getUserIndex();
+    if (kind == physics_internal::kColliderObject) {
+      auto* s = static_cast<ColliderState*>(o->getUserPointer());
+      if (!s || !filter.Accept(s->owner)) return;
+      const btCollisionShape* sh = o->getCollisionShape();
+      const btTransform& pose = o->getWorldTransform();
+      bool touches;
+      switch (sh->getShapeType()) {
+        case BOX_SHAPE_PROXYTYPE: {
+          const btVector3& half = static_cast<const btBoxShape*>(sh)->getHalfExtentsWithMargin();
+          btVector3 p = (center - pose.getOrigin()) * pose.getBasis();
+          btVector3 q(std::clamp(p[0], -half[0], half[0]), std::clamp(p[1], -half[1], half[1]),
+                      std::clamp(p[2], -half[2], half[2]));
+          touches = (p - q).length2() <= radius * radius;
+          break;
+        }
+        case SPHERE_SHAPE_PROXYTYPE: {
+          float reach = static_cast<const btSphereShape*>(sh)->getRadius() + radius;
+          touches = (center - pose.getOrigin()).length2() <= reach * reach;
+          break;
+        }
+        case CAPSULE_SHAPE_PROXYTYPE: {
+          auto* capsule = static_cast<const btCapsuleShape*>(sh);
+          int axis = capsule->getUpAxis();
+          btVector3 p = (center - pose.getOrigin()) * pose.getBasis();
+          btVector3 q(0, 0, 0);
+          q[axis] = std::clamp(p[axis], -capsule->getHalfHeight(), capsule->getHalfHeight());
+          float reach = capsule->getRadius() + radius;
+          touches = (p - q).length2() <= reach * reach;
+          break;
+        }
+        default:
+          World::Get().bt()->contactPairTest(probe, o, *this);
+          return;
+      }
+      if (touches) Add(s->owner);
+      return;
+    }
+    if (kind == physics_internal::kBodyObject) World::Get().bt()->contactPairTest(probe, o, *this);
   }
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
                            const btCollisionObjectWrapper* w1, int, int i1) override {
@@ -495,14 +544,55 @@ struct OverlapCollector : btCollisionWorld::ContactResultCallback {
     bool firstIsProbe = w0->getCollisionObject() == probe;
     const btCollisionObject* other = firstIsProbe ? w1->getCollisionObject() : w0->getCollisionObject();
     Collider* c = World::ColliderOf(other, firstIsProbe ? i1 : i0);
-    if (!filter.Accept(c)) return 0;
-    ColliderState* s = c->physicsState();
-    if (s->queryMark == mark) return 0;
-    s->queryMark = mark;
-    out->push_back(c);
+    if (filter.Accept(c)) Add(c);
     return 0;
   }
+  void Add(Collider* c) {
+    ColliderState* s = c->physicsState();
+    if (s->queryMark == mark) return;
+    s->queryMark = mark;
+    out->push_back(c);
+  }
 };
+
+// Every leaf whose box meets the box around a probe, in the same order as the world's own
+// contact test (each tree depth first, second child first).
+template <class Collector>
+void BoxWalk(btDbvtBroadphase* bp, Collector& cb, const btVector3& lo, const btVector3& hi) {
+  static std::vector<const btDbvtNode*> stack;  // reused: no allocation per query once grown
+  const btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
+  for (const btDbvt& tree : bp->m_sets) {
+    if (!tree.m_root || !Intersect(tree.m_root->volume, box)) continue;
+    stack.clear();
+    const btDbvtNode* n = tree.m_root;
+    for (;;) {
+      if (n->isleaf()) {
+        cb.Leaf(n);
+      } else {
+        const btDbvtNode* a = n->childs[0];
+        const btDbvtNode* b = n->childs[1];
+        bool ha = Intersect(a->volume, box), hb = Intersect(b->volume, box);
+        if (hb) {
+          if (ha) stack.push_back(a);
+          n = b;
+          continue;
+        }
+        if (ha) {
+          n = a;
+          continue;
+        }
+      }
+      if (stack.empty()) break;
+      n = stack.back();
+      stack.pop_back();
+    }
+  }
+}
+
+// Colliders touching or inside a sphere, once each, into `out` (not cleared); returns the mark
+// that tags them.
+uint32_t CollectOverlaps(const vec3& center, float radius, const QueryFilter& filter,
+                         std::vector<Collider*>& out);
 
 // Sweep results, one per collider with its nearest contact; colliders listed in `skipMark`
 // (already reported as initial overlaps) are left out.
@@ -618,6 +708,17 @@ btCollisionObject& SphereProbe(float radius) {
   return probe;
 }
 
+uint32_t CollectOverlaps(const vec3& center, float radius, const QueryFilter& filter,
+                         std::vector<Collider*>& out) {
+  btCollisionObject& probe = SphereProbe(radius);
+  probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
+  const float r = std::max(radius, 1e-4f);  // the probe's own smallest size
+  OverlapCollector cb(filter, &probe, r, &out);
+  btVector3 c = ToBt(center), e(r, r, r);
+  BoxWalk(World::Get().broadphase(), cb, c - e, c + e);
+  return cb.mark;
+}
+
 }  // namespace
 
 vec3 Physics::gravity() { return ToGlm(World::Get().bt()->getGravity()); }
@@ -692,10 +793,7 @@ int Physics::OverlapSphere(const vec3& center, float radius, std::vector<Collide
   if (!(radius >= 0) || !std::isfinite(radius)) return 0;
   World& w = World::Get();
   w.Sync(false);
-  btCollisionObject& probe = SphereProbe(radius);
-  probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
-  OverlapCollector cb(QueryFilter(mask, triggers), &probe, &out);
-  w.bt()->contactTest(&probe, cb);
+  CollectOverlaps(center, radius, QueryFilter(mask, triggers), out);
   return int(out.size());
 }
 
@@ -716,18 +814,15 @@ int Physics::SphereCastAll(const vec3& origin, float radius, const vec3& directi
   QueryFilter filter(mask, triggers);
   // Colliders the sphere already overlaps at its start: distance 0, facing back along the cast.
   static std::vector<Collider*> overlaps;
-  btCollisionObject& probe = SphereProbe(radius);
-  probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(origin)));
-  OverlapCollector oc(filter, &probe, &overlaps);
   overlaps.clear();
-  w.bt()->contactTest(&probe, oc);
+  const uint32_t overlapMark = CollectOverlaps(origin, radius, filter, overlaps);
   for (Collider* c : overlaps) {
     hits.emplace_back();
     physics_internal::FillHit(hits.back(), c, origin, -dir, 0);
   }
   if (maxDistance <= 0) return int(hits.size());
   vec3 to = origin + dir * maxDistance;
-  SweepCollector sc(filter, radius, origin, to, maxDistance, oc.mark, &hits);
+  SweepCollector sc(filter, radius, origin, to, maxDistance, overlapMark, &hits);
   // The same walk as a ray's, with every box grown by the radius.
   AllRayWalk(w.broadphase(), sc, RaySlab(ToBt(origin), ToBt(to), radius));
   return int(hits.size());

@@ -331,6 +331,81 @@ class RayWalkTest : public PhysicsFixture {
   }
 };
 
+// Every collider Bullet's own contact test finds touching a sphere, in its order, once each.
+std::vector<Collider*> OverlapReference(const vec3& center, float radius, LayerMask mask, bool triggers) {
+  struct Contacts : btCollisionWorld::ContactResultCallback {
+    const btCollisionObject* probe;
+    std::vector<Collider*> found;
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
+                             const btCollisionObjectWrapper* w1, int, int i1) override {
+      if (cp.getDistance() > 0.f) return 0;
+      bool first = w0->getCollisionObject() == probe;
+      Collider* c =
+          World::ColliderOf(first ? w1->getCollisionObject() : w0->getCollisionObject(), first ? i1 : i0);
+      if (c && std::find(found.begin(), found.end(), c) == found.end()) found.push_back(c);
+      return 0;
+    }
+  } cb;
+  btSphereShape shape(radius);
+  btCollisionObject probe;
+  probe.setCollisionShape(&shape);
+  probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
+  cb.probe = &probe;
+  World::Get().bt()->contactTest(&probe, cb);
+  std::vector<Collider*> out;
+  for (Collider* c : cb.found)
+    if (mask.Contains(c->gameObject()->layer) && (triggers || !c->isTrigger)) out.push_back(c);
+  return out;
+}
+
+TEST_F(RayWalkTest, OverlapsMatchTheWorldsOwnContactTest) {
+  struct Case {
+    const char* what;
+    float radius;
+    LayerMask mask;
+    QueryTriggerInteraction triggers;
+  };
+  const Case cases[] = {
+      {"a blast, everything", 3.f, LayerMask::All(), QueryTriggerInteraction::Collide},
+      {"a small probe, triggers ignored", 0.3f, LayerMask::All(), QueryTriggerInteraction::Ignore},
+      {"layer 13", 1.5f, LayerMask::Of({13}), QueryTriggerInteraction::Collide},
+      {"layers 0 and 5, triggers ignored", 6.f, LayerMask::Of({0, 5}), QueryTriggerInteraction::Ignore},
+  };
+  std::vector<Collider*> found;
+  int compared = 0, near = 0, total = 0;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    for (int i = 0; i < 300; ++i) {
+      SCOPED_TRACE(testing::Message() << "probe " << i);
+      const vec3 c = Spot();
+      Physics::OverlapSphere(c, k.radius, found, k.mask, k.triggers);
+      std::vector<Collider*> want =
+          OverlapReference(c, k.radius, k.mask, k.triggers == QueryTriggerInteraction::Collide);
+      // A shape just at the sphere's edge may fall either way.
+      auto edge = [&](Collider* x) {
+        return std::fabs(glm::distance(x->ClosestPoint(c), c) - k.radius) < 2e-2f;
+      };
+      std::vector<Collider*> got;
+      for (Collider* x : found)
+        if (std::find(want.begin(), want.end(), x) != want.end() || !edge(x)) got.push_back(x);
+      std::vector<Collider*> expected;
+      for (Collider* x : want)
+        if (std::find(found.begin(), found.end(), x) != found.end() || !edge(x)) expected.push_back(x);
+      near += int(found.size() - got.size() + want.size() - expected.size());
+      ASSERT_EQ(got, expected) << "got " << Describe(got) << "\nwanted " << Describe(expected);
+      ++compared;
+      total += int(got.size());
+    }
+  }
+  EXPECT_GT(total, 600) << "the level is too empty to tell anything";
+  EXPECT_LT(near, compared / 20) << "edge cases should be rare";
+  for (Collider* c : off_) {
+    Physics::OverlapSphere(c->gameObject()->transform().position(), 0.5f, found, LayerMask::All(),
+                           QueryTriggerInteraction::Collide);
+    EXPECT_EQ(std::find(found.begin(), found.end(), c), found.end()) << c->gameObject()->name;
+  }
+}
+
 TEST_F(RayWalkTest, SphereCastsMatchTheWorldsOwnSweep) {
   struct Case {
     const char* what;
