@@ -3,6 +3,11 @@
 // the world up to date with moved transforms, so an object teleported this frame is found at
 // its new place. Queries take a layer mask (the colliders' object layers) and a choice about
 // trigger volumes. Queries are for the main thread, and not from inside Bullet callbacks.
+//
+// Rays, sphere casts and overlaps walk the broadphase trees themselves, in the order the world's
+// own tests visit them, and judge boxes, spheres and capsules of their own (not parts of a body)
+// exactly; meshes, terrain and bodies' parts go through Bullet's general tests, which settle
+// within about a centimetre of a surface (and count a ray passing that close as a hit).
 #include <vector>
 
 #include "platform/core/game_object.h"
