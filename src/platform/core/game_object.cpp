@@ -107,6 +107,15 @@ void GameObject::CollectInChildren(const TypeInfo& type, std::vector<Component*>
   }
 }
 
+Component* GameObject::FirstInChildren(const TypeInfo& type, bool includeInactive) const {
+  if (!includeInactive && !activeInHierarchy()) return nullptr;
+  for (auto& c : components_)
+    if (!c->IsDestroying() && c->GetType().IsA(type)) return c.get();
+  for (Transform* t : transform_.children())
+    if (Component* c = t->gameObject()->FirstInChildren(type, includeInactive)) return c;
+  return nullptr;
+}
+
 int GameObject::SendMessage(const std::string& method, const Json& arg) {
   int n = 0;
   for (size_t i = 0; i < components_.size(); ++i) {

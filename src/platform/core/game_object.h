@@ -57,9 +57,7 @@ class GameObject : public Object {
   // This object first, then its descendants depth-first in child order.
   template <class T>
   T* GetComponentInChildren(bool includeInactive = false) const {
-    std::vector<T*> v;
-    GetComponentsInChildren<T>(v, includeInactive, true);
-    return v.empty() ? nullptr : v.front();
+    return static_cast<T*>(FirstInChildren(T::StaticType(), includeInactive));
   }
   template <class T>
   void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false,
@@ -92,6 +90,8 @@ class GameObject : public Object {
   template <class T>
   static void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false);
 
+  // The first component of `type` on this object or below, depth first; no list is built.
+  Component* FirstInChildren(const TypeInfo& type, bool includeInactive) const;
   void CollectInChildren(const TypeInfo& type, std::vector<Component*>& out, bool includeInactive,
                          bool firstOnly) const;
 
