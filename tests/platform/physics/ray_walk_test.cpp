@@ -508,6 +508,77 @@ TEST_F(RayWalkTest, SphereCastsMatchTheWorldsOwnSweep) {
   EXPECT_LT(grazes, compared / 20) << "near misses should be rare";
 }
 
+// Exact figures for the shapes the queries judge themselves: capsules along each axis and a box,
+// met on their sides, caps, edges and corners, and just missed.
+TEST_F(PhysicsFixture, ExactHitsOnCapsulesAndBoxes) {
+  auto capsule = [](const char* name, const vec3& at, int direction) {
+    GameObject* g = GameObject::Create(name);
+    g->transform().SetPosition(at);
+    auto* c = g->AddComponent<CapsuleCollider>();
+    c->radius = 0.5f;
+    c->height = 3;  // caps' centres 1 m either side
+    c->direction = direction;
+  };
+  capsule("Upright", vec3(0, 0, 20), 1);
+  capsule("Across", vec3(10, 0, 20), 0);
+  capsule("Along", vec3(20, 0, 20), 2);
+  Box("Crate", vec3(30, 0, 20), vec3(2));
+  struct Case {
+    const char* what;
+    vec3 from, dir;
+    float radius;  // 0: a ray
+    const char* hit;
+    float distance;
+    vec3 point, normal;
+  };
+  const vec3 fwd(0, 0, 1);
+  const float cornerGap = std::sqrt(0.25f - 0.18f);
+  const Case cases[] = {
+      {"ray, capsule side", vec3(0, 0, 0), fwd, 0, "Upright", 19.5f, vec3(0, 0, 19.5f), vec3(0, 0, -1)},
+      {"ray, capsule cap from the side", vec3(0, 1.3f, 0), fwd, 0, "Upright", 19.6f, vec3(0, 1.3f, 19.6f),
+       vec3(0, 0.6f, -0.8f)},
+      {"ray, above the capsule", vec3(0, 1.6f, 0), fwd, 0, nullptr, 0, vec3(0), vec3(0)},
+      {"ray, capsule top", vec3(0, 10, 20), vec3(0, -1, 0), 0, "Upright", 8.5f, vec3(0, 1.5f, 20),
+       vec3(0, 1, 0)},
+      {"ray, lying capsule side", vec3(10, 0, 0), fwd, 0, "Across", 19.5f, vec3(10, 0, 19.5f),
+       vec3(0, 0, -1)},
+      {"ray, capsule end on", vec3(20, 0, 0), fwd, 0, "Along", 18.5f, vec3(20, 0, 18.5f), vec3(0, 0, -1)},
+      {"sphere, capsule side", vec3(0, 0, 0), fwd, 0.25f, "Upright", 19.25f, vec3(0, 0, 19.5f),
+       vec3(0, 0, -1)},
+      {"sphere, box face", vec3(30.5f, 0.2f, 0), fwd, 0.5f, "Crate", 18.5f, vec3(30.5f, 0.2f, 19),
+       vec3(0, 0, -1)},
+      {"sphere, box edge", vec3(31.3f, 0, 0), fwd, 0.5f, "Crate", 18.6f, vec3(31, 0, 19),
+       vec3(0.6f, 0, -0.8f)},
+      {"sphere, box corner", vec3(31.3f, 1.3f, 0), fwd, 0.5f, "Crate", 19 - cornerGap, vec3(31, 1, 19),
+       glm::normalize(vec3(0.3f, 0.3f, -cornerGap))},
+      {"sphere, past the box edge", vec3(31.6f, 0, 0), fwd, 0.5f, nullptr, 0, vec3(0), vec3(0)},
+      {"sphere, past the box corner", vec3(31.4f, 1.4f, 0), fwd, 0.5f, nullptr, 0, vec3(0), vec3(0)},
+  };
+  std::vector<RaycastHit> hits;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.radius > 0)
+      Physics::SphereCastAll(c.from, c.radius, c.dir, hits, 40.f);
+    else
+      Physics::RaycastAll(c.from, c.dir, hits, 40.f);
+    if (!c.hit) {
+      EXPECT_TRUE(hits.empty());
+      continue;
+    }
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].gameObject->name, c.hit);
+    EXPECT_NEAR(hits[0].distance, c.distance, 1e-4f);
+    EXPECT_LT(glm::distance(hits[0].point, c.point), 1e-4f);
+    EXPECT_LT(glm::distance(hits[0].normal, c.normal), 1e-4f);
+  }
+  // Overlaps at a corner: inside its rounding, and just outside it.
+  std::vector<Collider*> found;
+  EXPECT_EQ(Physics::OverlapSphere(vec3(31.3f, 1.3f, 19.1f), 0.5f, found), 1);
+  EXPECT_EQ(Physics::OverlapSphere(vec3(31.4f, 1.4f, 19), 0.5f, found), 0);
+  EXPECT_EQ(Physics::OverlapSphere(vec3(0, 2.1f, 20), 0.5f, found), 0);  // above the capsule's top
+  EXPECT_EQ(Physics::OverlapSphere(vec3(0, 1.9f, 20), 0.5f, found), 1);
+}
+
 TEST_F(RayWalkTest, AllHitsMatchTheWorldsOwnRayTest) {
   CompareAll("settled level");
 
