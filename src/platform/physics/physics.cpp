@@ -445,32 +445,37 @@ void ClosestRayWalk(btDbvtBroadphase* bp, RayCollector& cb, const RaySlab& ray) 
     float t;
     if (!tree.m_root || !ray.Crosses(tree.m_root->volume, cb.m_closestHitFraction, t)) continue;
     stack.clear();
-    stack.push_back({tree.m_root, t});
-    while (!stack.empty()) {
-      Entry e = stack.back();
-      stack.pop_back();
-      if (e.t > cb.m_closestHitFraction) continue;
-      if (e.node->isleaf()) {
-        cb.Leaf(e.node);
-        continue;
-      }
-      float ta, tb;
-      bool ha = ray.Crosses(e.node->childs[0]->volume, cb.m_closestHitFraction, ta);
-      bool hb = ray.Crosses(e.node->childs[1]->volume, cb.m_closestHitFraction, tb);
-      // Push the farther child first so the nearer one is walked first.
-      if (ha && hb) {
-        if (ta <= tb) {
-          stack.push_back({e.node->childs[1], tb});
-          stack.push_back({e.node->childs[0], ta});
+    Entry e{tree.m_root, t};
+    for (;;) {
+      if (e.t <= cb.m_closestHitFraction) {
+        if (e.node->isleaf()) {
+          cb.Leaf(e.node);
         } else {
-          stack.push_back({e.node->childs[0], ta});
-          stack.push_back({e.node->childs[1], tb});
+          const btDbvtNode* a = e.node->childs[0];
+          const btDbvtNode* b = e.node->childs[1];
+          float ta, tb;
+          bool ha = ray.Crosses(a->volume, cb.m_closestHitFraction, ta);
+          bool hb = ray.Crosses(b->volume, cb.m_closestHitFraction, tb);
+          // The nearer child is walked next, the farther one waits on the stack.
+          if (ha && hb) {
+            if (ta <= tb) {
+              stack.push_back({b, tb});
+              e = {a, ta};
+            } else {
+              stack.push_back({a, ta});
+              e = {b, tb};
+            }
+            continue;
+          }
+          if (ha || hb) {
+            e = ha ? Entry{a, ta} : Entry{b, tb};
+            continue;
+          }
         }
-      } else if (ha) {
-        stack.push_back({e.node->childs[0], ta});
-      } else if (hb) {
-        stack.push_back({e.node->childs[1], tb});
       }
+      if (stack.empty()) break;
+      e = stack.back();
+      stack.pop_back();
     }
   }
 }
