@@ -245,6 +245,8 @@ void RebuildStaticBatches() {
       if (b.castShadows && !b.material->variant().transparent) casters.Append(merged, identity);
       b.cells = SplitIntoCells(merged, kStaticCellSize);
       b.mesh = std::make_unique<Mesh>(std::move(merged));
+      // Drawn by cells from the GPU copy only; a new context merges the batches again.
+      if (EnsureMesh(*b.mesh)) b.mesh->ReleaseData();
       s.batches.push_back(std::move(b));
     }
     i = j;
@@ -256,6 +258,7 @@ void RebuildStaticBatches() {
     s.shadowCasters.material = DefaultMaterial();
     s.shadowCasters.cells = SplitIntoCells(casters, kStaticCellSize);
     s.shadowCasters.mesh = std::make_unique<Mesh>(std::move(casters));
+    if (EnsureMesh(*s.shadowCasters.mesh)) s.shadowCasters.mesh->ReleaseData();
   }
   reg.staticDirty = false;
   s.shadowStaticValid = false;

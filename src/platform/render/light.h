@@ -1,6 +1,8 @@
 #pragma once
 // The sun: a directional light shining along its object's forward direction. The first enabled
-// light lights the scene; with `shadows` on it casts one shadow map around the main camera.
+// light lights the scene; with `shadows` on it casts one shadow map around the main camera. The
+// static props' part of the map is kept until the sun or the map's square of ground moves;
+// moving casters are drawn over it each frame they move.
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 

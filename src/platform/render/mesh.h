@@ -24,6 +24,10 @@ class Mesh {
   const vec3& boundsCentre() const { return centre_; }
   float boundsRadius() const { return radius_; }
   uint64_t version() const { return version_; }
+  // Drops the CPU copy of the geometry and keeps the bounds and the version: for meshes that
+  // live only on the GPU once uploaded (the renderer's merged static buffers, which it merges
+  // again from their props when it needs them). data() is empty afterwards.
+  void ReleaseData() { data_ = MeshData{}; }
 
   // A shared primitive from a scene-file description: {"mesh":"box","size":[1,2,1]}, with keys
   // box(size), plane(size [x,z], subdivisions), sphere(radius, segments, rings),

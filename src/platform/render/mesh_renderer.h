@@ -1,7 +1,8 @@
 #pragma once
 // Draws a mesh with a material at its object's transform. Static renderers (isStatic) are merged
 // per material and layer into one buffer when the set of static renderers changes, so a level of
-// props costs a few draws; they must not move after that. Dynamic ones are culled by frustum.
+// props costs a few draws; they must not move after that. Each buffer is culled by 32 m cells of
+// ground, and cells next to each other draw in one call. Dynamic ones are culled one by one.
 #include <memory>
 #include <string>
 #include <vector>

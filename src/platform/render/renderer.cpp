@@ -295,9 +295,9 @@ Program& GetProgram(unsigned flags) {
 
 bool EnsureMesh(Mesh& mesh) {
   State& s = state();
+  if (mesh.glGeneration == s.generation && mesh.gpuVersion == mesh.version() && mesh.glVao) return true;
   const MeshData& d = mesh.data();
   if (d.indices.empty() || d.positions.empty()) return false;
-  if (mesh.glGeneration == s.generation && mesh.gpuVersion == mesh.version() && mesh.glVao) return true;
   if (mesh.glGeneration != s.generation) mesh.glVao = mesh.glVbo = mesh.glIbo = 0;  // stale handles
   // An index past the vertices would make the GPU read outside the buffer: refuse the mesh.
   uint32_t maxIndex = 0;

@@ -403,6 +403,27 @@ TEST_F(RenderGL, StaticCellsOutOfViewAreNotDrawn) {
   ExpectColor(Centre(), kRed, "the row behind");
 }
 
+TEST_F(RenderGL, StaticBatchesComeBackWithANewContext) {
+  // Merged static buffers live only on the GPU; a renderer restart merges them again.
+  MakeCamera();
+  MakeBox(vec3(0, 0, 5), kRed, 0, true);
+  Frame();
+  ExpectColor(Centre(), kRed, "static box");
+  PlatformContext ctx;
+  ctx.mode = RunMode::Offscreen;
+  ctx.sdlWindow = window;
+  ctx.width = kW;
+  ctx.height = kH;
+  for (const ModuleInfo& m : Modules::All())
+    if (m.name == "render") {
+      m.stop();
+      ASSERT_TRUE(m.start(ctx));
+    }
+  Frame();
+  ExpectColor(Centre(), kRed, "static box after the restart");
+  EXPECT_EQ(RenderStats::triangles, 12);
+}
+
 TEST_F(RenderGL, ShadowsFollowWhatCastsThem) {
   // A camera high above lit ground; the sun comes in from the -Z side, so a box 2 m up throws
   // its shadow about 1.2 m towards +Z, clear of the box itself.
