@@ -65,7 +65,7 @@ void Tube(GameObject* m, const char* n, float r, float len, const std::shared_pt
   Part(m, n, primitives::Cylinder(r, len, 10), mat, pos, vec3(90, 0, 0));
 }
 
-struct Spec {
+struct WeaponStats {
   const char* name;
   WeaponKind kind;
   int clip, ammo, maxAmmo;
@@ -77,7 +77,7 @@ struct Spec {
   float muzzleZ;  // where the barrel ends, metres along +Z
 };
 
-const Spec kSpecs[] = {
+const WeaponStats kStandardWeapons[] = {
     {"Knife", WeaponKind::Melee, 0, 0, 0, false, 0.5f, 50, 1.8f, 0, 0, 1, 0, 65, 0, "melee_swoosh", 0},
     {"Pistol", WeaponKind::HitScan, 12, 48, 96, false, 0.18f, 28, 80, 1.4f, 0.3f, 1, 1.3f, 50, 1.6f,
      "shot_pistol", 0.2f},
@@ -169,7 +169,7 @@ ParticleEmitter* Emitter(GameObject* parent, const char* name, const char* prese
 void BuildStandardWeapons(PlayerWeaponSet& set) {
   set.weaponOrder.clear();
   int i = 0;
-  for (const Spec& s : kSpecs) {
+  for (const WeaponStats& s : kStandardWeapons) {
     GameObject* w = GameObject::Create(s.name);
     w->transform().SetParent(&set.transform(), false);
     // Held low and to the right of the eye.
