@@ -18,14 +18,7 @@ bool LoadFirstScene(const engine::Options& o, std::string& err) {
     MyGameConstants::currentLevel = o.level;
     return engine::SceneManager::LoadSceneNow("GamePlay", err);
   }
-  std::string name = o.scene.empty() ? engine::SceneManager::BuildList()[0] : o.scene;
-  if (!name.empty() && name.find_first_not_of("0123456789") == std::string::npos) {
-    int index = std::stoi(name.substr(0, 4));
-    if (index >= engine::SceneManager::sceneCountInBuildSettings())
-      return err = "--scene " + name + ": no scene with that build index", false;
-    name = engine::SceneManager::BuildList()[index];
-  }
-  return engine::SceneManager::LoadSceneNow(name, err);
+  return engine::LoadSceneFromOptions(o, err);
 }
 
 }  // namespace

@@ -133,15 +133,7 @@ void HandleEvent(const SDL_Event& e, Window& win, bool windowMode) {
 bool LoadFirstScene(const Options& o, const GameHooks& hooks, std::string& err) {
   if (hooks.loadFirstScene) return hooks.loadFirstScene(o, err);
   if (o.level >= 0) return err = "--level needs the game's missions, which this build does not have", false;
-  std::string name = o.scene.empty() ? SceneManager::BuildList()[0] : o.scene;
-  // --scene also takes a build index.
-  if (!name.empty() && name.find_first_not_of("0123456789") == std::string::npos) {
-    int index = std::stoi(name.substr(0, 4));
-    if (index >= SceneManager::sceneCountInBuildSettings())
-      return err = "--scene " + name + ": no scene with that build index", false;
-    name = SceneManager::BuildList()[index];
-  }
-  return SceneManager::LoadSceneNow(name, err);
+  return LoadSceneFromOptions(o, err);
 }
 
 bool TakeScreenshot(const std::string& path, std::string& err) {
@@ -153,6 +145,18 @@ bool TakeScreenshot(const std::string& path, std::string& err) {
 }
 
 }  // namespace
+
+bool LoadSceneFromOptions(const Options& o, std::string& err) {
+  std::string name = o.scene.empty() ? SceneManager::BuildList()[0] : o.scene;
+  // --scene also takes a build index.
+  if (!name.empty() && name.find_first_not_of("0123456789") == std::string::npos) {
+    int index = std::stoi(name.substr(0, 4));
+    if (index >= SceneManager::sceneCountInBuildSettings())
+      return err = "--scene " + name + ": no scene with that build index", false;
+    name = SceneManager::BuildList()[index];
+  }
+  return SceneManager::LoadSceneNow(name, err);
+}
 
 int RunGame(int argc, char** argv, const GameHooks& hooks) {
   Options o;

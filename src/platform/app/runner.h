@@ -14,6 +14,9 @@ struct GameHooks {
   std::function<bool(const Options&, std::string& err)> loadFirstScene;
 };
 
+// The runner's own choice of first scene: --scene NAME or build index, else scene 0 of the list.
+bool LoadSceneFromOptions(const Options& o, std::string& err);
+
 // Runs the game; returns the process exit code (0 fine, 1 failed, 2 bad command line).
 int RunGame(int argc, char** argv, const GameHooks& hooks = {});
 
