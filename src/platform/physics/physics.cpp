@@ -296,6 +296,11 @@ struct RaySlab {
 };
 
 // Ray results, either the nearest or one per collider (its nearest point along the ray).
+// The collision object a broadphase tree leaf stands for.
+btCollisionObject* LeafObject(const btDbvtNode* node) {
+  return static_cast<btCollisionObject*>(static_cast<btBroadphaseProxy*>(node->data)->m_clientObject);
+}
+
 struct RayCollector : btCollisionWorld::RayResultCallback {
   QueryFilter filter;
   vec3 from, to;
@@ -324,8 +329,7 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
   // One broadphase leaf the ray comes near. Boxes, spheres and capsules standing alone are
   // tested here, exactly; bodies, meshes and terrain by Bullet, which calls addSingleResult.
   void Leaf(const btDbvtNode* node) {
-    auto* proxy = static_cast<btBroadphaseProxy*>(node->data);
-    auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    btCollisionObject* o = LeafObject(node);
     const int kind = o->getUserIndex();
     if (kind == physics_internal::kColliderObject) {
       auto* s = static_cast<ColliderState*>(o->getUserPointer());
@@ -501,8 +505,7 @@ struct OverlapCollector : btCollisionWorld::ContactResultCallback {
   // One broadphase leaf whose box the probe's box touches: boxes, spheres and capsules standing
   // alone are judged here, exactly; bodies, meshes and terrain by Bullet's contact test.
   void Leaf(const btDbvtNode* node) {
-    auto* proxy = static_cast<btBroadphaseProxy*>(node->data);
-    auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    btCollisionObject* o = LeafObject(node);
     const int kind = o->getUserIndex();
     if (kind == physics_internal::kColliderObject) {
       auto* s = static_cast<ColliderState*>(o->getUserPointer());
@@ -628,8 +631,7 @@ struct SweepCollector : btCollisionWorld::ConvexResultCallback {
   // One broadphase leaf the sweep comes near: boxes, spheres and capsules standing alone are
   // swept against here, exactly; bodies, meshes and terrain by Bullet.
   void Leaf(const btDbvtNode* node) {
-    auto* proxy = static_cast<btBroadphaseProxy*>(node->data);
-    auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    btCollisionObject* o = LeafObject(node);
     const int kind = o->getUserIndex();
     if (kind == physics_internal::kColliderObject) {
       auto* s = static_cast<ColliderState*>(o->getUserPointer());
