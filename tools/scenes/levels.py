@@ -199,7 +199,7 @@ def level0():
     creek_z0, creek_z1 = 0.0, 4.0  # the creek crosses the course between the firing line and the targets
     near_len = creek_z0 + hl
     far_len = hl - creek_z1
-    water = "#2d6f8f"
+    water_color = "#2d6f8f"
     return {"name": "Level 0", "position": [x, y, z], "children": [
         {"name": "Ground", "children": [
             block("Parade Ground", (0, -(drop + 0.6) / 2, -hl + near_len / 2), (2 * hw, drop + 0.6, near_len), "#b8a27a",
@@ -214,9 +214,7 @@ def level0():
             shape("Drill Line 2", "box", (0, 0.01, -8), "#f4f1e8", size=[2 * hw - 1, 0.02, 0.12]),
         ]},
         {"name": "Creek", "position": [0, 0, (creek_z0 + creek_z1) / 2], "children": [
-            {"name": "Water", "position": [0, -0.45, 0], "components": [
-                {"type": "MeshRenderer", "mesh": "plane", "material": {"shader": "Lit", "color": water},
-                 "isStatic": True, "size": [2 * hw, 0, creek_z1 - creek_z0]}]},
+            water("Water", (0, -0.45, 0), (2 * hw, creek_z1 - creek_z0), color=water_color),
             # Falling off the footbridge into the creek ends the drill.
             trigger("Water Trigger", (0, -0.9, 0), (2 * hw, 0.8, creek_z1 - creek_z0 - 0.2),
                     [{"type": "LevelOver", "gameManager": GM}]),

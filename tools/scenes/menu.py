@@ -128,7 +128,7 @@ sound = node(SM, [{"type": "SoundManager",
 
 camera = node("Main Camera", [{"type": "Camera", "fieldOfView": 55, "farClipPlane": 400},
                               {"type": "AudioListener"}],
-              tag="MainCamera", position=[-20, 9, -60], rotation=[8, 25, 0])
+              tag="MainCamera", position=[6, 5.5, 8], rotation=[9, 12, 0])
 
 doc = {
     "statics": {"RenderSettings": {"skybox": "Day", "fog": True, "fogMode": "ExponentialSquared",

@@ -104,3 +104,20 @@ def canvas(name, children, order=0):
 def audio(name, clip, loop=False, volume=1.0):
     return node(name, [{"type": "AudioSource", "clip": clip, "loop": loop, "playOnAwake": False,
                         "volume": volume, "spatialBlend": 0}])
+
+
+# ----- water ------------------------------------------------------------------------------------
+WATER_LAYER = 4  # the mirror leaves this layer out of its reflection, so water never shows itself
+WATER_COLOR = "#2d6f8f"
+
+
+def water(name, position, size, color=WATER_COLOR, alpha=0.85, reflect=True, texture_size=512, **kw):
+    """A flat sheet of water with the planar mirror: `size` is (width, length) in metres, its
+    surface at `position`. Below 1, `alpha` lets the bed show through; reflect=False keeps the
+    plain water (far puddles that would not show a reflection anyway)."""
+    return node(name, [
+        {"type": "MeshRenderer", "mesh": "plane", "size": [size[0], 0, size[1]], "castShadows": False,
+         "material": {"shader": "Water", "color": color, "_Alpha": alpha}},
+        {"type": "MirrorReflection", "m_TextureSize": texture_size, "enableMirrorReflection": reflect,
+         "alpha": alpha},
+    ], position=list(position), layer=WATER_LAYER, **kw)

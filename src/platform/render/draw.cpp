@@ -130,6 +130,11 @@ void SetMaterial(Program& p, const Material& m, const Pass& pass, const vec3& ob
   if (p.objectScale >= 0) {
     glUniform3fv(p.objectScale, 1, glm::value_ptr(objectScale));
     glUniform1f(p.Uniform("_Alpha"), m.HasProperty("_Alpha") ? m.GetFloat("_Alpha") : 1.f);
+    // Water no panel has tuned draws with its reflection and glints at their usual strength.
+    // (The names are kept: too long to build on every draw without reaching the heap.)
+    static const std::string kReflection = "_ReflectionIntensity", kShore = "_ShoreLineIntensity";
+    glUniform1f(p.Uniform(kReflection), m.HasProperty(kReflection) ? m.GetFloat(kReflection) : 0.5f);
+    glUniform1f(p.Uniform(kShore), m.HasProperty(kShore) ? m.GetFloat(kShore) : 4.8f);
   }
   int unit = 0;
   for (const auto& prop : m.properties()) {
