@@ -160,6 +160,8 @@ void MirrorReflection::CreateMirrorObjects(Camera* currentCamera, Camera*& refle
     go->AddComponent<engine::Skybox>();
     reflectionCamera = go->AddComponent<Camera>();
     reflectionCamera->SetEnabled(true);
+    // The ripple blurs shadows out of the reflection; skipping them keeps it cheap.
+    reflectionCamera->receiveShadows = false;
     m_ReflectionCamera = reflectionCamera;
     go->AddComponent<ReflectionCameraControl>();
   }

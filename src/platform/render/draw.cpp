@@ -120,7 +120,8 @@ void UseProgram(Program& p, const Pass& pass) {
   glUniform4f(p.fogParams, RenderSettings::fog ? float(int(RenderSettings::fogMode)) : 0.f,
               RenderSettings::fogDensity, RenderSettings::fogStartDistance, RenderSettings::fogEndDistance);
   glUniform3fv(p.cameraPos, 1, glm::value_ptr(pass.position));
-  glUniform3f(p.shadowParams, s.shadowValid ? 1.f : 0.f, gLight.shadowStrength, 0.7f / float(s.shadowSize));
+  const bool shadows = s.shadowValid && pass.cam && pass.cam->receiveShadows;
+  glUniform3f(p.shadowParams, shadows ? 1.f : 0.f, gLight.shadowStrength, 0.7f / float(s.shadowSize));
   glUniform1f(p.time, float(Time::time));
 }
 

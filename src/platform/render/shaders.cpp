@@ -116,7 +116,7 @@ void main() {
   vec3 refl = texture(_ReflectionTex, ruv).rgb;
   // Fresnel: the reflection takes over at grazing angles, the water's own colour looking down.
   float facing = max(dot(n, normalize(u_cameraPos - v_world)), 0.0);
-  float fresnel = 0.25 + 0.65 * pow(1.0 - facing, 4.0);
+  float fresnel = 0.35 + 0.55 * pow(1.0 - facing, 4.0);
   c = mix(c, refl * vec3(0.92, 0.97, 1.0), clamp(fresnel * (0.5 + _ReflectionIntensity), 0.0, 1.0));
   alpha = mix(alpha, 1.0, fresnel * 0.5);
 #endif
