@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 
 #include "platform/app/console.h"
@@ -130,6 +131,17 @@ void HandleEvent(const SDL_Event& e, Window& win, bool windowMode) {
   PlatformEvents::Dispatch(&e);
 }
 
+// The data of an installed game: bin/../share/keldmark beside the running binary, when it is
+// there. A build run from its own folder has none and reads ./assets (or --assets, $KM_ASSETS).
+std::string InstalledDataDir() {
+  char* base = SDL_GetBasePath();
+  if (!base) return "";
+  std::string dir = std::string(base) + KM_DATA_FROM_BINDIR;
+  SDL_free(base);
+  std::error_code ec;
+  return std::filesystem::is_regular_file(dir + "/scenes/Menu.json", ec) ? dir : "";
+}
+
 bool LoadFirstScene(const Options& o, const GameHooks& hooks, std::string& err) {
   if (hooks.loadFirstScene) return hooks.loadFirstScene(o, err);
   if (o.level >= 0) return err = "--level needs the game's missions, which this build does not have", false;
@@ -179,7 +191,11 @@ int RunGame(int argc, char** argv, const GameHooks& hooks) {
   }
 
   Random::Seed(o.seedGiven ? o.seed : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()));
-  if (!o.assetsDir.empty()) Assets::SetRoot(o.assetsDir);
+  if (!o.assetsDir.empty()) {
+    Assets::SetRoot(o.assetsDir);
+  } else if (const char* env = std::getenv("KM_ASSETS"); !env || !*env) {
+    if (const std::string installed = InstalledDataDir(); !installed.empty()) Assets::SetRoot(installed);
+  }
 
   ScriptRunner script;
   const bool hasScript = !o.script.empty();
