@@ -70,8 +70,10 @@ Rgba Sample(float x, float y) {
   auto ring = [&](float radius, float half) { return std::fabs(d - radius) < half; };
   if (ring(0.27f, 0.040f)) c = Over(c, rim);
   if (ring(0.27f, 0.024f)) c = Over(c, red);
-  const bool horizontalTick = std::fabs(y - cy) < 0.022f && std::fabs(x - cx) > 0.12f && std::fabs(x - cx) < 0.36f;
-  const bool verticalTick = std::fabs(x - cx) < 0.022f && std::fabs(y - cy) > 0.12f && std::fabs(y - cy) < 0.36f;
+  const bool horizontalTick =
+      std::fabs(y - cy) < 0.022f && std::fabs(x - cx) > 0.12f && std::fabs(x - cx) < 0.36f;
+  const bool verticalTick =
+      std::fabs(x - cx) < 0.022f && std::fabs(y - cy) > 0.12f && std::fabs(y - cy) < 0.36f;
   if (horizontalTick || verticalTick) c = Over(c, red);
   if (d < 0.035f) c = Over(c, red);
 
