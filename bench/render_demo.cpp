@@ -14,6 +14,9 @@
 // read-outs switched off) with the mirror's reflection off (/0) and on (/1) at its 512-texel
 // default: the difference of the two medians is what the reflection costs a frame.
 //
+// BM_Mission/N is mission N of the gameplay scene as the player first sees it (objective
+// dialog up, so the frame holds the level, the island with its lake and the interface).
+//
 // Counters: median_ms of a frame (also the manual time), draw calls and triangles of the last
 // frame, peak_rss_mb, heap allocations a frame once warm, and the time of each pass of the
 // frame measured with RenderStats' pass timing (which waits for the GPU between passes, so
@@ -40,6 +43,7 @@
 #include "platform/render/renderer.h"
 #include "platform/scene/assets.h"
 #include "platform/scene/scene_manager.h"
+#include "core/my_game_constants.h"
 #include "render/mirror_reflection.h"
 
 #include "alloc_counter.h"
@@ -232,6 +236,26 @@ void BM_WaterReflection(benchmark::State& state) {
   state.counters["cameras"] = RenderStats::cameras;
   p.Stop();
 }
+void BM_Mission(benchmark::State& state) {
+  Platform p;
+  std::string err;
+  if (!p.Start(err)) {
+    state.SkipWithError(err.c_str());
+    p.Stop();
+    return;
+  }
+  game::MyGameConstants::currentLevel = int(state.range(0));
+  if (!SceneManager::LoadSceneNow("GamePlay", err)) {
+    state.SkipWithError(err.c_str());
+    p.Stop();
+    return;
+  }
+  TimeFrames(state);
+  state.counters["cameras"] = RenderStats::cameras;
+  p.Stop();
+}
+BENCHMARK(BM_Mission)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(300);
+
 BENCHMARK(BM_WaterReflection)
     ->Arg(0)
     ->Arg(1)

@@ -90,7 +90,12 @@ void MirrorReflection::LateUpdate() {
     oceanMaterial->maximumLOD = (enableMirrorReflection ? 200 : 100) + (alpha < 1 ? 50 : 0);
     oceanMaterial->SetFloat("_Alpha", alpha);
   }
-  if (!enableMirrorReflection) return;
+  // Off, the water draws plain; its camera is switched off too rather than left filling a
+  // texture nothing reads.
+  if (!enableMirrorReflection) {
+    if (Camera* rc = m_ReflectionCamera.get()) rc->SetEnabled(false);
+    return;
+  }
   if (!cam) cam = Camera::main();
   Camera* view = cam.get();
   if (!oceanMaterial || !view) return;

@@ -177,6 +177,12 @@ TEST_F(MirrorTest, RuntimeObjectsAreNamedSharedAndRemovedWhenDisabled) {
   cam->transform().SetEulerAngles(vec3(15, 0, 0));
   Frame();
   EXPECT_TRUE(b->m_ReflectionCamera->enabled());
+
+  // Reflection off: the water draws plain and its camera stops drawing.
+  b->enableMirrorReflection = false;
+  Frame();
+  EXPECT_FALSE(b->m_ReflectionCamera->enabled());
+  EXPECT_EQ(b->oceanMaterial->activeLOD(), 100);
 }
 
 TEST_F(MirrorTest, ReflectionCameraSeesTheViewMirroredInTheWater) {

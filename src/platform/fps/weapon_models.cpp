@@ -51,17 +51,50 @@ Palette& Colours() {
   return p;
 }
 
-// Parts are placed in the model's space: +Z out of the barrel, +Y up, metres.
+// Parts are placed in the model's space: +Z out of the barrel, +Y up, metres. They are gathered
+// per material while a model is built and merged into one mesh per material at the end, so a
+// gun in hand costs a draw per material (metal, wood, polymer, glove, sleeve), not per part.
+struct ModelParts {
+  std::vector<std::pair<std::shared_ptr<Material>, MeshData>> byMaterial;
+  MeshData& For(const std::shared_ptr<Material>& mat) {
+    for (auto& [m, d] : byMaterial)
+      if (m == mat) return d;
+    return byMaterial.emplace_back(mat, MeshData{}).second;
+  }
+};
+
+ModelParts& Gathering() {
+  static ModelParts parts;
+  return parts;
+}
+
+// The transform from `go`'s space to the model root's (the parts' own objects are only frames).
+mat4 ToModel(GameObject* go) {
+  mat4 m(1);
+  for (Transform* t = &go->transform(); t && t->gameObject()->name != "Model"; t = t->parent())
+    m = glm::translate(mat4(1), t->localPosition()) * glm::mat4_cast(t->localRotation()) *
+        glm::scale(mat4(1), t->localScale()) * m;
+  return m;
+}
+
 void Part(GameObject* model, const char* name, MeshData mesh, const std::shared_ptr<Material>& mat, vec3 pos,
           vec3 euler = vec3(0)) {
-  GameObject* p = GameObject::Create(name);
-  p->transform().SetParent(&model->transform(), false);
-  p->transform().SetLocalPosition(pos);
-  p->transform().SetLocalRotation(EulerToQuat(euler));
-  auto* mr = p->AddComponent<MeshRenderer>();
-  mr->SetMesh(std::move(mesh));
-  mr->sharedMaterial = mat;
-  mr->castShadows = false;
+  (void)name;  // named for the reader: the part is merged into its material's mesh
+  const mat4 local = glm::translate(mat4(1), pos) * glm::mat4_cast(EulerToQuat(euler));
+  Gathering().For(mat).Append(mesh, ToModel(model) * local);
+}
+
+// Makes the model's meshes from what its parts gathered, one child per material.
+void MergeParts(GameObject* model) {
+  for (auto& [mat, data] : Gathering().byMaterial) {
+    GameObject* p = GameObject::Create(mat->name);
+    p->transform().SetParent(&model->transform(), false);
+    auto* mr = p->AddComponent<MeshRenderer>();
+    mr->SetMesh(std::move(data));
+    mr->sharedMaterial = mat;
+    mr->castShadows = false;
+  }
+  Gathering().byMaterial.clear();
 }
 
 void Box(GameObject* m, const char* n, vec3 size, const std::shared_ptr<Material>& mat, vec3 pos,
@@ -79,19 +112,16 @@ void Tube(GameObject* m, const char* n, float r, float len, const std::shared_pt
 void Limb(GameObject* m, const char* n, vec3 a, vec3 b, float r, const std::shared_ptr<Material>& mat) {
   const vec3 d = b - a;
   const float len = glm::length(d);
-  GameObject* p = GameObject::Create(n);
-  p->transform().SetParent(&m->transform(), false);
-  p->transform().SetLocalPosition((a + b) * 0.5f);
-  p->transform().SetLocalRotation(glm::rotation(vec3(0, 1, 0), d / len));
-  auto* mr = p->AddComponent<MeshRenderer>();
-  mr->SetMesh(primitives::Cylinder(r, len, 7));
-  mr->sharedMaterial = mat;
-  mr->castShadows = false;
+  const mat4 local =
+      glm::translate(mat4(1), (a + b) * 0.5f) * glm::mat4_cast(glm::rotation(vec3(0, 1, 0), d / len));
+  (void)n;
+  Gathering().For(mat).Append(primitives::Cylinder(r, len, 7), ToModel(m) * local);
 }
 
 // A gloved hand closed round a grip at `at` (model space), its arm running back to the
 // shoulder below the camera. `side` +1 is the right (trigger) hand, -1 the left.
 void Hand(GameObject* m, const char* n, vec3 at, float side, float pitch = -15) {
+  // A frame for the hand's pieces only: merged into the model and then dropped.
   GameObject* hand = GameObject::Create(n);
   hand->transform().SetParent(&m->transform(), false);
   hand->transform().SetLocalPosition(at);
@@ -108,6 +138,8 @@ void Hand(GameObject* m, const char* n, vec3 at, float side, float pitch = -15) 
   Limb(m, "Cuff", wrist, wrist + (elbow - wrist) * 0.18f, 0.034f, p.cuff);
   Limb(m, "Fore-arm", wrist + (elbow - wrist) * 0.15f, elbow, 0.04f, p.sleeve);
   Limb(m, "Upper Arm", elbow, elbow + vec3(side * 0.05f, -0.15f, -0.25f), 0.05f, p.sleeve);
+  hand->transform().SetParent(nullptr, false);
+  Destroy(hand);
 }
 
 struct WeaponStats {
@@ -279,6 +311,7 @@ void BuildStandardWeapons(PlayerWeaponSet& set) {
     GameObject* model = GameObject::Create("Model");
     model->transform().SetParent(&w->transform(), false);
     BuildModel(i, model);
+    MergeParts(model);
     auto* h = w->AddComponent<WeaponHandler>();
     h->weaponName = s.name;
     h->kind = s.kind;
