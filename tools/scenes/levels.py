@@ -216,7 +216,9 @@ def level0():
             shape("Drill Line 2", "box", (0, 0.01, -8), "#f4f1e8", size=[2 * hw - 1, 0.02, 0.12]),
         ]},
         {"name": "Creek", "position": [0, 0, (creek_z0 + creek_z1) / 2], "children": [
-            water("Water", (0, -0.45, 0), (2 * hw, creek_z1 - creek_z0), color=water_color),
+            # Down in its bed the creek shows the banks, the fence and the sky, not the woods.
+            water("Water", (0, -0.45, 0), (2 * hw, creek_z1 - creek_z0), color=water_color,
+                  reflect_layers=(1 << GROUND) | (1 << STRUCTURE) | (1 << 13)),
             # Falling off the footbridge into the creek ends the drill.
             trigger("Water Trigger", (0, -0.9, 0), (2 * hw, 0.8, creek_z1 - creek_z0 - 0.2),
                     [{"type": "LevelOver", "gameManager": GM}]),
