@@ -145,6 +145,7 @@ TEST_F(MirrorTest, RuntimeObjectsAreNamedSharedAndRemovedWhenDisabled) {
   ASSERT_NE(rc, nullptr);
   EXPECT_EQ(rc->name(), "Mirror Refl Camera id" + std::to_string(a->InstanceId()) + " for " +
                             std::to_string(cam->InstanceId()));
+  const std::string cameraName = rc->name();  // rc is gone once the mirror is disabled
   EXPECT_NE(rc->GetComponent<game::ReflectionCameraControl>(), nullptr);
   EXPECT_NE(rc->GetComponent<Skybox>(), nullptr);
   EXPECT_FLOAT_EQ(rc->depth, 2);
@@ -162,7 +163,7 @@ TEST_F(MirrorTest, RuntimeObjectsAreNamedSharedAndRemovedWhenDisabled) {
   EXPECT_FALSE(a->oceanMaterial->GetTexture("_ReflectionTex"));
   Frame();
   EXPECT_FALSE(a->m_ReflectionCamera);
-  EXPECT_EQ(GameObject::Find(rc->name()), nullptr);
+  EXPECT_EQ(GameObject::Find(cameraName), nullptr);
   ASSERT_TRUE(MirrorReflection::m_ReflectionTexture);
   EXPECT_NE(MirrorReflection::m_ReflectionTexture, tex);
   EXPECT_EQ(b->m_ReflectionCamera->targetTexture, MirrorReflection::m_ReflectionTexture);
