@@ -1,0 +1,68 @@
+#include "world/particle_looks.h"
+
+#include "platform/render/particle_emitter.h"
+
+namespace game {
+
+void ParticleLook::Reflect(engine::TypeBuilder<ParticleLook>& t) { t.Field("look", &ParticleLook::look); }
+KM_REFLECT(ParticleLook)
+
+bool ParticleLook::Known(const std::string& n) {
+  return n == "fireball" || n == "smoke" || n == "shockwave" || n == "debris";
+}
+
+bool ParticleLook::OnFieldsLoaded(std::string& err) {
+  if (Known(look)) return true;
+  err = "unknown look \"" + look + "\" (fireball, smoke, shockwave or debris)";
+  return false;
+}
+
+void ParticleLook::Awake() {
+  auto* e = gameObject()->GetComponent<engine::ParticleEmitter>();
+  if (!e) return;
+  engine::ParticleSim::Settings& s = e->settings();
+  s = {};
+  if (look == "fireball") {
+    s.lifeMin = 0.35f, s.lifeMax = 0.8f;
+    s.speedMin = 1.5f, s.speedMax = 5.f;
+    s.spread = 180;
+    s.boxExtent = engine::vec3(0.4f);
+    s.gravity = -2.f;  // hot air rises
+    s.drag = 2.5f;
+    s.sizeStart = 1.3f, s.sizeEnd = 2.6f;
+    s.colorStart = {1.f, 0.78f, 0.32f, 1.f}, s.colorEnd = {0.85f, 0.22f, 0.05f, 0.f};
+    s.additive = true;
+    e->burstCount = 40;
+  } else if (look == "smoke") {
+    s.lifeMin = 1.8f, s.lifeMax = 3.2f;
+    s.speedMin = 0.6f, s.speedMax = 2.2f;
+    s.spread = 50;
+    s.boxExtent = engine::vec3(0.6f, 0.3f, 0.6f);
+    s.gravity = -0.6f;
+    s.drag = 0.8f;
+    s.sizeStart = 1.2f, s.sizeEnd = 4.2f;
+    s.colorStart = {0.22f, 0.2f, 0.18f, 0.85f}, s.colorEnd = {0.45f, 0.43f, 0.4f, 0.f};
+    e->burstCount = 30;
+  } else if (look == "shockwave") {
+    // Nearly flat: a cone of 86 degrees about the vertical throws the dust out sideways.
+    s.lifeMin = 0.45f, s.lifeMax = 0.6f;
+    s.speedMin = 11.f, s.speedMax = 13.f;
+    s.spread = 86;
+    s.gravity = 9.f;
+    s.drag = 3.f;
+    s.sizeStart = 0.5f, s.sizeEnd = 1.4f;
+    s.colorStart = {0.93f, 0.88f, 0.76f, 0.75f}, s.colorEnd = {0.8f, 0.75f, 0.65f, 0.f};
+    e->burstCount = 90;
+  } else if (look == "debris") {
+    s.lifeMin = 1.2f, s.lifeMax = 2.f;
+    s.speedMin = 5.f, s.speedMax = 11.f;
+    s.spread = 55;
+    s.gravity = 14.f;
+    s.drag = 0.2f;
+    s.sizeStart = 0.16f, s.sizeEnd = 0.12f;
+    s.colorStart = {0.16f, 0.13f, 0.1f, 1.f}, s.colorEnd = {0.1f, 0.08f, 0.06f, 1.f};
+    e->burstCount = 36;
+  }
+}
+
+}  // namespace game
