@@ -163,9 +163,9 @@ engine::Routine ExplosiveObject1::Detonate() {
   for (size_t k = 0; k < n; ++k) {
     Collider* c = receivers_[k];
     GameObject* go = c->gameObject();
-    if (&c->transform() == myTransform_ || c->transform().IsChildOf(myTransform_)) continue;
+    const bool self = &c->transform() == myTransform_ || c->transform().IsChildOf(myTransform_);
     const vec3 at = c->transform().position();
-    if (engine::Physics::Linecast(at, center, hit, mask_, engine::QueryTriggerInteraction::Ignore) &&
+    if (!self && engine::Physics::Linecast(at, center, hit, mask_, engine::QueryTriggerInteraction::Ignore) &&
         hit.collider.get() == own && own) {
       const float d = glm::distance(center, at);
       explosionDamageAmt = explosionDamage * std::clamp(1.f - d / radius, 0.f, 1.f);
@@ -173,6 +173,7 @@ engine::Routine ExplosiveObject1::Detonate() {
       if (engine::Rigidbody* rb = c->attachedRigidbody())
         rb->AddExplosionForce(blastForce * rb->mass, center, radius, 3.0f, engine::ForceMode::Impulse);
     }
+    // Also when the last one is the explosive itself: the collider goes with the blast.
     if (k + 1 == n && own) own->SetEnabled(false);
   }
 }
