@@ -165,8 +165,7 @@ engine::Routine ExplosiveObject1::Detonate() {
     GameObject* go = c->gameObject();
     const bool self = &c->transform() == myTransform_ || c->transform().IsChildOf(myTransform_);
     const vec3 at = c->transform().position();
-    if (!self && engine::Physics::Linecast(at, center, hit, mask_, engine::QueryTriggerInteraction::Ignore) &&
-        hit.collider.get() == own && own) {
+    if (!self && own && FirstHitOnLine(c, at, center) && hit.collider.get() == own) {
       const float d = glm::distance(center, at);
       explosionDamageAmt = explosionDamage * std::clamp(1.f - d / radius, 0.f, 1.f);
       if (explosionDamageAmt >= 1) Damage(go, explosionDamageAmt);
@@ -176,6 +175,21 @@ engine::Routine ExplosiveObject1::Detonate() {
     // Also when the last one is the explosive itself: the collider goes with the blast.
     if (k + 1 == n && own) own->SetEnabled(false);
   }
+}
+
+// The first collider on the line from the receiver to the explosive, not counting the
+// receiver itself: the line starts at its origin, often inside or on its own collider.
+bool ExplosiveObject1::FirstHitOnLine(Collider* receiver, const vec3& from, const vec3& to) {
+  const vec3 d = to - from;
+  const float len = glm::length(d);
+  if (len < 1e-4f) return false;
+  engine::Physics::RaycastAll(from, d / len, lineHits_, len, mask_, engine::QueryTriggerInteraction::Ignore);
+  const engine::RaycastHit* first = nullptr;
+  for (const engine::RaycastHit& h : lineHits_)
+    if (h.collider.get() != receiver && (!first || h.distance < first->distance)) first = &h;
+  if (!first) return false;
+  hit = *first;
+  return true;
 }
 
 void ExplosiveObject1::FixedUpdate() {

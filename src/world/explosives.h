@@ -52,9 +52,11 @@ class ExplosiveObject1 : public engine::Component {
  private:
   void PlayEffects(const engine::vec3& at);
   void Damage(engine::GameObject* receiver, float amount);
+  bool FirstHitOnLine(engine::Collider* receiver, const engine::vec3& from, const engine::vec3& to);
   engine::LayerMask mask_;
   engine::Transform* myTransform_ = nullptr;
   std::vector<engine::Collider*> receivers_;  // reused: the blast loop allocates nothing
+  std::vector<engine::RaycastHit> lineHits_;
   int damaged_ = 0;
 };
 

@@ -47,11 +47,11 @@ void ParticleLook::Awake() {
     // Nearly flat: a cone of 86 degrees about the vertical throws the dust out sideways.
     s.lifeMin = 0.45f, s.lifeMax = 0.6f;
     s.speedMin = 11.f, s.speedMax = 13.f;
-    s.spread = 86;
-    s.gravity = 9.f;
-    s.drag = 3.f;
-    s.sizeStart = 0.5f, s.sizeEnd = 1.4f;
-    s.colorStart = {0.93f, 0.88f, 0.76f, 0.75f}, s.colorEnd = {0.8f, 0.75f, 0.65f, 0.f};
+    s.spread = 89;
+    s.gravity = 30.f;
+    s.drag = 3.5f;
+    s.sizeStart = 0.35f, s.sizeEnd = 0.9f;
+    s.colorStart = {0.85f, 0.8f, 0.7f, 0.35f}, s.colorEnd = {0.8f, 0.75f, 0.65f, 0.f};
     e->burstCount = 90;
   } else if (look == "debris") {
     s.lifeMin = 1.2f, s.lifeMax = 2.f;
