@@ -179,7 +179,7 @@ def yard():
              layer=GROUND, position=[0, -0.5, 0]),
         node("Barrels", None, barrel(1, -6, 9) + barrel(2, -4.4, 9.6)),
         enemy_figure(-5.2, 10.6),
-        mine(-1.2, 4),
+        mine(0, 1.5),
         node("Mine Blast", [{"type": "ParticleEmitter", "preset": "explosion", "maxParticles": 80},
                             {"type": "ParticleLook", "look": "fireball"}],
              [emitter("Smoke", "smoke", 64), emitter("Shockwave", "shockwave", 180), emitter("Debris", "debris", 72)],
