@@ -74,6 +74,9 @@ bool ExplosiveObject1::OnFieldsLoaded(std::string& err) {
 
 void ExplosiveObject1::Start() {
   myTransform_ = &transform();
+  // Room for a crowded blast up front, so going off reaches the heap only in a rare big one.
+  receivers_.reserve(256);
+  lineHits_.reserve(16);
   uint32_t bits = 0;
   for (int l : blastMask)
     if (l >= 0 && l < 32) bits |= 1u << l;
@@ -180,6 +183,9 @@ engine::Routine ExplosiveObject1::Detonate() {
 // The first collider on the line from the receiver to the explosive, not counting the
 // receiver itself: the line starts at its origin, often inside or on its own collider.
 bool ExplosiveObject1::FirstHitOnLine(Collider* receiver, const vec3& from, const vec3& to) {
+  // The nearest hit is enough unless the line starts on the receiver's own surface.
+  if (!engine::Physics::Linecast(from, to, hit, mask_, engine::QueryTriggerInteraction::Ignore)) return false;
+  if (hit.collider.get() != receiver) return true;
   const vec3 d = to - from;
   const float len = glm::length(d);
   if (len < 1e-4f) return false;

@@ -41,7 +41,10 @@ bool TargetBoardsController::IsShown(GameObject* board) {
 }
 
 void TargetBoardsController::SetShown(GameObject* board, bool shown) {
+  // The face and the rings painted on it show and hide together.
   if (auto* r = board->GetComponent<engine::MeshRenderer>()) r->SetEnabled(shown);
+  for (engine::Transform* part : board->transform().children())
+    if (auto* r = part->gameObject()->GetComponent<engine::MeshRenderer>()) r->SetEnabled(shown);
   if (auto* box = ParentBox(board)) box->SetEnabled(shown);
 }
 
