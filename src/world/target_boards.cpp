@@ -100,6 +100,27 @@ engine::Routine TargetBoardsController::ProximityCycle() {
   }
 }
 
+// ----- BoardFlip ------------------------------------------------------------------------------
+
+void BoardFlip::Reflect(engine::TypeBuilder<BoardFlip>& t) { t.Field("turnTime", &BoardFlip::turnTime); }
+KM_REFLECT(BoardFlip)
+
+void BoardFlip::Start() {
+  rest_ = transform().localRotation();
+  wasShown_ = TargetBoardsController::IsShown(gameObject());
+}
+
+void BoardFlip::Update() {
+  const bool shown = TargetBoardsController::IsShown(gameObject());
+  if (shown && !wasShown_) turn_ = 0;
+  wasShown_ = shown;
+  if (turn_ >= 1) return;
+  turn_ = std::min(1.f, turn_ + float(engine::Time::deltaTime) / std::max(0.01f, turnTime));
+  const float eased = 1 - (1 - turn_) * (1 - turn_);
+  transform().SetLocalRotation(rest_ *
+                               glm::angleAxis(glm::radians(90.f * (1 - eased)), engine::vec3(0, 1, 0)));
+}
+
 // ----- ArcheryDamage --------------------------------------------------------------------------
 
 void ArcheryDamage::Reflect(engine::TypeBuilder<ArcheryDamage>& t) {

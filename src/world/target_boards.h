@@ -34,6 +34,21 @@ class TargetBoardsController : public engine::Component {
   static void SetShown(engine::GameObject* board, bool shown);
 };
 
+// The look of a board turning to face the range when it is shown: it swings from edge-on to
+// face-on about its vertical axis, as a turning target does. Put it on the board object.
+class BoardFlip : public engine::Component {
+  KM_COMPONENT(BoardFlip, engine::Component)
+ public:
+  float turnTime = 0.25f;  // seconds
+  void Start() override;
+  void Update() override;
+
+ private:
+  engine::quat rest_{1, 0, 0, 0};
+  bool wasShown_ = false;
+  float turn_ = 1;  // 0 edge-on .. 1 facing
+};
+
 class ArcheryDamage : public engine::Component {
   KM_COMPONENT(ArcheryDamage, engine::Component)
  public:

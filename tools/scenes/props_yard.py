@@ -94,7 +94,7 @@ def boards():
     for i in range(4):
         kids.append(node(f"Board {i + 1}", [box((0.9, 1.2, 0.1), center=[0, 1.4, 0]),
                                             {"type": "BreakableObject", "hitPoints": 30}], [
-            node("Face", [mesh("box", "#f4f1e8", size=[0.9, 1.2, 0.05])], [
+            node("Face", [mesh("box", "#f4f1e8", size=[0.9, 1.2, 0.05]), {"type": "BoardFlip"}], [
                 node("Ring", [mesh("box", "#d9523b", size=[0.5, 0.5, 0.06])]),
                 node("Bull", [mesh("box", "#1b1b14", size=[0.18, 0.18, 0.07])]),
             ], tag="TargetBoard", position=[0, 1.4, 0]),
@@ -173,6 +173,20 @@ def doors(x, z):
         layer=VOLUME, position=[x, 0, z])
 
 
+def hurdles(x, z):
+    # Swinging bars over the track; the course starts them one by one at random.
+    def hurdle(i):
+        return node(f"Hurdle {i + 1}", [{"type": "Animator", "controller": "hurdle", "enabled": False}], [
+            node("Post L", [mesh("box", "#55503f", size=[0.12, 1.6, 0.12])], position=[-1.1, 0.8, 0]),
+            node("Post R", [mesh("box", "#55503f", size=[0.12, 1.6, 0.12])], position=[1.1, 0.8, 0]),
+            node("Bar", None, [node("Beam", [mesh("box", "#f2b134", size=[0.1, 1.2, 0.1])], position=[0, -0.6, 0]),
+                               node("Pad", [mesh("box", "#d9523b", size=[0.5, 0.25, 0.25])], position=[0, -1.2, 0])],
+                 position=[0, 1.6, 0]),
+            node("Top", [mesh("box", "#55503f", size=[2.3, 0.12, 0.12])], position=[0, 1.62, 0])],
+            position=[0, 0, 2.2 * i])
+    return node("Hurdles", [{"type": "StartHurdleAnimations"}], [hurdle(i) for i in range(3)], position=[x, 0, z])
+
+
 def yard():
     return node("Props Yard", None, [
         node("Ground", [mesh("box", "#6b8e4e", castShadows=False, size=[60, 1, 60], isStatic=True), box((60, 1, 60))],
@@ -189,6 +203,7 @@ def yard():
         tree(11.5, 15),
         food(2, 4),
         doors(-9, 15),
+        hurdles(-12, 4),
         node("Sign", [{"type": "Rotate", "rot": [0, 45, 0], "speed": 1}], [
             node("Star", [mesh("box", "#f2b134", size=[0.5, 0.5, 0.5], material=lit("#f2b134", emission="#5c3c06"))])],
              position=[6, 3, 18]),
