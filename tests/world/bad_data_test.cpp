@@ -39,10 +39,12 @@ TEST_F(BadDataTest, MissingPiecesLoadWithAWarningThatSaysWhere) {
 
   // And each does what it can without the missing piece.
   auto* barrel = GameObject::Find("Barrel")->GetComponent<ExplosiveObject1>();
+  Ref<ExplosiveObject1> kept(barrel);
   barrel->ApplyDamage(500);
-  StepSeconds(0.3);
-  EXPECT_TRUE(barrel->audioPlayed);
-  EXPECT_EQ(barrel->damagedCount(), 0);
+  for (int i = 0; i < 30 && kept && !kept->audioPlayed; ++i) Step();
+  ASSERT_TRUE(kept);
+  EXPECT_TRUE(kept->audioPlayed) << "it still goes off";
+  EXPECT_EQ(kept->damagedCount(), 0);
   EXPECT_EQ(GameObject::Find("Gate")->GetComponent<DoorAnimation>()->timesOpened, 1);
   auto* boards = GameObject::Find("Boards")->GetComponent<TargetBoardsController>();
   GameObject* board = GameObject::Find("Board");

@@ -54,14 +54,15 @@ TEST_F(ExplosivesTest, DamageFallsOffAndFarBodiesArePushedOnly) {
   barrel->ApplyDamage(100);
   EXPECT_TRUE(barrel->detonated);
   for (BreakableObject* t : targets) EXPECT_FLOAT_EQ(t->hitPoints, 1000) << "the fuse is still burning";
-  StepSeconds(0.25);
+  // Frame by frame up to the blast, while the barrel is still there to ask.
+  for (int i = 0; i < 30 && !barrel->audioPlayed; ++i) Step();
+  EXPECT_EQ(barrel->damagedCount(), 2);
   for (size_t i = 0; i < targets.size(); ++i) {
     SCOPED_TRACE(rows[i].d);
     EXPECT_NEAR(1000 - targets[i]->hitPoints, rows[i].damage, 0.05f);
   }
   EXPECT_FALSE(targets[2]->isBulletDetected()) << "under 1 point is no hit at all";
   EXPECT_GT(glm::length(body->velocity()), 0.01f) << "but the far crate is still thrown";
-  EXPECT_EQ(barrel->damagedCount(), 2);
 }
 
 TEST_F(ExplosivesTest, AReceiverBehindCoverTakesNeitherDamageNorPush) {
@@ -102,14 +103,13 @@ TEST_F(ExplosivesTest, GoesOffOnceAfterTheFuseHoweverManyHits) {
 TEST_F(ExplosivesTest, WithNoReceiversTheColliderStaysUntilTheBarrelGoes) {
   ExplosiveObject1* barrel = Barrel("Barrel", vec3(0));
   barrel->blastMask = {FpsLayers::kCover};  // its own layer is not searched
-  auto* sound = barrel->gameObject()->AddComponent<AudioSource>();
-  sound->playOnAwake = false;
-  sound->clip = AudioClip::Create("test boom 2", 1, 22050, std::vector<float>(22050, 0.1f));
+  Ref<ExplosiveObject1> kept(barrel);
   Step();
   barrel->ApplyDamage(100);
-  StepSeconds(0.3);
-  EXPECT_TRUE(barrel->audioPlayed);
-  EXPECT_TRUE(barrel->gameObject()->GetComponent<BoxCollider>()->enabled());
+  for (int i = 0; i < 30 && !kept->audioPlayed; ++i) Step();
+  ASSERT_TRUE(kept);
+  EXPECT_TRUE(kept->audioPlayed);
+  EXPECT_TRUE(kept->gameObject()->GetComponent<BoxCollider>()->enabled());
 }
 
 TEST_F(ExplosivesTest, AnEnemyFigureBreaksDuringTheBlastAndTheNextBarrelGoesOffInTurn) {
