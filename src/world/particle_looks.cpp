@@ -29,10 +29,10 @@ void ParticleLook::Awake() {
     s.boxExtent = engine::vec3(0.4f);
     s.gravity = -2.f;  // hot air rises
     s.drag = 2.5f;
-    s.sizeStart = 1.3f, s.sizeEnd = 2.6f;
-    s.colorStart = {1.f, 0.78f, 0.32f, 1.f}, s.colorEnd = {0.85f, 0.22f, 0.05f, 0.f};
-    s.additive = true;
-    e->burstCount = 40;
+    s.sizeStart = 0.9f, s.sizeEnd = 2.1f;
+    // Blended, not added: added light washes out to white against a daylight sky.
+    s.colorStart = {1.f, 0.62f, 0.16f, 0.95f}, s.colorEnd = {0.45f, 0.1f, 0.03f, 0.f};
+    e->burstCount = 28;
   } else if (look == "smoke") {
     s.lifeMin = 1.8f, s.lifeMax = 3.2f;
     s.speedMin = 0.6f, s.speedMax = 2.2f;
@@ -40,8 +40,9 @@ void ParticleLook::Awake() {
     s.boxExtent = engine::vec3(0.6f, 0.3f, 0.6f);
     s.gravity = -0.6f;
     s.drag = 0.8f;
-    s.sizeStart = 1.2f, s.sizeEnd = 4.2f;
-    s.colorStart = {0.22f, 0.2f, 0.18f, 0.85f}, s.colorEnd = {0.45f, 0.43f, 0.4f, 0.f};
+    // Starts thin so the fireball shows through, thickens as it climbs, then thins out.
+    s.sizeStart = 0.5f, s.sizeEnd = 4.5f;
+    s.colorStart = {0.2f, 0.18f, 0.16f, 0.35f}, s.colorEnd = {0.42f, 0.4f, 0.38f, 0.f};
     e->burstCount = 30;
   } else if (look == "shockwave") {
     // Nearly flat: a cone of 86 degrees about the vertical throws the dust out sideways.
@@ -50,9 +51,9 @@ void ParticleLook::Awake() {
     s.spread = 89;
     s.gravity = 30.f;
     s.drag = 3.5f;
-    s.sizeStart = 0.35f, s.sizeEnd = 0.9f;
-    s.colorStart = {0.85f, 0.8f, 0.7f, 0.35f}, s.colorEnd = {0.8f, 0.75f, 0.65f, 0.f};
-    e->burstCount = 90;
+    s.sizeStart = 0.3f, s.sizeEnd = 0.8f;
+    s.colorStart = {0.55f, 0.48f, 0.38f, 0.28f}, s.colorEnd = {0.55f, 0.48f, 0.38f, 0.f};
+    e->burstCount = 60;
   } else if (look == "debris") {
     s.lifeMin = 1.2f, s.lifeMax = 2.f;
     s.speedMin = 5.f, s.speedMax = 11.f;
