@@ -1,5 +1,6 @@
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
+#include "platform/fps/hazards/hazards.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_emitter.h"
@@ -137,6 +138,17 @@ TEST_F(ExplosivesTest, AShotFromTheFrameworkLightsTheFuse) {
   shot.amount = 120;
   EXPECT_TRUE(DeliverDamage(barrel->gameObject(), shot));
   EXPECT_TRUE(barrel->detonated);
+}
+
+TEST_F(ExplosivesTest, TheFrameworksOwnBlastsLightTheFuse) {
+  ExplosiveObject1* barrel = Barrel("Barrel", vec3(0));
+  GameObject* drum = Box("Fuel Drum", vec3(2, 0, 0), vec3(0.6f, 1, 0.6f), FpsLayers::kExplosive);
+  auto* prop = drum->AddComponent<ExplosiveProp>();
+  prop->explosionSound = "";
+  prop->fuseDelay = 0;
+  Step();
+  prop->Explode();
+  EXPECT_TRUE(barrel->detonated) << "the drum's blast reached the barrel through the damage delivery";
 }
 
 TEST_F(ExplosivesTest, AMineFailsTheMissionOnceAndLogsEveryContact) {
