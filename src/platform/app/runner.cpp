@@ -7,9 +7,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <thread>
 
 #include "platform/app/console.h"
 #include "platform/app/desktop.h"
+#include "platform/app/frame_pacer.h"
 #include "platform/app/script.h"
 #include "platform/core/application.h"
 #include "platform/core/console_commands.h"
@@ -28,7 +30,10 @@ namespace engine {
 namespace {
 
 constexpr double kVirtualFrame = 1.0 / 60.0;  // the offscreen and headless clock
-constexpr double kLongestFrame = 0.1;         // a stall (debugger, drag of the window) counts as this
+constexpr double kLongestFrame = 0.1;
+// The stored frame-rate cap (frames a second; 0 for none). 60 spares a laptop's battery.
+constexpr const char* kFrameRateCapKey = "frameRateCap";
+constexpr int kDefaultFrameRateCap = 60;  // a stall (debugger, drag of the window) counts as this
 
 struct Window {
   SDL_Window* window = nullptr;
@@ -312,6 +317,8 @@ int RunGame(int argc, char** argv, const GameHooks& hooks) {
   bool scriptDone = !hasScript;
   int frame = 0;
   auto last = std::chrono::steady_clock::now();
+  const auto started = last;
+  FramePacer pacer;
   while (exitCode == 0 && !Application::quitRequested()) {
     if (!scriptDone && framesLeftForScript == 0 && !script.waiting()) {
       switch (script.Run(framesLeftForScript)) {
@@ -346,6 +353,12 @@ int RunGame(int argc, char** argv, const GameHooks& hooks) {
     }
     Engine::Get().Frame(dt);
     ++frame;
+    if (windowMode) {
+      pacer.SetCap(Settings::GetInt(kFrameRateCapKey, kDefaultFrameRateCap));
+      const double now = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+      if (const double wait = pacer.WaitAfterFrame(now); wait > 0)
+        std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+    }
     if (framesLeftForScript > 0) --framesLeftForScript;
     if (script.waiting()) {
       bool still = false;
