@@ -5,6 +5,7 @@
 #include "core/my_game_constants.h"
 #include "frontend/level_selection.h"
 #include "frontend/main_menu.h"
+#include "frontend/outbound_links.h"
 #include "platform/core/application.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -149,7 +150,8 @@ TEST_F(MenuTest, RateButtonStoresAndOpensOnlyTheStorePage) {
   menu->RateUs();
   EXPECT_EQ(Settings::GetInt("RateUs"), 1);
   EXPECT_FALSE(Settings::HasUnsavedChanges());
-  EXPECT_EQ(Application::lastOpenedURL, MyGameConstants::RateUS);
+  EXPECT_EQ(Application::lastOpenedURL, OutboundLinks::Address(Link::RateUs));
+  EXPECT_FALSE(Application::lastOpenedURL.empty());
   EXPECT_FALSE(menu->rateUsBtn->activeSelf());
 }
 
