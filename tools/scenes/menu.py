@@ -114,16 +114,19 @@ def row(name, y, label, control):
 
 
 def volume_slider(name, y, label, method, icon):
-    path = f"{SETTINGS}/Dialog/{name}/Track"
-    return row(name, y, label, node("Track", [rect((0, 0.5), pos=(350, 0), size=(340, 16), pivot=(0, 0.5)),
-                                             image("#00000088", "roundedRect", radius=8),
+    # The slider's own rectangle is a finger's height; the bar drawn inside it is thin.
+    return row(name, y, label, node("Track", [rect((0, 0.5), pos=(350, 0), size=(340, 56), pivot=(0, 0.5)),
+                                             image("#00000000", raycast=True),
                                              {"type": "Slider", "minValue": 0, "maxValue": 1, "value": 0.5,
                                               "fillRect": "./Fill Area/Fill", "handleRect": "./Handle Area/Handle",
                                               "onValueChanged": [binding(SETTINGS, method)]}], [
         node("Icon", [rect((0, 0.5), pos=(-40, 0), size=(36, 36)), image(TEXT_DIM, icon, preserveAspect=True)]),
-        node("Fill Area", [stretch()], [node("Fill", [stretch(), image(ACCENT, "roundedRect", radius=8)])]),
-        node("Handle Area", [rect((0, 0), (1, 1), size=(-40, 0))], [
-            node("Handle", [rect(size=(40, 40)), image(TEXT, "circle", raycast=True)])]),
+        node("Bar", [rect((0, 0.5), (1, 0.5), size=(0, 16)), image("#00000088", "roundedRect", radius=8)]),
+        node("Fill Area", [rect((0, 0.5), (1, 0.5), size=(0, 16))], [
+            node("Fill", [stretch(), image(ACCENT, "roundedRect", radius=8)])]),
+        # The slider stretches the handle over its area's height: 16 + 24 makes a round 40.
+        node("Handle Area", [rect((0, 0.5), (1, 0.5), size=(-40, 16))], [
+            node("Handle", [rect(size=(40, 24)), image(TEXT, "circle", raycast=True)])]),
     ]))
 
 
