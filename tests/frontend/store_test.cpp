@@ -7,6 +7,7 @@
 
 #include "core/my_game_constants.h"
 #include "frontend/game_settings.h"
+#include "frontend/loading_progress.h"
 #include "frontend/store.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/core/engine.h"
@@ -237,6 +238,29 @@ TEST_F(FrontEndTest, OptionSelectorsStoreTheirChoiceAndReadDamagedValuesAsTheDef
     Settings::SetInt("CameraTilt", damaged);
     EXPECT_EQ(sel->Current(), 0) << damaged;
   }
+}
+
+TEST_F(FrontEndTest, TheLoadingBarMovesBeforeTheLoadStarts) {
+  Build();
+  GameObject* panel = Make("Loading", nullptr, false);
+  auto* bar = panel->AddComponent<LoadingProgress>();
+  bar->fill = Make("Fill", panel)->AddComponent<Image>();
+  bar->launcher = Make("Launcher", panel);  // active in the file: the panel holds it back
+  Time::timeScale = 0.00001;                // shown from the pause: the bar runs in real time
+  panel->SetActive(true);
+  EXPECT_FALSE(bar->launcher->activeSelf());
+  float last = bar->fill->fillAmount;
+  EXPECT_EQ(last, 0);
+  int framesToLaunch = 0;
+  while (!bar->launcher->activeSelf() && framesToLaunch < 200) {
+    Engine::Get().Frame(1.0 / 60);
+    ++framesToLaunch;
+    EXPECT_GE(bar->fill->fillAmount, last);
+    last = bar->fill->fillAmount;
+  }
+  EXPECT_NEAR(framesToLaunch, 36, 2) << "0.6 s of real time";
+  EXPECT_GT(last, 0.8f);
+  EXPECT_LT(last, 1.f);
 }
 
 // The in-level control: a player, a fire button standing for "the controls are showing".

@@ -201,7 +201,7 @@ def offer_card(i, packs, price):
 
 
 store_dialog = node("Health Packs Dialog", [stretch(), image(SHADE, raycast=True)], [
-    node("Dialog", [rect(size=(900, 470)), image(DIALOG, "roundedRect", raycast=True, radius=28),
+    node("Dialog", [rect(size=(900, 420)), image(DIALOG, "roundedRect", raycast=True, radius=28),
                     {"type": "Animation", "clips": ["storeDialogueShow", "storeDialogueGone"],
                      "playAutomatically": False}], [
         heading("HEALTH PACKS", -46),
