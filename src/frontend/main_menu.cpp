@@ -79,7 +79,10 @@ void MainMenu::BackPressed() {
   if (shown(settings))
     if (auto* panel = settings->GetComponent<GameSettings>()) return panel->CrossButtonClicked();
   if (shown(levelSelection))
-    if (auto* sel = levelSelection->GetComponent<LevelSelection>()) return sel->BackClicked();
+    if (auto* sel = levelSelection->GetComponent<LevelSelection>()) {
+      if (shown(sel->loading)) return;  // a mission is loading: too late to go back
+      return sel->BackClicked();
+    }
   Click();
   engine::Application::Quit();
 }

@@ -15,6 +15,7 @@
 #include "platform/scene/scene_manager.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/settings/settings.h"
 
@@ -244,6 +245,17 @@ TEST_F(MenuTest, BackKeyClosesTheCarouselAndQuitsOnlyFromTheMainMenu) {
   EXPECT_NE(SceneManager::lastError(), errorBefore);
   EXPECT_NE(SceneManager::lastError().find("scenes/Menu.json"), std::string::npos)
       << SceneManager::lastError();
+
+  Restart();
+  menu->PlayClicked();
+  sel->PlayLevel();
+  ASSERT_TRUE(sel->loading->activeSelf());
+  auto lastLine = [] { return Log::Recent().empty() ? std::string() : Log::Recent().back(); };
+  Log::Write(LogLevel::Info, "back pressed while loading");
+  const std::string before = lastLine();
+  PressBack();
+  EXPECT_FALSE(Application::quitRequested());
+  EXPECT_EQ(lastLine(), before) << "no menu scene asked for while a mission loads";
 
   Restart();
   EXPECT_FALSE(Application::quitRequested());
