@@ -191,6 +191,14 @@ TEST_F(FrontEndTest, DialogsOpenWithTheirSoundAndCloseAfterTheirClip) {
   EXPECT_TRUE(store->healthPacksDialog->activeSelf()) << "still sliding out after 1 s";
   for (int i = 0; i < 40; ++i) Engine::Get().Frame(1.0 / 60);
   EXPECT_FALSE(store->healthPacksDialog->activeSelf()) << "gone 1.5 s after Close";
+
+  // Opened again while it slides out: the pending hide must not take the new one away.
+  store->HealthPacksButtonUp();
+  store->CloseButtonUpHealthPacksDialog();
+  for (int i = 0; i < 30; ++i) Engine::Get().Frame(1.0 / 60);
+  store->HealthPacksButtonUp();
+  for (int i = 0; i < 120; ++i) Engine::Get().Frame(1.0 / 60);
+  EXPECT_TRUE(store->healthPacksDialog->activeSelf());
 }
 
 TEST_F(FrontEndTest, SlidersStartAtTheStoredVolumesAndWriteThem) {
