@@ -243,9 +243,11 @@ for i in range(10):
         rect(pos=(0, 0), size=(480, 240)), image(LEVEL_COLORS[i], "roundedRect", radius=24),
         # Enabled only while this level is shown locked: a dark veil and a slow breathing pulse.
         {"type": "Animator", "controller": "locked_level", "enabled": False}], [
-        node("Sky", [rect((0, 0.55), (1, 1), size=(-24, -12)), image("#ffffff18", "roundedRect", radius=18)]),
-        node("Number", [rect((0.5, 0.5), pos=(0, 0), size=(460, 200)),
-                        text(str(i + 1), 150, "#ffffff40", bold=True, outline=False)]),
+        # The mission seen from its spawn, drawn by MissionCards once and cached; until then
+        # (and in headless runs) the card shows its colour and number.
+        node("Shot", [stretch(10), {"type": "RawImage"}]),
+        node("Number", [rect((0, 0), pos=(54, 46), size=(120, 100)),
+                        text(str(i + 1), 84, "#ffffffd0", bold=True)]),
         node("Locked Veil", [stretch(), image("#000000a0", "roundedRect", radius=24)], active=False),
     ], active=(i == 0)))
     level_titles.append(node(f"Title {i}", [rect((0.5, 1), pos=(0, -74), size=(760, 64)), image("#00000000")], [
@@ -312,7 +314,8 @@ sound = node(SM, [{"type": "SoundManager",
     audio("Coin", "coin"),
 ])
 
-camera = node("Main Camera", [{"type": "Camera", "fieldOfView": 55, "farClipPlane": 400},
+# Layer 31 is where MissionCards sets out a mission's ground to draw its card: not for this camera.
+camera = node("Main Camera", [{"type": "Camera", "fieldOfView": 55, "farClipPlane": 400, "cullingMask": 2147483647},
                               {"type": "AudioListener"}],
               tag="MainCamera", position=[-20, 9, -60], rotation=[8, 25, 0])
 
@@ -324,6 +327,8 @@ doc = {
         {"include": "levels/island.json"},
         sound,
         canvas("Canvas", [
+            node("Mission Cards", [{"type": "MissionCards", "pictures": [
+                {"path": f"{SEL}/Carousel/Picture {i}/Shot", "component": "RawImage"} for i in range(10)]}]),
             node("Menu Controller", [stretch(), {"type": "MainMenu",
                 "mainMenu": "Canvas/Main Menu", "rateUs": RATE, "aboutUs": ABOUT, "settings": SETTINGS,
                 "levelSelection": SEL, "rateUsBtn": "Canvas/Main Menu/Rate Button",
