@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "controls/input_control.h"
 #include "platform/animation/animation.h"
@@ -12,6 +13,7 @@
 #include "platform/fps/player_character.h"
 #include "platform/fps/player_motor.h"
 #include "platform/fps/travel.h"
+#include "platform/settings/settings.h"
 
 namespace game {
 
@@ -26,6 +28,8 @@ void CameraControl::Reflect(engine::TypeBuilder<CameraControl>& t) {
       .Field("returnSpeedAmt", &CameraControl::returnSpeedAmt)
       .Field("rollAmt", &CameraControl::rollAmt)
       .Field("lookRollAmt", &CameraControl::lookRollAmt)
+      .Field("reducedTilt", &CameraControl::reducedTilt)
+      .Field("tiltScale", &CameraControl::tiltScale)
       .Field("thirdPersonActive", &CameraControl::thirdPersonActive)
       .Field("landState", &CameraControl::landState)
       .Field("landStartTime", &CameraControl::landStartTime)
@@ -64,6 +68,12 @@ void CameraControl::Start() {
 }
 
 engine::LookController* CameraControl::look() const { return look_.get(); }
+
+float CameraControl::TiltScaleFor(int option) const {
+  if (option == 1) return reducedTilt;
+  if (option == 2) return 0;
+  return 1;
+}
 
 float CameraControl::ClampAngle(float angle, float min, float max) {
   float a = std::fmod(angle, 360.f);  // keeps the sign of the dividend
@@ -152,9 +162,12 @@ void CameraControl::Tilt(float dt, float s) {
   vec3 e = engine::QuatToEuler(level);
   float lean = m ? m->leanAmt : 0, strafe = m ? m->inputX : 0, side = rig ? rig->sideOffset : 0;
   float k = dt * r;
+  // Read every frame: the option can change on the pause dialog's settings panel mid-level.
+  static const std::string kTiltKey = "CameraTilt";
+  tiltScale = TiltScaleFor(engine::Settings::GetInt(kTiltKey, 0));
+  const float roll = (bobAngles.z + 3 * lean * k + strafe * rollAmt * k + side * lookRollAmt * k) * tiltScale;
   vec3 out(e.x - bobAngles.x + CameraPitchAmt * dt * 75, e.y + bobAngles.y + CameraYawAmt * dt * 75,
-           e.z - bobAngles.z + CameraRollAmt * dt * 75 - 3 * lean * k - strafe * rollAmt * k -
-               side * lookRollAmt * k);
+           e.z - roll + CameraRollAmt * dt * 75);
   tempCamAngles = engine::EulerToQuat(out);
   cam.SetLocalRotation(tempCamAngles);
 }
