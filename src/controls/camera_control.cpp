@@ -30,6 +30,8 @@ void CameraControl::Reflect(engine::TypeBuilder<CameraControl>& t) {
       .Field("lookRollAmt", &CameraControl::lookRollAmt)
       .Field("reducedTilt", &CameraControl::reducedTilt)
       .Field("tiltScale", &CameraControl::tiltScale)
+      .Field("deathEyeHeight", &CameraControl::deathEyeHeight)
+      .Field("deathSink", &CameraControl::deathSink)
       .Field("thirdPersonActive", &CameraControl::thirdPersonActive)
       .Field("landState", &CameraControl::landState)
       .Field("landStartTime", &CameraControl::landStartTime)
@@ -102,6 +104,13 @@ void CameraControl::PlaceEye(float t, float dt, float sdt, float s) {
   vec3 right = player.right();
   engine::PlayerMotor* m = motor_.get();
   targetPos = player.position() + right * (m ? m->leanPos : 0.f);
+  // A dead player's eye goes down to the ground, straight down, not toward any cover.
+  engine::PlayerCharacter* body = character_.get();
+  deathSink = engine::MoveTowards(deathSink, body && body->dead() ? 1.f : 0.f, dt / 0.8f);
+  if (m && deathSink > 0) {
+    const float above = std::max(0.f, m->proneHeight * m->eyeRatio - deathEyeHeight);
+    targetPos.y -= above * deathSink * deathSink * (3 - 2 * deathSink);
+  }
 
   float smooth;
   engine::OriginShifter* shifter = shifter_.get();

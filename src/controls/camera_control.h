@@ -35,6 +35,9 @@ class CameraControl : public engine::FpsCameraView {
   // the roll that movement and turning give the horizon; camera-shake clips are left alone.
   float reducedTilt = 0.35f;  // the share of the roll kept at "reduced"
   float tiltScale = 1;        // the share in use this frame, from the stored option
+  // Death: the eye sinks from where the prone body holds it to this height above the feet.
+  float deathEyeHeight = 0.22f;  // metres
+  float deathSink = 0;           // 0 .. 1, eased in over 0.8 s once the player is dead
   bool thirdPersonActive = false;
 
   // Landing dip.

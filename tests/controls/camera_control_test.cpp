@@ -218,6 +218,20 @@ TEST_F(CameraControlTest, TheCameraTiltOptionScalesTheRoll) {
   engine::Settings::DeleteKey("CameraTilt");
 }
 
+// On death the eye goes down to the ground, straight below where it was.
+TEST_F(CameraControlTest, ADeadPlayersEyeSinksToTheGround) {
+  Seconds(1.5);
+  const vec3 standing = camObj->transform().position();
+  pc->ApplyDamage(1000);
+  Seconds(1.5);
+  const vec3 dead = camObj->transform().position();
+  const float drop = motor->proneHeight * motor->eyeRatio - cam->deathEyeHeight;
+  EXPECT_FLOAT_EQ(cam->deathSink, 1.f);
+  EXPECT_NEAR(standing.y - dead.y, drop, 0.02f);
+  EXPECT_NEAR(dead.x, standing.x, 0.02f);
+  EXPECT_NEAR(dead.z, standing.z, 0.02f);
+}
+
 TEST_F(CameraControlTest, ARecentredWorldTakesTheEyeAlongAtOnce) {
   // The shifter is found when the camera starts: a second camera, started with it in place.
   auto* shifter = playerObj->AddComponent<engine::OriginShifter>();

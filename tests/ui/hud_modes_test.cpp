@@ -7,6 +7,7 @@
 #include "core/game_manager.h"
 #include "core/my_game_constants.h"
 #include "platform/core/console_commands.h"
+#include "platform/core/screen.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/random.h"
@@ -17,7 +18,11 @@
 #include "platform/settings/settings.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
+#include "platform/fps/look_controller.h"
+#include "platform/ui/rect_transform.h"
 #include "ui/hud.h"
+#include "ui/look_hint.h"
+#include "ui/safe_area.h"
 
 using namespace engine;
 using game::GameManager;
@@ -91,6 +96,7 @@ class HudModesTest : public ::testing::Test {
     hud->goToNextPosition = Make("Go", canvas, false);
     hud->touchSprite = Make("Touch", canvas);
     hud->criminalCountText = Make("Criminals", canvas)->AddComponent<Text>();
+    hud->rotateCard = Make("Rotate Card", canvas, false);
     for (int i = 0; i < 15; ++i) hud->fpControls.push_back(Make("Control " + std::to_string(i), canvas));
     hud->extraControls.push_back(Make("Sprint", canvas));
 
@@ -376,6 +382,58 @@ TEST_F(HudModesTest, TheCompletionShowsTheCoinsWonAndCountsTheBalanceUp) {
   Seconds(1.5);
   EXPECT_EQ(hud->coinBalanceText->text, "1180");
   EXPECT_EQ(Settings::GetInt("Coins"), 1180);
+}
+
+// A phone turned upright shows the rotate card over the game and pauses play; turning it back
+// hides the card and leaves the pause dialog for the player to resume from.
+TEST_F(HudModesTest, APortraitScreenShowsTheRotateCardAndPauses) {
+  Reach(HudMode::Play);
+  Screen::width = 1080;
+  Screen::height = 2340;
+  Seconds(0.1);
+  EXPECT_TRUE(hud->rotateCard->activeSelf());
+  EXPECT_EQ(hud->mode(), HudMode::Paused);
+  Screen::width = 2340;
+  Screen::height = 1080;
+  Seconds(0.1);
+  EXPECT_FALSE(hud->rotateCard->activeSelf());
+  ExpectScreen(HudMode::Paused, "landscape again");
+  Screen::width = 1280;
+  Screen::height = 720;
+}
+
+TEST_F(HudModesTest, TheLookHintFadesForGoodOnceThePlayerHasLooked) {
+  Build();
+  GameObject* rig = Make("Camera Rig", nullptr);
+  auto* look = rig->AddComponent<LookController>();
+  GameObject* hintObj = Make("Touch Hint", nullptr);
+  auto* label = Make("Text", hintObj)->AddComponent<Text>();
+  label->color.a = 0.8f;
+  auto* hint = hintObj->AddComponent<game::LookHint>();
+  hint->look = look;
+  hint->label = label;
+  Seconds(1);
+  EXPECT_FLOAT_EQ(label->color.a, 0.8f);  // nobody looked
+  look->yaw += 5;
+  Seconds(1);
+  EXPECT_FLOAT_EQ(label->color.a, 0.8f);  // a nudge is not a look
+  look->yaw += 10;
+  Seconds(1);
+  EXPECT_FLOAT_EQ(label->color.a, 0);
+  hintObj->SetActive(false);  // hidden and shown again between waves
+  hintObj->SetActive(true);
+  Seconds(0.5);
+  EXPECT_FLOAT_EQ(label->color.a, 0);
+}
+
+TEST(SafeArea, OnlyWidePhonesKeepTheirShortEdgesClear) {
+  game::SafeArea area;
+  struct Case {
+    int w, h;
+    float inset;
+  } cases[] = {{1280, 720, 0},       {1920, 1080, 0},      {800, 600, 0},  {1024, 768, 0},
+               {2340, 1080, 0.045f}, {2400, 1080, 0.045f}, {1080, 2340, 0}};
+  for (const Case& c : cases) EXPECT_FLOAT_EQ(area.InsetFor(c.w, c.h), c.inset) << c.w << "x" << c.h;
 }
 
 }  // namespace

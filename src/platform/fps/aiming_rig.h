@@ -47,6 +47,7 @@ class AimingRig : public Component {
   float zoomAmt = 0;     // 0 at the hip .. 1 in the sights
   vec3 bobOffset{0};     // weapon bob from HeadBob, metres
   float landingDip = 0;  // the rig's own dip after a landing when no camera writes jumpAmt
+  float deathLower = 0;  // 0 .. 1: the weapon drops out of view when the player dies
 
   void Start() override;
   void LateUpdate() override;

@@ -133,6 +133,7 @@ void Image::Populate(UiMesh& mesh, const RectPlacement& place) {
   const uint32_t rgba = PackColor(drawColor());
   vec2 edge(0.5f, kNoInner);
 
+  const Rect full = box;  // the whole rectangle, before a square is cut out of it
   if (preserveAspect && (kind == SpriteKind::Circle || kind == SpriteKind::Ring || kind == SpriteKind::Icon ||
                          kind == SpriteKind::CircleHole)) {
     float s = std::min(box.width(), box.height());
@@ -200,6 +201,18 @@ void Image::Populate(UiMesh& mesh, const RectPlacement& place) {
     return;
   }
   QuadSink sink{mesh, rgba, edge, clip};
+  if (kind == SpriteKind::CircleHole && preserveAspect) {
+    // A round hole on any aspect: the square around the hole, and solid bars over the rest of
+    // the rectangle (a scope mask on a wide or a tall screen).
+    QuadSink solid{mesh, rgba, vec2(0.5f, kNoInner), clip};
+    const Rect solidUV{atlas.SolidUV(), atlas.SolidUV()};
+    const Rect bars[] = {{full.min, vec2(box.min.x, full.max.y)},
+                         {vec2(box.max.x, full.min.y), full.max},
+                         {vec2(box.min.x, full.min.y), vec2(box.max.x, box.min.y)},
+                         {vec2(box.min.x, box.max.y), vec2(box.max.x, full.max.y)}};
+    for (const Rect& bar : bars)
+      if (bar.width() > 0 && bar.height() > 0) solid.Add(bar, solidUV);
+  }
   if (kind == SpriteKind::RoundedRect) {
     float k = place.canvasScale * std::min(std::abs(place.scale.x), std::abs(place.scale.y));
     float r = std::clamp(radius * k, 0.f, std::min(box.width(), box.height()) * 0.5f);
