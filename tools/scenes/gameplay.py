@@ -246,10 +246,13 @@ def card(title, title_color, size, children, icon=None):
 
 
 def wide_button(name, pos, label, icon, method, color=ACCENT, label_color="#1b1b14", w=250):
-    return button(name, rect((0.5, 0), pos=pos, size=(w, 86)), label, on_click=hud_call(method), color=color,
+    # The label is centred in the space right of the icon, so long words never run into it.
+    return button(name, rect((0.5, 0), pos=pos, size=(w, 86)), None, on_click=hud_call(method), color=color,
                   label_color=label_color, size=28, radius=28,
                   children=[node("Icon", [rect((0, 0.5), pos=(36, 0), size=(36, 36)),
-                                          image(label_color, icon, preserveAspect=True)])])
+                                          image(label_color, icon, preserveAspect=True)]),
+                            node("Label", [rect((0, 0), (1, 1), pos=(26, 0), size=(-64, -12)),
+                                           text(label, 28, label_color, bold=True, outline=False, wrap=False)])])
 
 
 def objective_dialog():
