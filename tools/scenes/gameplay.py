@@ -223,7 +223,8 @@ def sniper_scope():
     return node("Sniper Scope", [stretch()], [
         # The hole stays round on any screen: a square around it, solid black beyond.
         node("Mask", [stretch(), image("#000000", "circleHole", preserveAspect=True)]),
-        node("Reticle", [rect(size=(700, 700)), image("#000000e6", "scope", preserveAspect=True)]),
+        # As tall as the hole on every screen.
+        node("Reticle", [stretch(10), image("#000000e6", "scope", preserveAspect=True)]),
     ], active=False)
 
 
