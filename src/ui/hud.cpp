@@ -156,14 +156,26 @@ void HUD::Update() {
 }
 
 void HUD::GateControl(Ref<GameObject> control, std::function<bool()> canAct) {
-  gates_.push_back({control, std::move(canAct)});
+  GameObject* c = control.get();
+  gates_.push_back({control, std::move(canAct), c && c->activeSelf()});
   ApplyGates();
 }
 
+// A gated control is on screen while the layout in use wants it and it can act: it goes when
+// it loses its use and comes back when it gains one (grenades picked up).
 void HUD::ApplyGates() {
   for (const Gate& g : gates_) {
     GameObject* c = g.control.get();
-    if (c && c->activeSelf() && !g.canAct()) c->SetActive(false);
+    if (!c) continue;
+    const bool on = g.wanted && g.canAct();
+    if (c->activeSelf() != on) c->SetActive(on);
+  }
+}
+
+void HUD::NoteGateWants() {
+  for (Gate& g : gates_) {
+    GameObject* c = g.control.get();
+    g.wanted = c && c->activeSelf();
   }
 }
 
@@ -186,7 +198,8 @@ void HUD::SetControls(bool val) {
     if (!enableZoomSlider) SetEntry(fpControls, kZoomSlider, false);
   }
   for (auto& c : extraControls) Show(c, val);
-  if (val) ApplyGates();
+  NoteGateWants();
+  ApplyGates();
 }
 
 void HUD::HideBasicControls(bool val) {
@@ -196,7 +209,8 @@ void HUD::HideBasicControls(bool val) {
   if (MyGameConstants::currentLevel > 5) SetEntry(fpControls, 14, val);
   SetEntry(fpControls, 4, val);
   SetEntry(fpControls, kMoveForward, true);
-  if (val) ApplyGates();
+  NoteGateWants();
+  ApplyGates();
 }
 
 void HUD::SetZoomSlider(bool val) {
@@ -425,6 +439,8 @@ void HUD::SnapshotControls() {
     GameObject* c = extraControls[i].get();
     pausedExtras_[i] = c && c->activeSelf();
   }
+  pausedGates_.resize(gates_.size());
+  for (size_t i = 0; i < gates_.size(); ++i) pausedGates_[i] = gates_[i].wanted;
   havePausedControls_ = true;
 }
 
@@ -437,6 +453,7 @@ void HUD::RestoreControls() {
     Show(fpControls[i], pausedControls_[i]);
   for (size_t i = 0; i < extraControls.size() && i < pausedExtras_.size(); ++i)
     Show(extraControls[i], pausedExtras_[i]);
+  for (size_t i = 0; i < gates_.size() && i < pausedGates_.size(); ++i) gates_[i].wanted = pausedGates_[i];
   havePausedControls_ = false;
   ApplyGates();
 }

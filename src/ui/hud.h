@@ -140,6 +140,7 @@ class HUD : public engine::Component {
   struct Gate {
     engine::Ref<engine::GameObject> control;
     std::function<bool()> canAct;
+    bool wanted = false;  // the layout in use shows it; the condition decides whether it does
   };
   void SetEntry(const std::vector<engine::Ref<engine::GameObject>>& list, int i, bool on);
   void Show(const engine::Ref<engine::GameObject>& go, bool on);
@@ -148,6 +149,7 @@ class HUD : public engine::Component {
   void SetMode(HudMode m);
   void ShowControlsForPlay();
   void ApplyGates();
+  void NoteGateWants();
   void CloseTransientDialogs();
   void SnapshotControls();
   void RestoreControls();
@@ -158,7 +160,7 @@ class HUD : public engine::Component {
 
   HudMode mode_ = HudMode::Objective;
   std::vector<Gate> gates_;
-  std::vector<bool> pausedControls_, pausedExtras_;  // what was shown when play was paused
+  std::vector<bool> pausedControls_, pausedExtras_, pausedGates_;  // what play showed at the pause
   bool havePausedControls_ = false;
   bool portrait_ = false;
   engine::RoutineHandle countdown_, resume_, coinCount_;

@@ -436,4 +436,22 @@ TEST(SafeArea, OnlyWidePhonesKeepTheirShortEdgesClear) {
   for (const Case& c : cases) EXPECT_FLOAT_EQ(area.InsetFor(c.w, c.h), c.inset) << c.w << "x" << c.h;
 }
 
+// A gated control (the grenade button, a health-pack button) shows with the rest only while it
+// can act, and goes as soon as it cannot.
+TEST_F(HudModesTest, AGatedControlShowsOnlyWhileItCanAct) {
+  Reach(HudMode::Play);
+  GameObject* gated = hud->fpControls[3].get();
+  bool canAct = false;
+  hud->GateControl(gated, [&canAct] { return canAct; });
+  EXPECT_FALSE(gated->activeSelf());
+  hud->PauseButtonClicked();
+  canAct = true;
+  hud->ResumeIt();
+  EXPECT_TRUE(gated->activeSelf());  // it can act again when play resumes
+  canAct = false;
+  Seconds(0.05);
+  EXPECT_FALSE(gated->activeSelf());
+  EXPECT_TRUE(hud->fpControls[2]->activeSelf());
+}
+
 }  // namespace
