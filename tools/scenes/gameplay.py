@@ -393,6 +393,19 @@ def loading_panel():
     ], active=False)
 
 
+def interface_canvas():
+    """The in-level interface with every dialog; scenes that play like a mission share it."""
+    return expanding(canvas("Canvas", [
+        sniper_scope(),
+        hud(),
+        objective_dialog(), pause_dialog(), resume_text(), settings_dialog(),
+        complete_dialog(), fail_dialog(), cut_scene(),
+        node("Fade Sheet", [stretch(), image("#000000")], active=False),
+        loading_panel(),
+        rotate_card(),
+    ]))
+
+
 def hud():
     look, entries, extras = controls()
     health, kills, magazine = readouts()
@@ -543,15 +556,7 @@ def main():
             player_rig(),
             node("NPC Manager", [{"type": "NpcRoster", "playerObj": PLAYER}] if NPCS else None),
             sound_manager(),
-            expanding(canvas("Canvas", [
-                sniper_scope(),
-                hud(),
-                objective_dialog(), pause_dialog(), resume_text(), settings_dialog(),
-                complete_dialog(), fail_dialog(), cut_scene(),
-                node("Fade Sheet", [stretch(), image("#000000")], active=False),
-                loading_panel(),
-                rotate_card(),
-            ])),
+            interface_canvas(),
         ],
     }
     save("scenes/GamePlay.json", doc,
