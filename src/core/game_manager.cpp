@@ -182,7 +182,9 @@ void GameManager::OnEnemyDeath(bool isRequiredEnemy) {
   const int required = MyGameConstants::EnemyDeathCountPerLvl();
   if (required <= 0) return;
   if (isRequiredEnemy) {
-    if (required == MyGameConstants::enemyDeathCount + 1) {
+    // A lost level stays lost: no slow motion behind the fail dialog.
+    if (required == MyGameConstants::enemyDeathCount + 1 && !MyGameConstants::isLevelFailed &&
+        !MyGameConstants::isLevelCompleted) {
       Time::timeScale = 0.4;
       MyGameConstants::isLevelPaused = true;
     }
@@ -250,7 +252,10 @@ void GameManager::LevelCompleteHandler() {
 }
 
 engine::Routine GameManager::CompletionRoutine() {
-  if (HUD* hud = uiHandlerScript.get()) hud->SetControls(false);
+  // The interface closes whatever dialog was up and hides the controls; a level that already
+  // has its outcome on screen gets no second one.
+  if (HUD* hud = uiHandlerScript.get())
+    if (!hud->BeginCompletion()) co_return;
   if (!MyGameConstants::IsThirdPersonExistInCurrentLvl()) {
     StopFiring();
     StopPlayer();
@@ -315,7 +320,7 @@ void GameManager::Update() {
   if (!hud) return;
   GameObject* loading = hud->loading.get();
   if (loading && loading->activeInHierarchy()) return;
-  hud->PauseButtonClicked();
+  hud->BackKeyPressed();  // pauses in play, resumes from the pause dialog, else nothing
 }
 
 void GameManager::LateUpdate() {

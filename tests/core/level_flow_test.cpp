@@ -314,21 +314,42 @@ TEST_F(LevelFlowTest, ToMinuteSeconds) {
 }
 
 TEST_F(LevelFlowTest, LeavingTheLevelSetsTheNextSceneAndShowsTheLoadingPanel) {
+  // Each button from the dialog that offers it: Next on the completion dialog, Restart on the
+  // fail dialog, Home on the pause dialog.
   Build(4);
-  MyGameConstants::enemyDeathCount = 3;
+  ClickOk();
+  MyGameConstants::enemyDeathCount = 9;
+  gm->OnEnemyDeath(true);
+  Seconds(5.2);
+  ASSERT_TRUE(hud->levelCompleteDialogue->activeSelf());
   hud->NextButtonClicked();
   EXPECT_EQ(MyGameConstants::currentLevel, 5);
   EXPECT_EQ(MyGameConstants::sceneToLoad, 0);
   EXPECT_TRUE(MyGameConstants::isShowLevelSelection);
   EXPECT_EQ(MyGameConstants::enemyDeathCount, 0);
   EXPECT_TRUE(hud->loading->activeSelf());
+  hud->NextButtonClicked();  // a second tap before the scene changes skips no level
+  EXPECT_EQ(MyGameConstants::currentLevel, 5);
+  Engine::Get().Shutdown();
+
   MyGameConstants::isShowLevelSelection = false;
+  Build(5);
+  ClickOk();
+  gm->OnPlayerDeath();
   hud->RestartButtonClicked();
   EXPECT_EQ(MyGameConstants::currentLevel, 5);
   EXPECT_EQ(MyGameConstants::sceneToLoad, 1);
   EXPECT_TRUE(MyGameConstants::isShowLevelSelection);
+  EXPECT_TRUE(hud->loading->activeSelf());
+  Engine::Get().Shutdown();
+
+  Build(5);
+  ClickOk();
+  hud->PauseButtonClicked();
   hud->HomeButtonClicked();
   EXPECT_EQ(MyGameConstants::sceneToLoad, 0);
+  EXPECT_EQ(Time::timeScale, 1);
+  EXPECT_TRUE(hud->loading->activeSelf());
 }
 
 TEST_F(LevelFlowTest, HealthBarAndReadOuts) {
