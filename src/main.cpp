@@ -13,7 +13,7 @@ bool LoadFirstScene(const engine::Options& o, std::string& err) {
   using game::MyGameConstants;
   // The bot starts at the menu like a player and picks its missions in the carousel.
   if (o.autoplay) {
-    bot::StartAutoplay({.level = o.level, .soakSeconds = o.soakSeconds});
+    bot::StartAutoplay({.level = o.level, .soakSeconds = o.soakSeconds, .screenshots = o.screenshot});
     return engine::LoadSceneFromOptions(o, err);
   }
   if (o.level >= 0) {

@@ -14,6 +14,7 @@
 #include "core/my_game_constants.h"
 #include "frontend/level_selection.h"
 #include "platform/core/application.h"
+#include "platform/core/console_commands.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/random.h"
@@ -31,7 +32,7 @@ using engine::GameObject;
 using Clock = std::chrono::steady_clock;
 
 constexpr double kHangSeconds = 120;       // game time without progress
-constexpr double kReadoutSeconds = 30;     // game time between progress lines
+constexpr double kReadoutSeconds = 15;     // game time between progress lines
 constexpr double kMissionRealLimit = 900;  // a mission that takes this long in real time is hung
 
 enum class Outcome { Won, Lost, Hung, NotBuilt };
@@ -48,6 +49,7 @@ struct Campaign {
   Clock::time_point soakStart, roundStart, missionStart;
   uint64_t seed = 0;
   Round tally;
+  AutoplayTotals totals;
 
   int level = 0;  // the mission being played
   int first = 0, last = 9;
@@ -92,6 +94,17 @@ void Line(const std::string& s) {
   std::fflush(stdout);
 }
 
+// A picture of the moment for a drawn run: FILE-m3-0030s.png beside --screenshot FILE.
+void Picture(const std::string& moment) {
+  const std::string& base = C().options.screenshots;
+  const engine::ConsoleCommands::Entry* shot = engine::ConsoleCommands::Find("screenshot");
+  if (base.empty() || !shot) return;
+  std::string stem = base;
+  if (stem.size() > 4 && stem.compare(stem.size() - 4, 4, ".png") == 0) stem.resize(stem.size() - 4);
+  std::string out;
+  shot->handler({stem + "-m" + std::to_string(C().level + 1) + "-" + moment + ".png"}, out);
+}
+
 std::string MissionName(int level) {
   return "mission " + std::to_string(level + 1) + " (level " + std::to_string(level) + ")";
 }
@@ -110,10 +123,12 @@ void Finish(Outcome o, const std::string& reason) {
                 reason.empty() ? "" : ")", game, Seconds(c.missionStart), s.shots, s.hits,
                 c.directStart ? "  [started directly: locked in the carousel]" : "");
   Line(buf);
+  Picture(word);
+  c.totals.gameSeconds += game;
   if (o == Outcome::Won)
-    ++c.tally.won;
+    ++c.tally.won, ++c.totals.won;
   else
-    ++c.tally.lost, c.exitCode = 1;
+    ++c.tally.lost, ++c.totals.lost, c.exitCode = 1;
   c.soldier.LetGo();
   c.inMission = false;
   NextMission();
@@ -140,6 +155,7 @@ void NextMission() {
 void StartRound() {
   Campaign& c = C();
   ++c.round;
+  ++c.totals.rounds;
   c.tally = {};
   c.roundStart = Clock::now();
   // Each round of a soak plays on fresh random numbers; the first keeps the run's own seed.
@@ -305,6 +321,7 @@ void Frame() {
     if (!content.readable || !content.built()) {
       Line(MissionName(c.level) + ": not built" + (content.readable ? "" : " (" + content.error + ")"));
       ++c.tally.notBuilt;
+      ++c.totals.notBuilt;
       return NextMission();
     }
   }
@@ -323,6 +340,8 @@ void Frame() {
 
 void StartAutoplay(const AutoplayOptions& options) {
   Campaign& c = C();
+  if (c.hook >= 0) engine::Engine::Get().RemoveHook(c.hook);
+  c = Campaign();
   c.options = options;
   c.first = options.level >= 0 ? options.level : 0;
   c.last = options.level >= 0 ? options.level : game::MyGameConstants::totalLevels - 1;
@@ -334,5 +353,7 @@ void StartAutoplay(const AutoplayOptions& options) {
 }
 
 int AutoplayExitCode() { return C().exitCode; }
+
+AutoplayTotals AutoplayResult() { return C().totals; }
 
 }  // namespace bot
