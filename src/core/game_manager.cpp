@@ -326,7 +326,9 @@ void GameManager::Update() {
 void GameManager::LateUpdate() {
   GameObject* dest = currentDestination.get();
   GameObject* player = fpsPlayer.get();
-  if (!dest || !player) return;
+  // While a wave is still out the player fights where he stands: the walk, and the facing that
+  // keeps him on it, start once the wave is wiped out.
+  if (!dest || !player || isEnemiesWaveReleased) return;
   if (glm::distance(player->transform().localPosition(), dest->transform().localPosition()) <= 1.0f)
     ArrivedAtDestination();
   else

@@ -384,4 +384,28 @@ TEST_F(LevelFlowTest, AWipedOutWaveSendsThePlayerOn) {
   EXPECT_TRUE(hud->touchSprite->activeSelf());
 }
 
+// While a wave is still out (the next wave's first soldier released, the last of this one still
+// standing) the player turns where he likes to fight it; the facing and the walk start only
+// once the wave is wiped out.
+TEST_F(LevelFlowTest, APlayerHoldingForTheWaveKeepsHisOwnFacing) {
+  Build(1);
+  ClickOk();
+  GameObject* dest = Make("Next Position", nullptr);
+  dest->transform().SetLocalPosition(vec3(10, 0, 20));
+  const engine::quat aside = engine::LookRotation(vec3(-1, 0, 0), vec3(0, 1, 0));
+  gm->fpsPlayer->transform().SetRotation(aside);
+  gm->setEnemiesWaveReleased(true, dest, 2);
+  Seconds(0.1);
+  EXPECT_NEAR(glm::dot(gm->fpsPlayer->transform().forward(), vec3(-1, 0, 0)), 1.f, 1e-4f);
+  // Standing on the next position before the wave is down does not end a walk not yet begun.
+  gm->fpsPlayer->transform().SetLocalPosition(vec3(10, 0, 19.5f));
+  Seconds(0.1);
+  EXPECT_TRUE(gm->currentDestination);
+  gm->fpsPlayer->transform().SetLocalPosition(vec3(0, 0, 0));
+  gm->OnEnemyDeath(true);
+  gm->OnEnemyDeath(true);
+  Seconds(0.1);
+  EXPECT_GT(glm::dot(gm->fpsPlayer->transform().forward(), glm::normalize(vec3(10, 0, 20))), 0.99f);
+}
+
 }  // namespace
