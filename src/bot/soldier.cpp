@@ -13,6 +13,7 @@
 #include "platform/render/camera.h"
 #include "platform/thirdperson/third_person_character.h"
 #include "ui/hud.h"
+#include "world/props.h"
 
 namespace bot {
 namespace {
@@ -349,8 +350,31 @@ bool Soldier::Explore() {
         if (d < best) best = d, nearest = &t;
       }
     if (nearest) {
+      // Somewhere to shoot from: the nearest open ground with a clear line to him.
+      if (nearest->object != vantageFor_ || Now() - vantageAt_ > 3) {
+        vantageFor_ = nearest->object;
+        vantageAt_ = Now();
+        hasVantage_ = FindVantage(nearest->point, nearest->object.get(), vantage_);
+      }
       doing_ = "going toward the fight";
-      GoTo(nearest->point, 4.f, false);
+      if (!GoTo(hasVantage_ ? vantage_ : nearest->point, hasVantage_ ? 1.f : 4.f, false)) {
+        float yaw = 0, pitch = 0;
+        YawPitch(nearest->point - eyes_.eye(), yaw, pitch);
+        Turn(yaw, pitch, 120);
+      }
+      return true;
+    }
+  }
+  // Nobody in sight and kills still to make: search the ground not yet walked, doors first (a
+  // player checks the buildings).
+  if (killsLeft && Now() - scanStart_ > 6) {
+    if (!hasSearch_ || Now() - searchAt_ > 25 || Flat(eyes_.feet(), search_) < 1.5f) {
+      hasSearch_ = PickSearchSpot(search_);
+      searchAt_ = Now();
+    }
+    if (hasSearch_) {
+      doing_ = "searching the area";
+      GoTo(search_, 1.f, false);
       return true;
     }
   }
@@ -361,11 +385,96 @@ bool Soldier::Explore() {
   return true;
 }
 
+bool Soldier::PickSearchSpot(vec3& out) {
+  const vec3 feet = eyes_.feet();
+  auto unwalked = [this](const vec3& p) {
+    float nearest = 1e9f;
+    for (const vec3& w : walked_) nearest = std::min(nearest, Flat(w, p));
+    return nearest;
+  };
+  static std::vector<game::DoorAnimation*> doors;
+  doors.clear();
+  GameObject::FindObjectsOfType(doors);
+  float best = 0;
+  for (game::DoorAnimation* d : doors) {
+    engine::NavHit hit;
+    if (!engine::NavMesh::SamplePosition(MarkerPoint(*d->gameObject()), 4.f, hit)) continue;
+    const float u = unwalked(hit.position);
+    if (u > 4 && u > best && engine::NavMesh::Connected(feet, hit.position))
+      best = u + 100, out = hit.position;
+  }
+  for (int i = 0; i < 24; ++i) {
+    const float a = Rand(0.f, 6.2831853f), r = Rand(8.f, 45.f);
+    engine::NavHit hit;
+    if (!engine::NavMesh::SamplePosition(feet + vec3(std::sin(a) * r, 0, std::cos(a) * r), 3.f, hit))
+      continue;
+    const float u = unwalked(hit.position);
+    if (u > best && u > 4 && engine::NavMesh::Connected(feet, hit.position)) best = u, out = hit.position;
+  }
+  return best > 0;
+}
+
+bool Soldier::FindVantage(const vec3& target, const GameObject* who, vec3& out) {
+  const vec3 feet = eyes_.feet();
+  float best = 1e9f;
+  for (float r : {8.f, 15.f, 25.f, 40.f}) {
+    for (int k = 0; k < 16; ++k) {
+      const float a = float(k) * 0.3926991f;
+      engine::NavHit hit;
+      if (!engine::NavMesh::SamplePosition(target + vec3(std::sin(a) * r, 0, std::cos(a) * r), 4.f, hit))
+        continue;
+      if (!eyes_.Clear(hit.position + vec3(0, 1.5f, 0), target, who)) continue;
+      const float d = Flat(feet, hit.position) + r * 0.3f;
+      if (d < best && engine::NavMesh::Connected(feet, hit.position)) best = d, out = hit.position;
+    }
+    if (best < 1e9f) return true;
+  }
+  return false;
+}
+
+// A spot on the mesh, within a few metres of the goal, from which the way to it is open:
+// solid ground under every step of a straight line and nothing in the way at waist height.
+bool Soldier::FindCrossing(const vec3& goal, vec3& out) {
+  const vec3 feet = eyes_.feet();
+  float best = 1e9f;
+  for (float r : {2.5f, 4.f, 6.f, 8.f}) {
+    for (int k = 0; k < 24; ++k) {
+      const float a = float(k) * 0.2617994f;
+      engine::NavHit hit;
+      if (!engine::NavMesh::SamplePosition(goal + vec3(std::sin(a) * r, 0, std::cos(a) * r), 1.5f, hit))
+        continue;
+      const vec3 from = hit.position;
+      if (!engine::NavMesh::Connected(feet, from)) continue;
+      bool open = eyes_.Clear(from + vec3(0, 0.9f, 0), vec3(goal.x, from.y + 0.9f, goal.z), nullptr);
+      const vec3 step = vec3(goal.x - from.x, 0, goal.z - from.z);
+      const int n = int(glm::length(step) / 0.4f);
+      for (int i = 1; open && i <= n; ++i) {
+        const vec3 at = from + step * (float(i) / float(n));
+        engine::RaycastHit ground;
+        open = engine::Physics::Raycast(at + vec3(0, 1.2f, 0), vec3(0, -1, 0), ground, 2.5f,
+                                        engine::LayerMask::All(), engine::QueryTriggerInteraction::Ignore) &&
+               std::abs(ground.point.y - from.y) < 0.9f;
+      }
+      const float d = Flat(feet, from);
+      if (open && d < best) best = d, out = from;
+    }
+  }
+  return best < 1e9f;
+}
+
 bool Soldier::GoTo(const vec3& goal, float arrive, bool crouched) {
   const vec3 feet = eyes_.feet();
   if (Flat(feet, goal) < arrive) {
     ReleaseMoves();
     return false;
+  }
+  if (glm::length(goal - pathGoal_) > 3.f) {
+    bestGroundDistance_ = 1e9f;
+    hasCrossing_ = crossingTried_ = onCrossing_ = false;
+  }
+  if (walked_.empty() || Flat(walked_.back(), feet) > 3.f) {
+    if (walked_.size() >= 400) walked_.erase(walked_.begin());
+    walked_.push_back(feet);
   }
   if (glm::length(goal - pathGoal_) > 1.f || Now() - pathAt_ > 0.5) {
     engine::NavMesh::CalculatePath(feet, goal, path_);
@@ -373,6 +482,21 @@ bool Soldier::GoTo(const vec3& goal, float arrive, bool crouched) {
     pathAt_ = Now();
   }
   vec3 next = goal;
+  // The goal lies off the walkable mesh (over a log across a ditch, say): walk to a spot from
+  // which a straight line of solid ground leads to it, then along that line.
+  if (path_.status != engine::NavPathStatus::Complete && !path_.corners.empty() &&
+      Flat(feet, path_.corners.back()) < 2.5f && !crossingTried_) {
+    crossingTried_ = true;
+    hasCrossing_ = FindCrossing(goal, crossing_);
+  }
+  if (hasCrossing_) {
+    if (Flat(feet, crossing_) > 0.8f && !onCrossing_) {
+      engine::NavMesh::CalculatePath(feet, crossing_, path_);
+    } else {
+      onCrossing_ = true;
+      path_.Clear();
+    }
+  }
   if (path_.status != engine::NavPathStatus::Invalid)
     for (const vec3& c : path_.corners)
       if (Flat(feet, c) > 0.7f) {

@@ -59,6 +59,9 @@ class Soldier {
   bool Explore();
   bool ThirdPerson();
   bool GoTo(const engine::vec3& goal, float arrive, bool crouched);
+  bool FindCrossing(const engine::vec3& goal, engine::vec3& out);
+  bool PickSearchSpot(engine::vec3& out);
+  bool FindVantage(const engine::vec3& target, const engine::GameObject* who, engine::vec3& out);
   // Turns the view toward a direction at a human rate. Returns the angle still to go, degrees.
   float Turn(float yaw, float pitch, float degPerSecond);
   void Zoom(bool on);
@@ -96,6 +99,16 @@ class Soldier {
   int stuckTries_ = 0;
   double unstickUntil_ = 0;
   std::vector<engine::Ref<engine::GameObject>> reached_;
+  engine::Ref<engine::GameObject> vantageFor_;
+  engine::vec3 vantage_{0};
+  double vantageAt_ = -100;
+  bool hasVantage_ = false;
+  engine::vec3 crossing_{0};
+  bool hasCrossing_ = false, crossingTried_ = false, onCrossing_ = false;
+  engine::vec3 search_{0};
+  bool hasSearch_ = false;
+  double searchAt_ = -100;
+  std::vector<engine::vec3> walked_;  // the bot's trail, a point every few metres
   engine::vec3 bestGround_{0};
   float bestGroundDistance_ = 1e9f;
 };
