@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/level_triggers.h"
+#include "npc/enemy_activation.h"
 #include "platform/core/game_object.h"
 #include "platform/fps/npc/npc_brain.h"
 #include "platform/fps/npc/npc_damage_receiver.h"
@@ -133,6 +134,30 @@ void Eyes::Refresh() {
   AddSpots<game::CollectCheckPoint>(Place::Checkpoint);
   AddSpots<game::LevelFinishCheckpoint>(Place::DemandingFinish);
   AddSpots<game::LevelFinish>(Place::Finish);
+
+  hazards_.clear();
+  AddHazards<game::LevelOver>();
+  AddHazards<game::DrownEffect>();
+  AddHazards<game::Alert>();
+  AddHazards<game::EnemyActivated>();
+  AddHazards<game::Mine>();
+}
+
+template <class T>
+void Eyes::AddHazards() {
+  auto& list = Scratch<T>();
+  GameObject::FindObjectsOfType(list);
+  for (T* c : list) {
+    if (!c->gameObject()->activeInHierarchy() || !c->enabled()) continue;
+    std::vector<engine::Collider*>& cols = Scratch<engine::Collider>();
+    c->gameObject()->GetComponentsInChildren(cols);
+    for (engine::Collider* col : cols)
+      if (col->enabled()) {
+        const engine::Bounds b = col->bounds();
+        hazards_.push_back({b.min, b.max});
+        break;
+      }
+  }
 }
 
 template <class T>

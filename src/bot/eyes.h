@@ -32,6 +32,11 @@ struct Thing {
   float radius = 0.5f;    // rough size, metres
 };
 
+// Ground to keep out of, as it shows: water, a guard's searchlight, a tripwire, a mine.
+struct Hazard {
+  engine::vec3 min{0}, max{0};  // its volume's box
+};
+
 struct Spot {
   engine::Ref<engine::GameObject> object;
   Place place = Place::Finish;
@@ -67,16 +72,20 @@ class Eyes {
 
   const std::vector<Thing>& things() const { return things_; }
   const std::vector<Spot>& spots() const { return spots_; }
+  const std::vector<Hazard>& hazards() const { return hazards_; }
   // Whether the aim point of a thing is still there (it may have broken or fallen).
   static bool Alive(const Thing& t);
 
  private:
   template <class T>
   void AddSpots(Place p);
+  template <class T>
+  void AddHazards();
   engine::Ref<game::HUD> hud_;
   engine::Ref<engine::GameObject> player_;
   std::vector<Thing> things_;
   std::vector<Spot> spots_;
+  std::vector<Hazard> hazards_;
   mutable std::vector<engine::RaycastHit> hits_;
 };
 

@@ -12,6 +12,7 @@
 #include "platform/joystick/joystick.h"
 #include "platform/render/camera.h"
 #include "platform/thirdperson/third_person_character.h"
+#include "platform/ui/button.h"
 #include "ui/hud.h"
 #include "world/props.h"
 
@@ -44,6 +45,24 @@ void YawPitch(const vec3& d, float& yaw, float& pitch) {
 }
 
 double Now() { return engine::Time::time; }
+
+// Whether the ground segment a-b passes through the box grown by `margin` (heights ignored).
+bool Crosses(const vec3& a, const vec3& b, const Hazard& h, float margin) {
+  float t0 = 0, t1 = 1;
+  for (int axis : {0, 2}) {
+    const float lo = h.min[axis] - margin, hi = h.max[axis] + margin, d = b[axis] - a[axis];
+    if (std::abs(d) < 1e-6f) {
+      if (a[axis] < lo || a[axis] > hi) return false;
+      continue;
+    }
+    float u = (lo - a[axis]) / d, v = (hi - a[axis]) / d;
+    if (u > v) std::swap(u, v);
+    t0 = std::max(t0, u);
+    t1 = std::min(t1, v);
+    if (t0 > t1) return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -99,7 +118,15 @@ void Soldier::Frame() {
   ReadShots();
   if (frame_ % 6 == 0) Perceive();
 
-  if (ThirdPerson()) return;
+  if (ThirdPerson()) {
+    thirdPerson_ = true;
+    return;
+  }
+  if (thirdPerson_) {
+    // Back in first person: the thumb comes off the character's stick.
+    fingers_.Stick(nullptr, vec2(0));
+    thirdPerson_ = false;
+  }
   if (!eyes_.InPlay()) {
     // Between waves the game hides the controls but the MOVE button and walks the player on.
     game::HUD* h = eyes_.hud();
@@ -462,6 +489,44 @@ bool Soldier::FindCrossing(const vec3& goal, vec3& out) {
   return best < 1e9f;
 }
 
+// Steers the next step around ground to keep out of: a point beside the hazard from which
+// neither leg of the way crosses one. A goal inside a hazard is left alone.
+vec3 Soldier::AroundHazards(const vec3& feet, const vec3& next, const vec3& goal) const {
+  constexpr float kMargin = 0.8f;
+  // Only ground at the player's own height counts: the river far below a walkway does not.
+  auto matters = [&](const Hazard& h) {
+    return feet.y - 2.f <= h.max.y && feet.y + 0.5f >= h.min.y && !Crosses(goal, goal, h, 0.1f) &&
+           !Crosses(feet, feet, h, 0.f);
+  };
+  // The nearest hazard on the way that can be walked round.
+  float nearest = 1e9f;
+  vec3 best = next;
+  for (const Hazard& blocking : eyes_.hazards()) {
+    if (!matters(blocking) || !Crosses(feet, next, blocking, kMargin)) continue;
+    const vec3 centre = (blocking.min + blocking.max) * 0.5f;
+    const float away = Flat(feet, centre);
+    if (away >= nearest) continue;
+    const float r = std::max(blocking.max.x - blocking.min.x, blocking.max.z - blocking.min.z) * 0.5f + 1.8f;
+    float bestLength = 1e9f;
+    vec3 around = next;
+    for (int k = 0; k < 16; ++k) {
+      const float a = float(k) * 0.3926991f;
+      engine::NavHit hit;
+      if (!engine::NavMesh::SamplePosition(centre + vec3(std::sin(a) * r, 0, std::cos(a) * r), 2.f, hit))
+        continue;
+      bool clear = true;
+      for (const Hazard& h : eyes_.hazards())
+        if (matters(h) && (Crosses(feet, hit.position, h, kMargin * 0.5f) ||
+                           Crosses(hit.position, next, h, kMargin * 0.5f)))
+          clear = false;
+      const float length = Flat(feet, hit.position) + Flat(hit.position, next);
+      if (clear && length < bestLength) bestLength = length, around = hit.position;
+    }
+    if (bestLength < 1e9f) nearest = away, best = around;
+  }
+  return best;
+}
+
 bool Soldier::GoTo(const vec3& goal, float arrive, bool crouched) {
   const vec3 feet = eyes_.feet();
   if (Flat(feet, goal) < arrive) {
@@ -503,6 +568,7 @@ bool Soldier::GoTo(const vec3& goal, float arrive, bool crouched) {
         next = c;
         break;
       }
+  next = AroundHazards(feet, next, goal);
   // New ground covered toward the goal counts as progress for the hang watch.
   const float left = Flat(feet, goal);
   if (left < bestGroundDistance_ - 2) {
@@ -585,10 +651,15 @@ bool Soldier::ThirdPerson() {
       !engine::Physics::Raycast(at + ahead * 1.2f + vec3(0, 1, 0), vec3(0, -1, 0), 4.f,
                                 engine::LayerMask::All(), engine::QueryTriggerInteraction::Ignore);
   if (edge && Now() > unstickUntil_) {
-    // The jump button sits beside the stick on the character's own controls.
-    if (engine::Transform* parent = stick->transform().parent())
-      if (engine::Transform* jump = parent->Find("Jump"); jump && fingers_.Tap(jump->gameObject()))
+    // The jump button on screen for the character (its own controls carry one).
+    static std::vector<engine::Button*> buttons;
+    buttons.clear();
+    GameObject::FindObjectsOfType(buttons);
+    for (engine::Button* b : buttons)
+      if (b->gameObject()->name == "Jump" && fingers_.Tap(b->gameObject())) {
         unstickUntil_ = Now() + 1.0;
+        break;
+      }
   }
   fingers_.Stick(stick->gameObject(), vec2(0, 1));
   return true;

@@ -59,6 +59,8 @@ class Soldier {
   bool Explore();
   bool ThirdPerson();
   bool GoTo(const engine::vec3& goal, float arrive, bool crouched);
+  engine::vec3 AroundHazards(const engine::vec3& feet, const engine::vec3& next,
+                             const engine::vec3& goal) const;
   bool FindCrossing(const engine::vec3& goal, engine::vec3& out);
   bool PickSearchSpot(engine::vec3& out);
   bool FindVantage(const engine::vec3& target, const engine::GameObject* who, engine::vec3& out);
@@ -86,6 +88,7 @@ class Soldier {
   int lastMag_ = -1, lastKills_ = -1;
   double reloadAt_ = 0, zoomAt_ = 0, packAt_ = 0, scanStart_ = -1;
   bool leverPushed_ = false;
+  bool thirdPerson_ = false;
   int leverStep_ = -1;
   float health_ = 1, lastHealth_ = 1;
   double hurtAt_ = -100;
