@@ -283,7 +283,8 @@ void GameManager::StopFiring() {
   GameObject* dest = currentDestination.get();
   if (!dest) return;
   FaceDestination();
-  if (GameObject* cam = fpsCamera.get()) cam->transform().SetRotation(dest->transform().localRotation());
+  // Destinations sit inside a level placed somewhere on the island: its world facing counts.
+  if (GameObject* cam = fpsCamera.get()) cam->transform().SetRotation(dest->transform().rotation());
 }
 
 void GameManager::TurnOffRelatedController() {
@@ -322,7 +323,8 @@ void GameManager::LateUpdate() {
   GameObject* dest = currentDestination.get();
   GameObject* player = fpsPlayer.get();
   if (!dest || !player) return;
-  if (glm::distance(player->transform().localPosition(), dest->transform().localPosition()) <= 1.0f)
+  // World positions: the destination is a child of its level, which sits away from the origin.
+  if (glm::distance(player->transform().position(), dest->transform().position()) <= 1.0f)
     ArrivedAtDestination();
   else
     FaceDestination();

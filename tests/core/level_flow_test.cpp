@@ -363,4 +363,36 @@ TEST_F(LevelFlowTest, AWipedOutWaveSendsThePlayerOn) {
   EXPECT_TRUE(hud->touchSprite->activeSelf());
 }
 
+// Levels sit away from the island's origin: the walk between waves ends on the destination's
+// world position, whatever its local one, and the camera takes the destination's world facing.
+TEST_F(LevelFlowTest, TheWaveWalkEndsAtTheDestinationsWorldPosition) {
+  Build(1);
+  ClickOk();
+  // The other levels are gone by now: the kept one is the only child.
+  GameObject* level = gm->levelObject->transform().GetChild(0)->gameObject();
+  ASSERT_EQ(level->name, "Level 1");
+  level->transform().SetLocalPosition(vec3(100, 0, -40));
+  level->transform().SetLocalRotation(EulerToQuat(vec3(0, 90, 0)));
+  GameObject* dest = Make("Next Position", level);
+  dest->transform().SetLocalPosition(vec3(0, 0, 20));
+  dest->transform().SetLocalRotation(EulerToQuat(vec3(0, 30, 0)));
+  const vec3 world = dest->transform().position();
+  gm->setEnemiesWaveReleased(true, dest, 1);
+  gm->OnEnemyDeath(true);
+  ASSERT_TRUE(gm->currentDestination);
+  // Standing on the destination's local coordinates is far from it in the world.
+  gm->fpsPlayer->transform().SetLocalPosition(vec3(0, 0, 19.5f));
+  Seconds(0.05);
+  EXPECT_TRUE(gm->currentDestination);
+  EXPECT_TRUE(hud->goToNextPosition->activeSelf());
+  gm->StopFiring();
+  const quat facing = gm->fpsCamera->transform().rotation();
+  const quat wanted = dest->transform().rotation();
+  EXPECT_NEAR(std::abs(glm::dot(facing, wanted)), 1.0f, 1e-4f);
+  gm->fpsPlayer->transform().SetLocalPosition(world + vec3(0.5f, 0, 0));
+  Seconds(0.05);
+  EXPECT_FALSE(gm->currentDestination);
+  EXPECT_FALSE(hud->goToNextPosition->activeSelf());
+}
+
 }  // namespace
