@@ -11,6 +11,7 @@
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
+#include "platform/fps/look_controller.h"
 #include "platform/fps/npc/hazards.h"
 #include "platform/fps/npc/npc_damage_receiver.h"
 #include "platform/fps/player_character.h"
@@ -367,6 +368,10 @@ TEST_F(LevelFlowTest, AWipedOutWaveSendsThePlayerOn) {
 // world position, whatever its local one, and the camera takes the destination's world facing.
 TEST_F(LevelFlowTest, TheWaveWalkEndsAtTheDestinationsWorldPosition) {
   Build(1);
+  GameObject* rig = Make("Camera Rig", nullptr);
+  gm->fpsCamera->transform().SetParent(&rig->transform(), false);
+  auto* look = rig->AddComponent<LookController>();
+  look->playerObj = gm->fpsPlayer;
   ClickOk();
   // The other levels are gone by now: the kept one is the only child.
   GameObject* level = gm->levelObject->transform().GetChild(0)->gameObject();
@@ -385,10 +390,14 @@ TEST_F(LevelFlowTest, TheWaveWalkEndsAtTheDestinationsWorldPosition) {
   Seconds(0.05);
   EXPECT_TRUE(gm->currentDestination);
   EXPECT_TRUE(hud->goToNextPosition->activeSelf());
+  // The walk follows the view: the look of the camera rig turns toward the destination.
+  const vec3 to = world - gm->fpsPlayer->transform().position();
+  EXPECT_NEAR(look->yaw, glm::degrees(std::atan2(to.x, to.z)), 0.5f);
   gm->StopFiring();
   const quat facing = gm->fpsCamera->transform().rotation();
   const quat wanted = dest->transform().rotation();
   EXPECT_NEAR(std::abs(glm::dot(facing, wanted)), 1.0f, 1e-4f);
+  EXPECT_NEAR(look->yaw, 120.f, 0.5f);  // the level's 90 and the destination's own 30
   gm->fpsPlayer->transform().SetLocalPosition(world + vec3(0.5f, 0, 0));
   Seconds(0.05);
   EXPECT_FALSE(gm->currentDestination);
