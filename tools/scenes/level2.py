@@ -89,7 +89,8 @@ def build():
         ]},
         # Crossing the bridge into the camp: the barrels are close.
         warning("Explosive Warning", (0, 1.2, FAR_BANK_START + 1.4), (3, 2.4, 1.2), 0),
-        {"name": "Positions", "children": [destination("North Bank", (0, 0, FAR_BANK_START + 2.5))]},
+        {"name": "Positions", "children": [destination("North Bank", (0, 0, FAR_BANK_START + 2.5)),
+                                            ammo_box("Ammo", (0, 0, FAR_BANK_START + 2.5))]},
         {"name": "Enemies", "children": enemies},
         trigger("Bullet Catcher", (0, 4, hl - 0.2), (2 * hw, 8, 0.6), [{"type": "BulletResolved"}]),
     ]}

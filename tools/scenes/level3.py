@@ -129,6 +129,7 @@ def build():
         ]},
         {"name": "Progress", "children": progress},
         {"name": "Checkpoints", "children": saves},
-        {"name": "Positions", "children": [destination("Road Bend", (ROAD_X, 0, CHECKPOINTS[2][2] + 2))]},
+        {"name": "Positions", "children": [destination("Road Bend", (ROAD_X, 0, CHECKPOINTS[2][2] + 2)),
+                                            ammo_box("Ammo", (ROAD_X, 0, CHECKPOINTS[2][2] + 2))]},
         {"name": "Enemies", "children": enemies},
     ]}

@@ -13,7 +13,7 @@ orchard brings three more out of its far end, and stepping up to the barn two ou
 from levels import GM, PLACES, origin
 from places import *
 
-ALLIES = [(-2, 0, -24), (2, 0, -24.5), (0, 0, -26)]
+ALLIES = [(-1, 0, -24.5), (1, 0, -25), (0, 0, -26.5)]
 ORCHARD_Z0, ORCHARD_Z1 = 6.0, 24.0
 TOWERS = [(-13, 14), (13, 20)]
 TOWER_H = 3.0
@@ -100,15 +100,15 @@ def build():
     hunt = dict(look, huntPlayer=True)
     orchard_men = [enemy_soldier(f"Enemy Soldier {i + 1}", p, hold=12, ai=hunt)
                    for i, p in enumerate([(-3, 0, 23), (3, 0, 23.5), (0, 0, 25)])]
-    barn_men = [enemy_soldier(f"Enemy Soldier {i + 4}", p, hold=6, ai=hunt)
-                for i, p in enumerate([(8, 0, -2), (10.5, 0, -3)])]
+    barn_men = [enemy_soldier(f"Enemy Soldier {i + 4}", p, hold=2.5, ai=hunt)
+                for i, p in enumerate([(9, 0, -5.5), (10.5, 0, -2.5)])]
     allies = [{"name": f"Good Soldier {i + 1}", "template": "Ally", "position": list(p), "rotation": [0, 0, 0],
                "components": [{"type": "NavMeshAgent", "stoppingDistance": 2.5}]} for i, p in enumerate(ALLIES)]
     route = lambda name, pts: {"name": name, "components": [{"type": "WaypointGroup"}],
                                "children": [{"name": f"Waypoint {i + 1}", "position": list(p)} for i, p in enumerate(pts)]}
     return {"name": "Level 4", "position": [x, y, z], "children": [
         {"name": "Ground", "children": [
-            ground("Farmland", -hw, hw, -hl, hl, 0, bottom, "#8aa356"),
+            ground("Farmland", -hw, hw, -hl - 1, hl, 0, bottom, "#8aa356"),
             shape("Lane", "box", (0, 0.01, -19), "#a48e64", size=[3.2, 0.02, 14]),
             shape("Yard", "box", (0, 0.01, -6), "#b19b70", size=[24, 0.02, 14]),
             shape("Orchard Grass", "box", (0, 0.012, 15), "#7f9c4c", size=[2 * hw - 2, 0.02, 18]),
@@ -120,7 +120,7 @@ def build():
             wall("West Hedge", (-hw - 0.3, 1.1, 0), (0.6, 2.2, 2 * hl), "#4f7335"),
             wall("East Hedge", (hw + 0.3, 1.1, 0), (0.6, 2.2, 2 * hl), "#4f7335"),
             wall("North Hedge", (0, 1.1, hl + 0.3), (2 * hw, 2.2, 0.6), "#4f7335"),
-            wall("South Hedge", (0, 1.1, -hl - 0.3), (2 * hw, 2.2, 0.6), "#4f7335"),
+            wall("South Hedge", (0, 1.1, -hl - 1.3), (2 * hw, 2.2, 0.6), "#4f7335"),
         ]},
         {"name": "Farmyard", "children": [
             hut("Farmhouse", (-9, 0, -6), 7, 6, 3.2, wall="#d8cdb0", roof="#8c3b2a"),
@@ -148,6 +148,7 @@ def build():
                 [{"type": "ActivateEnemy", "enemies": [f"../Enemies/Enemy Soldier {i}" for i in (1, 2, 3)]}]),
         trigger("Barn Approach", (6, 1, -9), (4, 2, 3),
                 [{"type": "ActivateEnemy", "enemies": ["../Enemies/Enemy Soldier 4", "../Enemies/Enemy Soldier 5"]}]),
+        {"name": "Supplies", "children": [ammo_box("Ammo Yard", (1.5, 0, -10.5)), ammo_box("Ammo Orchard", (0, 0, 6.5))]},
         {"name": "Enemies", "children": guards + orchard_men + barn_men},
         {"name": "Squad", "children": allies},
     ]}

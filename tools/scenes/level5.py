@@ -15,7 +15,7 @@ from places import *
 GATE_Z = 4.0
 FIRST_WAVE = [(-6, 0, 14), (5, 0, 15), (-2, 0, 18), (8, 0, 19), (-9, 0, 20)]
 SECOND_WAVE = [(10, 0, 16), (13, 0, 20), (7, 0, 22), (11, 0, 12)]
-THIRD_WAVE = [(-4, 0, 22), (2, 0, 22.5), (-11, 0, 21)]
+THIRD_WAVE = [(-7, 0, 23), (2.5, 0, 22.5), (-9.5, 0, 23)]
 RAIDERS = [(-14, 0, 8), (-13, 0, 11), (-14.5, 0, 13)]
 # The squad's wedge around the player's start (0, -20): the template HasFriends copies.
 FORMATION = [(-2.5, 0, -18.5), (2.5, 0, -18.5), (-4.5, 0, -20.5), (4.5, 0, -20.5)]
@@ -119,13 +119,14 @@ def build():
         {"name": "Beach Defences", "children": [
             hedgehog("Hedgehog 1", (-5, 0, 10)), hedgehog("Hedgehog 2", (4, 0, 11), 30),
             hedgehog("Hedgehog 3", (-10, 0, 15), 60), hedgehog("Hedgehog 4", (9, 0, 17)),
-            sandbags("Dune Sandbags", (-1.5, 0, 9.5), 2.6),
+            sandbags("Dune Sandbags", (-3.2, 0, 9.5), 2.6),
             boat("Boat 1", (-3, 0, 21), 10), boat("Boat 2", (10, 0, 21), -15), boat("Boat 3", (-12, 0, 20), 30),
             rock("Dune Rock 1", (12.5, 0.2, 8), 1.3), rock("Dune Rock 2", (-13, 0.2, 16.5), 1.2),
         ]},
         {"name": "Positions", "children": [
-            destination("Gate", (0, 0, GATE_Z - 2.5)),
-            destination("Beach", (0, 0, GATE_Z + 6.5)),
+            destination("Gate", (0, 0, GATE_Z + 1.0)),
+            destination("Beach", (0, 0, GATE_Z + 8.0)),
+            ammo_box("Ammo Gate", (0, 0, GATE_Z + 1.0)), ammo_box("Ammo Beach", (0, 0, GATE_Z + 8.0)),
         ]},
         {"name": "Formation", "children": [{"name": f"Place {i + 1}", "position": list(p)}
                                            for i, p in enumerate(FORMATION)]},

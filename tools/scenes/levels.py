@@ -195,6 +195,7 @@ def spawn(level):
 
 
 def level0():
+    import level0_props
     (x, y, z), drop = origin(0)
     hw, hl = PLACES[0][2:]
     creek_z0, creek_z1 = 0.0, 4.0  # the creek crosses the course between the firing line and the targets
@@ -239,10 +240,9 @@ def level0():
         finish_area((-4, 0, 17.5)),
         {"name": "Props", "children": [
             block("Windsock Mast", (7.2, 2.5, -18.5), (0.14, 5, 0.14), "#d8d8d8", layer=STRUCTURE),
-            shape("Windsock", "cone", (6.6, 4.8, -18.5), "#e8762c", rotation=(0, 0, 90), radius=0.25, height=1.2,
-                  segments=8),
             block("Ammo Table", (-6.5, 0.4, -15), (1.2, 0.8, 2.4), "#6e5230", layer=COVER),
         ]},
+        *level0_props.slots(),  # target boards, windsock and radar, finish: tools/scenes/level0_props.py
     ]}
 
 

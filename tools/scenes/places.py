@@ -203,4 +203,17 @@ def low_wall(name, pos, length, height=1.0, color=CONCRETE, yaw=0):
                  rotation=(0, yaw, 0) if yaw else None)
 
 
+
+def ammo_box(name, pos):
+    """Rounds for the next fight, waiting where the player is walked to: stepping on the box
+    takes them (once)."""
+    x, y, z = pos
+    return {"name": name, "layer": VOLUME, "position": [x, y, z], "components": [
+        {"type": "BoxCollider", "isTrigger": True, "center": [0, 0.6, 0], "size": [1.6, 1.2, 1.6]},
+        {"type": "FpsPickup", "amount": 120, "respawnTime": 0, "spinSpeed": 0}],
+        "children": [shape("Box", "box", (0, 0.2, 0), "#556b2f", size=[0.8, 0.4, 0.45]),
+                     shape("Lid", "box", (0, 0.42, 0), "#44561f", size=[0.84, 0.05, 0.49]),
+                     shape("Stripe", "box", (0, 0.2, -0.23), "#f2b134", size=[0.5, 0.08, 0.01])]}
+
+
 __all__ = [n for n in dir() if not n.startswith("_")]
