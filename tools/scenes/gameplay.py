@@ -161,7 +161,7 @@ def controls():
         round_button("Sprint", BL, (420, 110), 92, "sprint", **held("sprintState")),
         round_button("Stance", BR, (-520, 230), 88, "prone", **tap("changePlayer_State")),
         # Use: an ally straight ahead follows or stays.
-        button("Use", rect(BR, pos=(-520, 345), size=(80, 80)), "USE", color=GLASS, label_color=TEXT, size=24,
+        button("Use", rect(BL, pos=(425, 235), size=(80, 80)), "USE", color=GLASS, label_color=TEXT, size=24,
                sprite="circle", children=[node("Ring", [stretch(), image("#f4f1e855", "ring", thickness=3)])],
                **tap("useButton")),
     ]
