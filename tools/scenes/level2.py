@@ -84,8 +84,8 @@ def build():
             low_wall("Terrace Wall East", (5, 1.2, 23.5), 4, 0.9, "#8d8470"),
         ]},
         {"name": "Explosives", "children": [
-            barrel("Barrel 1", (-6, 0, 11)), barrel("Barrel 2", (5.2, 0, 12.3)),
-            barrel("Barrel 3", (-3.2, 0, 17)), barrel("Barrel 4", (3, 1.2, 24.5)),
+            *barrel("Barrel 1", (-6, 0, 11)), *barrel("Barrel 2", (5.2, 0, 12.3)),
+            *barrel("Barrel 3", (-3.2, 0, 17)), *barrel("Barrel 4", (3, 1.2, 24.5)),
         ]},
         # Crossing the bridge into the camp: the barrels are close.
         warning("Explosive Warning", (0, 1.2, FAR_BANK_START + 1.4), (3, 2.4, 1.2), 0),

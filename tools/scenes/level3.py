@@ -116,8 +116,8 @@ def build():
         ]},
         {"name": "Shortcut Mines", "children": [
             sign("Mine Sign 1", (6.6, 0, -17.5), "#d9523b"), sign("Mine Sign 2", (9.4, 0, -17.5), "#d9523b"),
-            mine("Mine 1", (8, 0, -13)), mine("Mine 2", (7.6, 0, -7.5)), mine("Mine 3", (8.3, 0, -2)),
-            mine("Mine 4", (7.8, 0, 3.5)),
+            *mine("Mine 1", (8, 0, -13)), *mine("Mine 2", (7.6, 0, -7.5)), *mine("Mine 3", (8.3, 0, -2)),
+            *mine("Mine 4", (7.8, 0, 3.5)),
         ]},
         {"name": "Cover", "children": [
             log("Roadblock", (ROAD_X - 1.3, 0, -19), 2.0), log("Log 2", (ROAD_X - 1.6, 0, -4), 2.4),

@@ -60,11 +60,6 @@ def place_door_pair(name, pos, yaw=0):
     return slot(name, pos, "DoorPair", yaw=yaw, opensWithin=4)
 
 
-def place_apples(names_and_spots):
-    """Apples to pick up (food pickups with the apple sound): slots until the pickup lands."""
-    return [slot(n, p, "FoodPickup", sound="apple") for n, p in names_and_spots]
-
-
 def orchard():
     trees = []
     k = 0
@@ -135,7 +130,7 @@ def build():
             block("Well", (-4.5, 0.45, -15), (1.2, 0.9, 1.2), "#8b8778", layer=COVER),
         ]},
         {"name": "Orchard", "children": orchard()},
-        {"name": "Apples", "children": place_apples([(f"Apple {i + 1}", p) for i, p in enumerate(
+        {"name": "Apples", "children": ([apple(f"Apple {i + 1}", p) for i, p in enumerate(
             [(-7.5, 0, 9), (7.6, 0, 13), (-8, 0, 19)])])},
         tower("Tower West", *TOWERS[0]), tower("Tower East", *TOWERS[1]),
         {"name": "Routes", "children": [

@@ -138,30 +138,71 @@ def breakable_crate(name, pos, s=1.1):
                     shape("Band", "box", (0, 0, 0), "#6e5230", size=[s + 0.02, 0.12, s + 0.02])]}
 
 
+EXPLOSIVE, PICKUP = 9, 12
+
+
+def _emitter(name, look, count):
+    return {"name": name, "components": [{"type": "ParticleEmitter", "preset": "explosion", "maxParticles": count},
+                                         {"type": "ParticleLook", "look": look}]}
+
+
+def blast_effects(name):
+    """The blast's particles (fireball, smoke, a ring of dust, flying chips), placed where a
+    barrel or a mine goes off."""
+    return {"name": name, "children": [_emitter("Fireball", "fireball", 80), _emitter("Smoke", "smoke", 64),
+                                       _emitter("Shockwave", "shockwave", 180), _emitter("Debris", "debris", 72)]}
+
+
 def barrel(name, pos, color="#b5402b"):
-    """An explosive barrel. Today the shooter framework's ExplosiveProp; the game's own
-    ExplosiveObject1 takes its place when the props work lands (same name and spot)."""
+    """An explosive barrel (ExplosiveObject1): shot to 0 it blasts everything near it, enemies,
+    their breakable cover and the player; returns the barrel and its blast effects."""
     x, y, z = pos
-    return {"name": name, "layer": COVER, "position": [x, y, z], "components": [
-        {"type": "CapsuleCollider", "center": [0, 0.5, 0], "height": 1.0, "radius": 0.33},
-        {"type": "ExplosiveProp", "hitPoints": 30, "radius": 6, "explosionDamage": 220, "explosionHeight": 0.5},
-    ], "children": [shape("Drum", "cylinder", (0, 0.5, 0), color, radius=0.32, height=1.0, segments=12),
-                    shape("Hoop 1", "cylinder", (0, 0.3, 0), "#3a3a3a", radius=0.335, height=0.05, segments=12),
-                    shape("Hoop 2", "cylinder", (0, 0.72, 0), "#3a3a3a", radius=0.335, height=0.05, segments=12),
-                    shape("Sign", "box", (0, 0.55, -0.33), "#f2b134", size=[0.26, 0.2, 0.01])]}
+    return [{"name": name, "layer": EXPLOSIVE, "position": [x, y + 0.5, z], "components": [
+        {"type": "MeshRenderer", "mesh": "cylinder", "material": lit(color), "isStatic": False, "radius": 0.32,
+         "height": 1.0, "segments": 12},
+        {"type": "BoxCollider", "size": [0.64, 1.0, 0.64]},
+        {"type": "ExplosiveObject1", "hitPoints": 40, "radius": 6, "explosionDamage": 220,
+         "explosionEffect": f"../{name} Blast", "scorchMark": "./Scorch",
+         "blastMask": [EXPLOSIVE, COVER, BREAKABLE, 8, CHARACTER, FOLIAGE, 0]},
+        {"type": "AudioSource", "clip": "explosion", "playOnAwake": False, "spatialBlend": 1, "maxDistance": 150},
+    ], "children": [shape("Hoop 1", "cylinder", (0, -0.2, 0), "#3a3a3a", radius=0.335, height=0.05, segments=12),
+                    shape("Hoop 2", "cylinder", (0, 0.22, 0), "#3a3a3a", radius=0.335, height=0.05, segments=12),
+                    shape("Sign", "box", (0, 0.05, -0.33), "#f2b134", size=[0.26, 0.2, 0.01]),
+                    {"name": "Scorch", "active": False, "position": [0, -0.49, 0], "components": [
+                        {"type": "MeshRenderer", "mesh": "cylinder", "material": lit("#1a1714"), "isStatic": False,
+                         "castShadows": False, "radius": 1.6, "height": 0.02}]}]},
+            blast_effects(f"{name} Blast")]
 
 
 def mine(name, pos):
-    """A buried mine: its trigger reaches a little above the ground, the plate is shootable.
-    Today the framework's MineCharge; the game's Mine takes its place when it lands."""
+    """A buried mine with its blinking light: the player stepping on it blows up and the mission
+    is lost ("Oh shit! You lost your health."); soldiers walk over it. Returns the mine and its
+    blast effects."""
     x, y, z = pos
-    return {"name": name, "layer": VOLUME, "position": [x, y, z], "components": [
-        {"type": "BoxCollider", "isTrigger": True, "center": [0, 0.5, 0], "size": [1.2, 1.0, 1.2]},
-        {"type": "MineCharge", "radius": 4, "explosionDamage": 260},
-    ], "children": [{"name": "Plate", "layer": COVER, "position": [0, 0.04, 0], "components": [
-        {"type": "MeshRenderer", "mesh": "cylinder", "material": lit("#4a4a3c"), "isStatic": False, "radius": 0.2,
-         "height": 0.08, "segments": 10},
-        {"type": "SphereCollider", "radius": 0.2}]}]}
+    return [{"name": name, "layer": VOLUME, "position": [x, y, z], "components": [
+        {"type": "BoxCollider", "isTrigger": True, "center": [0, 0.3, 0], "size": [1.1, 0.6, 1.1]},
+        {"type": "Mine", "explosion": f"../{name} Blast", "audio_": {"path": ".", "component": "AudioSource"},
+         "mesh_": {"path": "./Body", "component": "MeshRenderer"}, "redLight": "./Red Light", "gameManager": GM},
+        {"type": "AudioSource", "clip": "explosion", "playOnAwake": False, "spatialBlend": 1}],
+        "children": [
+            shape("Body", "cylinder", (0, 0.045, 0), "#4a5236", radius=0.3, height=0.09, segments=12),
+            shape("Cap", "cylinder", (0, 0.11, 0), "#30351f", radius=0.12, height=0.05, segments=10),
+            {"name": "Red Light", "position": [0.06, 0.15, 0], "components": [
+                {"type": "MeshRenderer", "mesh": "sphere", "material": {"shader": "Lit", "color": "#ff2a1a",
+                                                                        "emission": "#ff2a1a"},
+                 "isStatic": False, "radius": 0.045}, {"type": "BlinkingLight"}]}]},
+            blast_effects(f"{name} Blast")]
+
+
+def apple(name, pos):
+    """An apple to pick up: walking into it eats it (the apple sound)."""
+    x, y, z = pos
+    return {"name": name, "layer": PICKUP, "position": [x, y + 0.6, z], "components": [
+        {"type": "BoxCollider", "isTrigger": True, "size": [0.6, 0.6, 0.6]}, {"type": "PickUp"},
+        {"type": "Rotate", "rot": [0, 60, 0]}], "children": [
+        shape("Fruit", "sphere", (0, 0, 0), "#c8261c", radius=0.16, segments=10, rings=7),
+        shape("Stem", "cylinder", (0, 0.17, 0), "#4a3320", radius=0.015, height=0.08, segments=6),
+        shape("Leaf", "box", (0.04, 0.19, 0), "#3f8f2e", rotation=(0, 30, 20), size=[0.09, 0.015, 0.05])]}
 
 
 def sign(name, pos, color="#f2b134", yaw=0):
