@@ -6,6 +6,8 @@ local to the level object. The level files (level2.py ... level5.py) put them to
 """
 import math
 
+import scenegen
+
 from levels import (BREAKABLE, CHARACTER, COVER, EYE, FOLIAGE, GM, GROUND, STRUCTURE, VOLUME, block, crate, enemy_soldier,
                     lit, sandbags, shape, trigger)
 
@@ -28,12 +30,9 @@ def ramp(name, x, z, width, length, rise, color, yaw=0):
     return block(name, (x, rise / 2 - 0.15, z), (width, 0.3, run), color, layer=GROUND, rotation=(-angle, yaw, 0))
 
 
-def water(name, pos, size, color="#2f6f86"):
-    """A sheet of water. The mirror water from the render work replaces this flat sheet once its
-    helper lands (same name, position and size)."""
-    return {"name": name, "position": list(pos), "components": [
-        {"type": "MeshRenderer", "mesh": "plane", "material": lit(color), "isStatic": True,
-         "size": [size[0], 0, size[1]]}]}
+def water(name, pos, size, color="#2f6f86", **kw):
+    """A sheet of water with the mirror reflection (the render work's helper)."""
+    return scenegen.water(name, pos, size, color=color, **kw)
 
 
 def tree(name, pos, height=6.0, crown=2.2, trunk="#5b4632", leaves="#3f6b35", collider=True):
