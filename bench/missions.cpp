@@ -122,7 +122,8 @@ void BM_Mission6BusiestFrame(benchmark::State& state) {
       e->SetActive(true);
       if (auto* ai = e->GetComponent<game::AI>()) ai->huntPlayer = true;
     }
-  for (int i = 0; i < 60 * 3; ++i) Engine::Get().Frame(kFrame);
+  // Twelve seconds in: the waves are up the beach and in range of the squad and the raiders.
+  for (int i = 0; i < 60 * 12; ++i) Engine::Get().Frame(kFrame);
   const int factions[3] = {Fighting(1), Fighting(2), Fighting(3)};
   PhaseTimer physics, navigation, animation;
   physics.Install(Phase::Physics, INT_MIN, INT_MAX);
@@ -150,6 +151,13 @@ void BM_Mission6BusiestFrame(benchmark::State& state) {
   state.counters["allies"] = factions[0];
   state.counters["enemies"] = factions[1];
   state.counters["raiders"] = factions[2];
+  std::vector<game::AI*> all;
+  GameObject::FindObjectsOfType(all);
+  int shooting = 0;
+  for (game::AI* a : all) shooting += a->enabled() && a->attackTime > Time::time - 2;
+  state.counters["shooting_at_end"] = shooting;
+  // Still fighting when the timing ends (the frames cover 10 s of the battle).
+  state.counters["alive_at_end"] = Fighting(1) + Fighting(2) + Fighting(3);
   Engine::Get().Shutdown();
   Modules::StopAll();
 }
