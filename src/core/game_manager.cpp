@@ -10,6 +10,7 @@
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
 #include "platform/fps/hazards/hazards.h"
+#include "platform/fps/look_controller.h"
 #include "platform/fps/npc/npc_damage_receiver.h"
 #include "platform/fps/player_character.h"
 #include "platform/input/input.h"
@@ -288,7 +289,13 @@ void GameManager::StopFiring() {
   GameObject* dest = currentDestination.get();
   if (!dest) return;
   FaceDestination();
-  if (GameObject* cam = fpsCamera.get()) cam->transform().SetRotation(dest->transform().localRotation());
+  // Destinations sit inside a level placed somewhere on the island: its world facing counts.
+  const engine::quat facing = dest->transform().rotation();
+  if (engine::LookController* look = PlayerLook()) {
+    const engine::vec3 f = facing * engine::vec3(0, 0, 1);
+    look->SnapTo(glm::degrees(std::atan2(f.x, f.z)), glm::degrees(std::asin(glm::clamp(f.y, -1.f, 1.f))));
+  }
+  if (GameObject* cam = fpsCamera.get()) cam->transform().SetRotation(facing);
 }
 
 void GameManager::TurnOffRelatedController() {
@@ -303,7 +310,16 @@ void GameManager::FaceDestination() {
   engine::vec3 to = dest->transform().position() - player->transform().position();
   to.y = 0;
   if (glm::length(to) < 1e-4f) return;
-  player->transform().SetRotation(engine::LookRotation(glm::normalize(to), engine::vec3(0, 1, 0)));
+  to = glm::normalize(to);
+  player->transform().SetRotation(engine::LookRotation(to, engine::vec3(0, 1, 0)));
+  // The walk follows the view: the camera rig's look is turned too, keeping its pitch.
+  if (engine::LookController* look = PlayerLook())
+    look->SnapTo(glm::degrees(std::atan2(to.x, to.z)), look->pitch);
+}
+
+engine::LookController* GameManager::PlayerLook() const {
+  GameObject* cam = fpsCamera.get();
+  return cam ? cam->GetComponentInParent<engine::LookController>() : nullptr;
 }
 
 std::string GameManager::ToMinuteSeconds(float time) {
@@ -327,7 +343,8 @@ void GameManager::LateUpdate() {
   GameObject* dest = currentDestination.get();
   GameObject* player = fpsPlayer.get();
   if (!dest || !player) return;
-  if (glm::distance(player->transform().localPosition(), dest->transform().localPosition()) <= 1.0f)
+  // World positions: the destination is a child of its level, which sits away from the origin.
+  if (glm::distance(player->transform().position(), dest->transform().position()) <= 1.0f)
     ArrivedAtDestination();
   else
     FaceDestination();

@@ -161,6 +161,10 @@ def controls():
     extras = [
         round_button("Sprint", BL, (420, 110), 92, "sprint", **held("sprintState")),
         round_button("Stance", BR, (-520, 230), 88, "prone", **tap("changePlayer_State")),
+        # Use: an ally straight ahead follows or stays.
+        button("Use", rect(BL, pos=(425, 235), size=(80, 80)), "USE", color=GLASS, label_color=TEXT, size=24,
+               sprite="circle", children=[node("Ring", [stretch(), image("#f4f1e855", "ring", thickness=3)])],
+               **tap("useButton")),
     ]
     # The look area goes first so that every button lies above it.
     look = node("Look Area", [rect((0.5, 0), (1, 1), (0, 0), (0, 0)), image("#00000000", raycast=True)] +
@@ -292,7 +296,7 @@ def pause_dialog():
                on_click=hud_call("SettingsButtonClicked"), color=PANEL_LIGHT, label_color=TEXT, sprite="circle"),
         node("Keys", [rect((0.5, 1), pos=(0, -85), size=(640, 70)),
                       text("Keyboard: WASD move, Shift sprint, Space jump, C crouch, Z stance, R reload, "
-                           "G grenade, Q next weapon, right mouse zoom.  M: look with the mouse (left button "
+                           "G grenade, Q next weapon, E use, right mouse zoom.  M: look with the mouse (left button "
                            "fires), M again frees it.", 17, TEXT_DIM, wrap=True, outline=False)]),
     ])])
 
