@@ -74,6 +74,7 @@ class GameManager : public engine::Component {
 
  private:
   void BakeKeptLevel();
+  bool levelKept_ = false;
   void FaceDestination();
   void ArrivedAtDestination();
 };

@@ -1,5 +1,6 @@
 #include "ui/hud.h"
 
+#include "core/cut_scene_hooks.h"
 #include "core/game_manager.h"
 #include "core/my_game_constants.h"
 #include "platform/animation/animation.h"
@@ -198,6 +199,8 @@ void HUD::OkButtonClicked() {
   if (hasCutScene) {
     SetControls(false);
     Show(cutSceneDialogue, true);
+    // A cut scene that waits behind an opening conversation starts now.
+    gm->cutScenes[level]->SetActive(true);
     return;
   }
   SetControls(true);
@@ -356,7 +359,7 @@ void HUD::SkipCutScene() {
   GameManager* gm = gameManager.get();
   const int level = MyGameConstants::currentLevel;
   if (!gm || level < 0 || level >= int(gm->cutScenes.size())) return;
-  if (GameObject* cut = gm->cutScenes[level].get()) cut->SendMessage("FinishCutScene");
+  if (SkippableCutScene* cut = FindSkippableCutScene(gm->cutScenes[level].get())) cut->FinishCutScene();
 }
 
 }  // namespace game

@@ -9,6 +9,7 @@ Run: python3 tools/scenes/levels.py
 """
 import math
 
+import cutscenes
 from scenegen import *
 
 # Layers the shooter cares about (see src/platform/fps/damage.h).
@@ -242,6 +243,7 @@ def level0():
                   segments=8),
             block("Ammo Table", (-6.5, 0.4, -15), (1.2, 0.8, 2.4), "#6e5230", layer=COVER),
         ]},
+        *cutscenes.level0_objects(),
     ]}
 
 
