@@ -118,6 +118,7 @@ void CutSceneController::FinishCutScene() {
     holder_ = nullptr;
     if (GameObject* tmpl = sceneFaderObj.get()) {
       GameObject* fader = engine::Instantiate(tmpl);
+      if (fader) fader->SetActive(true);  // a template kept inactive still fades
       if (auto* f = fader ? fader->GetComponent<engine::SceneFader>() : nullptr) {
         f->destroyWhenClear = true;  // a fade from black leaves nothing behind
         f->FadeFromBlack(kFadeTime);
