@@ -244,7 +244,7 @@ def conversation():
     eye = EYE
     recruits = [person(f"Recruit {i + 1}", (x, 0, recruits_z), 0, RECRUIT_LOOK if i != 2 else PLAYER_LOOK, "recruit")
                 for i, x in enumerate([-3.2, -1.6, 0.0, 1.6, 3.2])]
-    cam = {"type": "Camera", "fieldOfView": 42, "nearClipPlane": 0.1, "farClipPlane": 300, "depth": 3}
+    cam = {"type": "Camera", "fieldOfView": 40, "nearClipPlane": 0.1, "farClipPlane": 300, "depth": 3}
     comp = {"type": "CutScene",
             "armyCommanderAnimations": {"path": f"{conv_path()}/Drill Sergeant", "component": "AnimationSwitcher"},
             "dialogObj": BOX, "dialogImage": f"{BOX}/Portrait",
@@ -272,8 +272,8 @@ def conversation():
 
 # Over the recruits' heads onto the sergeant, who stands in the upper half of the picture above
 # the dialog box.
-EYE = (2.8, 2.3, -19.4)
-LOOK_AT = (-0.1, 1.05, -12.6)
+EYE = (5.2, 2.9, -20.6)
+LOOK_AT = (-0.3, 0.55, -12.6)
 
 
 def conv_path():
