@@ -134,6 +134,7 @@ void CutSceneController::FinishCutScene() {
   if (HUD* hud = uiHandler.get()) {
     if (GameObject* overlay = hud->cutSceneDialogue.get()) overlay->SetActive(false);
     hud->SetControls(true);
+    hud->ShowReadouts(true);
   }
   if (GameObject* props = sceneData.get()) props->SetActive(false);
   GameManager* gm = gameManager.get();

@@ -53,6 +53,7 @@ void HUD::Reflect(engine::TypeBuilder<HUD>& t) {
       .Method("HideBasicControls", &HUD::HideBasicControls)
       .Method("SetZoomSlider", &HUD::SetZoomSlider)
       .Method("switchControls", &HUD::switchControls)
+      .Method("ShowReadouts", &HUD::ShowReadouts)
       .Method("UpdateCriminalCount", &HUD::UpdateCriminalCount)
       .Method("UpdateBulletsInMagzine", &HUD::UpdateBulletsPair)
       .Method("UpdateHealthBar", &HUD::UpdateHealthBar)
@@ -111,6 +112,18 @@ void HUD::HideBasicControls(bool val) {
   if (MyGameConstants::currentLevel > 5) SetEntry(fpControls, 14, val);
   SetEntry(fpControls, 4, val);
   SetEntry(fpControls, kMoveForward, true);
+}
+
+void HUD::ShowReadouts(bool on) {
+  // Each read-out is the box around the label or bar the interface writes to.
+  auto box = [](engine::Component* c, int up) -> GameObject* {
+    engine::Transform* t = c ? &c->transform() : nullptr;
+    for (int i = 0; i < up && t; ++i) t = t->parent();
+    return t ? t->gameObject() : nullptr;
+  };
+  for (GameObject* g : {box(healthFiller.get(), 2), box(criminalCountText.get(), 1),
+                        box(bulletCountText.get(), 1), touchSprite.get()})
+    if (g) g->SetActive(on);
 }
 
 void HUD::SetZoomSlider(bool val) {
@@ -198,6 +211,7 @@ void HUD::OkButtonClicked() {
       gm && level >= 0 && level < int(gm->cutScenes.size()) && gm->cutScenes[level].get() != nullptr;
   if (hasCutScene) {
     SetControls(false);
+    ShowReadouts(false);
     Show(cutSceneDialogue, true);
     // A cut scene that waits behind an opening conversation starts now.
     gm->cutScenes[level]->SetActive(true);

@@ -244,7 +244,8 @@ def conversation():
     eye = EYE
     recruits = [person(f"Recruit {i + 1}", (x, 0, recruits_z), 0, RECRUIT_LOOK if i != 2 else PLAYER_LOOK, "recruit")
                 for i, x in enumerate([-3.2, -1.6, 0.0, 1.6, 3.2])]
-    cam = {"type": "Camera", "fieldOfView": 40, "nearClipPlane": 0.1, "farClipPlane": 300, "depth": 3}
+    cam = {"type": "Camera", "fieldOfView": 40, "nearClipPlane": 0.1, "farClipPlane": 300, "depth": 3,
+           "cullingMask": 2147483647}
     comp = {"type": "CutScene",
             "armyCommanderAnimations": {"path": f"{conv_path()}/Drill Sergeant", "component": "AnimationSwitcher"},
             "dialogObj": BOX, "dialogImage": f"{BOX}/Portrait",
@@ -324,13 +325,13 @@ def timelines():
     lift = [(0, HOVER), (1.2, (HOVER[0], HOVER[1] + 0.6, HOVER[2])), (3.0, (HOVER[0] - 6, HOVER[1] + 5, HOVER[2] - 4)),
             (5.0, (HOVER[0] - 26, HOVER[1] + 14, HOVER[2] - 14))]
     lift_rot = [(0, (0, HELI_YAW, 0)), (1.2, (0, HELI_YAW, 0)), (3.0, (10, HELI_YAW - 10, 6)), (5, (12, HELI_YAW - 25, 10))]
-    cam = (-1.4, 1.2, -12.4)
+    cam = (-3.2, 1.6, -11.0)
     cam_rot = [(0, look(cam, (2.6, 1.6, -16.6))), (0.7, look(cam, (2.6, 0.9, -16))), (2.4, look(cam, (0.3, 0.9, -15.6))),
                (5.0, look(cam, (0.6, 1.2, -16.6)))]
     land = {"length": 5.0, "wrapMode": "Once", "curves": [
         curve("Actor", "localPosition", keys3(actor)), curve("Actor", "localRotation", keys3(actor_rot)),
         curve("Helicopter", "localPosition", keys3(lift)), curve("Helicopter", "localRotation", keys3(lift_rot)),
-        curve("Camera", "localPosition", keys3([(0, cam), (5, (-1.0, 1.25, -12.8))])),
+        curve("Camera", "localPosition", keys3([(0, cam), (5, (-2.4, 1.5, -11.8))])),
         curve("Camera", "localRotation", keys3(cam_rot)),
     ], "events": [
         {"time": 0.8, "function": "PlayPlayerVO"},
@@ -348,7 +349,9 @@ def timelines():
 
 def drop_part(name, clip, actor_controller, active, voice):
     """One part of the drop: a timeline object with its controller, camera, helicopter and actor."""
-    cam = {"type": "Camera", "fieldOfView": 55, "nearClipPlane": 0.1, "farClipPlane": 400, "depth": 3}
+    # Everything but the first-person weapon models of the player waiting at the firing line.
+    cam = {"type": "Camera", "fieldOfView": 55, "nearClipPlane": 0.1, "farClipPlane": 400, "depth": 3,
+           "cullingMask": 2147483647}
     controller = {"type": "CutSceneController", "uiHandler": HUD_REF, "gameManager": GM,
                   "sceneFaderObj": {"template": "Fader"}}
     if name == "Approach":
@@ -379,7 +382,8 @@ def level0_objects():
 def level6_cut_scene():
     """Level 6's cut scene, ready for its level: a short look over the night camp while its line
     is typed, then the black screen of its second line and the fade from black into play."""
-    cam = {"type": "Camera", "fieldOfView": 55, "nearClipPlane": 0.1, "farClipPlane": 300, "depth": 3}
+    cam = {"type": "Camera", "fieldOfView": 55, "nearClipPlane": 0.1, "farClipPlane": 300, "depth": 3,
+           "cullingMask": 2147483647}
     clip = {"length": 9.5, "wrapMode": "Once", "curves": [
         curve("Camera", "localPosition", [(0, [0, 6, -10]), (9.5, [0, 4, -4])]),
         curve("Camera", "localRotation", [(0, [22, 0, 0]), (9.5, [14, 8, 0])])],
