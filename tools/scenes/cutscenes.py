@@ -138,6 +138,7 @@ def write_assets():
         write_json(f"animators/{name}.json", ctl)
     for name, clip in timelines().items():
         write_json(f"clips/{name}.json", clip)
+    write_json("clips/night_camp_approach.json", NIGHT_CAMP_CLIP)
 
 
 # ----- people ---------------------------------------------------------------------------------
@@ -379,17 +380,19 @@ def level0_objects():
     return [conversation(), helicopter_drop()]
 
 
+# Level 6's timeline: its line, then the empty second line that blacks the screen, then play.
+NIGHT_CAMP_CLIP = {"length": 9.5, "wrapMode": "Once", "curves": [
+    curve("Camera", "localPosition", [(0, [0, 11, -9]), (9.5, [0, 8, -6])]),
+    curve("Camera", "localRotation", [(0, [42, 0, 0]), (9.5, [38, 6, 0])])],
+    "events": [{"time": 0.3, "function": "showText", "arg": 0}, {"time": 5.2, "function": "showText", "arg": 1},
+               {"time": 9.4, "function": "FinishCutScene"}]}
+
+
 def level6_cut_scene():
     """Level 6's cut scene, ready for its level: a short look over the night camp while its line
     is typed, then the black screen of its second line and the fade from black into play."""
     cam = {"type": "Camera", "fieldOfView": 55, "nearClipPlane": 0.1, "farClipPlane": 300, "depth": 3,
            "cullingMask": 2147483647}
-    clip = {"length": 9.5, "wrapMode": "Once", "curves": [
-        curve("Camera", "localPosition", [(0, [0, 6, -10]), (9.5, [0, 4, -4])]),
-        curve("Camera", "localRotation", [(0, [22, 0, 0]), (9.5, [14, 8, 0])])],
-        "events": [{"time": 0.3, "function": "showText", "arg": 0}, {"time": 5.2, "function": "showText", "arg": 1},
-                   {"time": 9.4, "function": "FinishCutScene"}]}
-    write_json("clips/night_camp_approach.json", clip)
     return {"name": "Cut Scene", "children": [{"name": "Shots", "children": [{"name": "Timeline", "components": [
         {"type": "Animation", "clips": ["night_camp_approach"], "clip": "night_camp_approach", "wrapMode": "Once"},
         {"type": "AudioSource", "clip": "typing_click", "playOnAwake": False, "spatialBlend": 0, "volume": 0.8},

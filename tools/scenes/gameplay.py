@@ -461,7 +461,7 @@ def game_manager():
     return node(GM_PATH, [{"type": "GameManager",
         "firstPersonData": RIG, "fpsPlayer": PLAYER, "fpsCamera": CAM,
         "firstPersonPositions": "First Person Positions", "levelObject": "Levels",
-        "cutScenes": ["Levels/Level 0/Helicopter Drop"] + [None] * 9,
+        "cutScenes": ["Levels/Level 0/Helicopter Drop"] + [None] * 5 + ["Levels/Level 6/Cut Scene"] + [None] * 3,
         "dayMat": "Day", "rainAndSnowMat": "Overcast",
         "faderTemplate": {"template": "Fader"},
         "uiHandlerScript": {"path": HUD, "component": "HUD"},

@@ -293,7 +293,7 @@ def placeholder(n):
     return {"name": f"Level {n}", "position": [x, y, z], "children": [
         {"name": "Ground", "children": [pad("Spawn Area", hw, hl, drop, "#8fae5c")]},
         fence(hw, hl),
-    ]}
+    ] + ([cutscenes.level6_cut_scene()] if n == 6 else [])}
 
 
 def main():
