@@ -36,7 +36,6 @@ void CutScene::Reflect(engine::TypeBuilder<CutScene>& t) {
       .Field("commando", &CutScene::commando)
       .Field("gameManager", &CutScene::gameManager)
       .Field("soundManager", &CutScene::soundManager)
-      .Field("hiddenWhileTalking", &CutScene::hiddenWhileTalking)
       .Field("firstPersonHandOver", &CutScene::firstPersonHandOver)
       .Field("thirdPersonHandOver", &CutScene::thirdPersonHandOver)
       .Method("ConversationStarted", &CutScene::ConversationStarted)
@@ -75,8 +74,9 @@ bool CutScene::OnFieldsLoaded(std::string& err) {
 }
 
 void CutScene::Start() {
-  for (auto& h : hiddenWhileTalking)
-    if (GameObject* go = h.get()) go->SetActive(false);
+  // The gameplay read-outs wait for the mission.
+  if (GameManager* gm = gameManager.get())
+    if (HUD* hud = gm->uiHandlerScript.get()) hud->ShowReadouts(false);
   advanceToNextDialog = true;
   Invoke(kFirstStep, kFirstStepDelay);
 }
@@ -206,10 +206,9 @@ void CutScene::SkipClicked() {
 engine::Routine CutScene::HandOver() {
   co_await engine::WaitForSeconds(kHandOverDelay);
   ++handOvers_;
-  for (auto& h : hiddenWhileTalking)
-    if (GameObject* go = h.get()) go->SetActive(true);
   GameManager* gm = gameManager.get();
   if (gm) {
+    if (HUD* hud = gm->uiHandlerScript.get()) hud->ShowReadouts(true);
     const std::string& method =
         MyGameConstants::IsThirdPersonExistInCurrentLvl() && !thirdPersonHandOver.empty()
             ? thirdPersonHandOver

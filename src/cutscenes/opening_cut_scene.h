@@ -5,7 +5,6 @@
 // completes the line being typed. The sergeant's body follows the lines through his animation
 // switcher.
 #include <string>
-#include <vector>
 
 #include "core/cut_scene_hooks.h"
 #include "platform/core/component.h"
@@ -29,8 +28,6 @@ class CutScene : public engine::Component, public LevelOpening {
   engine::Ref<engine::GameObject> commando;  // the player's portrait, inside dialogImage
   engine::Ref<GameManager> gameManager;      // receives the hand-over
   engine::Ref<SoundManager> soundManager;    // click sound
-  // Hidden while the conversation runs (the gameplay read-outs), shown again at the hand-over.
-  std::vector<engine::Ref<engine::GameObject>> hiddenWhileTalking;
   // The hand-over, called by name on every component of the game manager's object. Checked
   // when the scene loads. An empty third-person name hands a third-person level over like a
   // first-person one.

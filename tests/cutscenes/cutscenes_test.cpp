@@ -344,6 +344,31 @@ TEST(CutSceneLoad, AHandOverNameThatMatchesNoMethodFailsTheLoad) {
   }
 }
 
+TEST(CutSceneLoad, ATimelineEventThatMatchesNoMethodFailsTheLoad) {
+  for (const char* name : {"FinishCutScene", "FinishCutscene"}) {
+    auto clip = std::make_shared<AnimationClip>();
+    clip->name = std::string("t_events_") + name;
+    clip->length = 1;
+    clip->AddEvent(0.5f, name);
+    Clips::Add(clip);
+    Json doc = {{"objects", Json::array({{{"name", "Timeline"},
+                                          {"components", Json::array({{{"type", "CutSceneController"}},
+                                                                      {{"type", "Animation"},
+                                                                       {"clips", Json::array({clip->name})},
+                                                                       {"clip", clip->name}}})}}})}};
+    Scene scene("t", -1);
+    std::string err;
+    const bool ok = SceneLoader::LoadDocument(scene, doc, "levels/level0.json", err);
+    if (std::string(name) == "FinishCutScene") {
+      EXPECT_TRUE(ok) << err;
+    } else {
+      EXPECT_FALSE(ok);
+      EXPECT_NE(err.find("levels/level0.json: /objects/0/components/1"), std::string::npos) << err;
+      EXPECT_NE(err.find("\"FinishCutscene\""), std::string::npos) << err;
+    }
+  }
+}
+
 // ----- the mission cut-scene controller -------------------------------------------------------
 
 class MissionCutSceneTest : public CutScenesTest {

@@ -252,7 +252,7 @@ def conversation():
             "dialogObj": BOX, "dialogImage": f"{BOX}/Portrait",
             "dialogText": {"path": f"{BOX}/Line", "component": "Text"},
             "nextButton": f"{BOX}/Next", "sargent": f"{BOX}/Portrait/Sergeant", "commando": f"{BOX}/Portrait/Recruit",
-            "gameManager": GM, "soundManager": SM_REF, "hiddenWhileTalking": ["Canvas/HUD"]}
+            "gameManager": GM, "soundManager": SM_REF}
     return {"name": "Opening Conversation", "components": [comp], "children": [
         {"name": "Conversation Camera", "position": list(eye), "rotation": look(eye, LOOK_AT),
          "components": [cam, {"type": "AudioListener"},
