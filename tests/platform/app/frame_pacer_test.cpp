@@ -37,8 +37,7 @@ TEST(FramePacer, HoldsTheCapAsASteadyBeat) {
     FramePacer pacer;
     pacer.SetCap(c.cap);
     const std::vector<double> s = Play(pacer, 121, c.work);
-    EXPECT_NEAR((s.back() - s[1]) / 119.0, c.expectPeriod, 1e-9)
-        << "cap " << c.cap << " work " << c.work;
+    EXPECT_NEAR((s.back() - s[1]) / 119.0, c.expectPeriod, 1e-9) << "cap " << c.cap << " work " << c.work;
   }
 }
 
