@@ -158,17 +158,23 @@ def walk(node_, fn):
 
 def person(name, pos, facing, look_, controller, rifle=True, beret=False, tag=None, extra=None, children=None):
     model = soldiers.rig(look_)
+
+    def parts(pivot_name):
+        found = []
+        walk(model, lambda n: found.append(n) if n["name"] == pivot_name else None)
+        return found[0]["components"][0]["parts"]
+
     if not rifle:
-        def strip(n):
-            n["children"] = [c for c in n.get("children", []) if c["name"] not in ("Rifle", "Magazine")]
-        walk(model, strip)
+        # The right arm's own pieces come first; the rifle's follow.
+        arm = parts("ArmR")
+        del arm[4:]
     if beret:
-        def cap(n):
-            if n["name"] == "Helmet":
-                n["components"][0].update({"radius": 0.14})
-                n["position"] = [0.02, 0.22, 0]
-                n["scale"] = [1.05, 0.45, 1.1]
-        walk(model, cap)
+        head = parts("Head")
+        colour = look_["helmet"]
+        head[:] = [p for p in head if p["color"] != colour and not (p["mesh"] == "cylinder" and p["position"][1] == 0.16)]
+        head += [{"mesh": "cylinder", "position": [0.015, 0.215, -0.005], "color": colour, "radius": 0.135,
+                  "height": 0.07, "segments": 12, "rotation": [0, 0, -8]},
+                 {"mesh": "box", "position": [-0.06, 0.235, 0.12], "color": "#e3c04a", "size": [0.04, 0.04, 0.01]}]
     o = {"name": name, "position": list(pos), "rotation": [0, facing, 0],
          "components": [{"type": "Animator", "controller": controller}] + (extra or []),
          "children": [model] + (children or [])}
