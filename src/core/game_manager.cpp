@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/component_calls.h"
+#include "core/cut_scene_hooks.h"
 #include "core/my_game_constants.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -10,6 +11,7 @@
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
 #include "platform/fps/hazards/hazards.h"
+#include "platform/fps/look_controller.h"
 #include "platform/fps/npc/npc_damage_receiver.h"
 #include "platform/fps/player_character.h"
 #include "platform/input/input.h"
@@ -93,10 +95,18 @@ void GameManager::Awake() {
     SetFieldByName(FindComponentWith(cam, "camSmoothSpeed"), "camSmoothSpeed",
                    MyGameConstants::currentGunID == 6 ? 1.0 : 0.075);
   SetFieldByName(inputControlsHandler.get(), "usingJoyStick", false);
-  Select1stPersonController();
+  // A level that opens with a conversation keeps the player rig off and the objective back:
+  // the conversation hands over to both when it ends.
+  GameObject* levels = levelObject.get();
+  const bool opening = levels && currentLevel >= 0 && currentLevel < int(levels->transform().childCount()) &&
+                       FindLevelOpening(levels->transform().GetChild(currentLevel)->gameObject());
+  if (opening)
+    TurnOffRelatedController();
+  else
+    Select1stPersonController();
   SetLevel();
   BakeKeptLevel();
-  if (HUD* hud = uiHandlerScript.get()) hud->ShowObjectiveDialogue();
+  if (HUD* hud = uiHandlerScript.get(); hud && !opening) hud->ShowObjectiveDialogue();
   SetEnvironmentEffects();
   currentDestination.reset();
 }
@@ -125,7 +135,10 @@ void GameManager::SpawnAtStartPosition1stPerson() {
 
 void GameManager::SetLevel() {
   GameObject* levels = levelObject.get();
-  if (!levels) return;
+  // Once the level is kept it is child 0: running the choice again (the opening conversation's
+  // hand-over does) would destroy it on any level but the first.
+  if (!levels || levelKept_) return;
+  levelKept_ = true;
   engine::Transform& parent = levels->transform();
   // Destroying is deferred to the end of the frame, so the indices hold during the loop.
   const int count = int(parent.childCount());
@@ -288,7 +301,13 @@ void GameManager::StopFiring() {
   GameObject* dest = currentDestination.get();
   if (!dest) return;
   FaceDestination();
-  if (GameObject* cam = fpsCamera.get()) cam->transform().SetRotation(dest->transform().localRotation());
+  // Destinations sit inside a level placed somewhere on the island: its world facing counts.
+  const engine::quat facing = dest->transform().rotation();
+  if (engine::LookController* look = PlayerLook()) {
+    const engine::vec3 f = facing * engine::vec3(0, 0, 1);
+    look->SnapTo(glm::degrees(std::atan2(f.x, f.z)), glm::degrees(std::asin(glm::clamp(f.y, -1.f, 1.f))));
+  }
+  if (GameObject* cam = fpsCamera.get()) cam->transform().SetRotation(facing);
 }
 
 void GameManager::TurnOffRelatedController() {
@@ -303,7 +322,16 @@ void GameManager::FaceDestination() {
   engine::vec3 to = dest->transform().position() - player->transform().position();
   to.y = 0;
   if (glm::length(to) < 1e-4f) return;
-  player->transform().SetRotation(engine::LookRotation(glm::normalize(to), engine::vec3(0, 1, 0)));
+  to = glm::normalize(to);
+  player->transform().SetRotation(engine::LookRotation(to, engine::vec3(0, 1, 0)));
+  // The walk follows the view: the camera rig's look is turned too, keeping its pitch.
+  if (engine::LookController* look = PlayerLook())
+    look->SnapTo(glm::degrees(std::atan2(to.x, to.z)), look->pitch);
+}
+
+engine::LookController* GameManager::PlayerLook() const {
+  GameObject* cam = fpsCamera.get();
+  return cam ? cam->GetComponentInParent<engine::LookController>() : nullptr;
 }
 
 std::string GameManager::ToMinuteSeconds(float time) {
@@ -329,7 +357,8 @@ void GameManager::LateUpdate() {
   // While a wave is still out the player fights where he stands: the walk, and the facing that
   // keeps him on it, start once the wave is wiped out.
   if (!dest || !player || isEnemiesWaveReleased) return;
-  if (glm::distance(player->transform().localPosition(), dest->transform().localPosition()) <= 1.0f)
+  // World positions: the destination is a child of its level, which sits away from the origin.
+  if (glm::distance(player->transform().position(), dest->transform().position()) <= 1.0f)
     ArrivedAtDestination();
   else
     FaceDestination();

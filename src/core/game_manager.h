@@ -9,6 +9,10 @@
 
 #include "platform/core/component.h"
 
+namespace engine {
+class LookController;
+}
+
 namespace game {
 
 class HUD;
@@ -74,7 +78,10 @@ class GameManager : public engine::Component {
 
  private:
   void BakeKeptLevel();
+  bool levelKept_ = false;
   void FaceDestination();
+  // The camera rig's look controller above the player camera, if any.
+  engine::LookController* PlayerLook() const;
   void ArrivedAtDestination();
 };
 
