@@ -227,8 +227,8 @@ bool StoryDialog() {
   GameObject::FindObjectsOfType(buttons);
   for (engine::Button* b : buttons) {
     const std::string& n = b->gameObject()->name;
-    if ((n.rfind("OK", 0) == 0 || n.rfind("Skip", 0) == 0 || n == "Continue") && b->interactable &&
-        Fingers::Reachable(b->gameObject()))
+    if ((n.rfind("OK", 0) == 0 || n.rfind("Skip", 0) == 0 || n == "Continue" || n == "Next") &&
+        b->interactable && Fingers::Reachable(b->gameObject()))
       return C().menuFinger.Tap(b->gameObject());
   }
   return false;
@@ -261,7 +261,8 @@ void Mission() {
     // Left from a hang through the pause dialog, or arrived at a mission that is not ours.
     if (IsShown("Canvas/Pause Dialog") && now >= c.settleUntil && TapPath("Canvas/Pause Dialog/Card/Home"))
       c.settleUntil = now + 1;
-    if (IsShown("Canvas/Objective Dialog") && game::MyGameConstants::currentLevel == c.level) BeginMission();
+    // Our mission has loaded: it begins with whatever it opens with (a conversation, the objective).
+    if (game::MyGameConstants::currentLevel == c.level && !IsShown("Canvas/Pause Dialog")) BeginMission();
     return;
   }
   if (IsShown("Canvas/Objective Dialog")) {
@@ -287,6 +288,16 @@ void Mission() {
     c.soldier.LetGo();
     if (now >= c.settleUntil && StoryDialog()) c.settleUntil = now + 0.8;
     return;
+  }
+  // A conversation playing over the level (the controls are not up yet): read a moment, skip.
+  if (!c.soldier.eyes().InPlay() &&
+      !c.soldier.eyes().Shown(c.soldier.eyes().hud() ? c.soldier.eyes().hud()->goToNextPosition
+                                                     : engine::Ref<GameObject>())) {
+    if (now >= c.settleUntil && StoryDialog()) {
+      c.soldier.LetGo();
+      c.settleUntil = now + 1.5;
+      return;
+    }
   }
   c.soldier.Frame();
 
