@@ -154,22 +154,26 @@ void Soldier::Frame() {
 void Soldier::ReadShots() {
   int inGun = 0, spare = 0;
   if (!eyes_.Magazine(inGun, spare)) return;
-  if (lastMag_ >= 0 && inGun < lastMag_ && firing_) {
+  if (lastMag_ >= 0 && inGun < lastMag_) {
     const int n = lastMag_ - inGun;
     stats_.shots += n;
-    engine::RaycastHit hit;
-    GameObject* t = target_.thing.object.get();
-    if (t && engine::Physics::Raycast(eyes_.eye(), eyes_.forward(), hit, 2000.f, engine::LayerMask::All(),
-                                      engine::QueryTriggerInteraction::Ignore)) {
-      for (const engine::Transform* p = hit.gameObject.get() ? &hit.gameObject->transform() : nullptr; p;
-           p = p->parent())
-        if (p->gameObject() == t) {
-          stats_.hits += n;
-          break;
-        }
-    }
+    // The crosshair was on the target when the finger went down (a one-shot kill has
+    // already fallen by the time the read-out drops), or is on it now.
+    if (aimedAtPress_ || OnTarget()) stats_.hits += n;
   }
   lastMag_ = inGun;
+}
+
+bool Soldier::OnTarget() const {
+  GameObject* t = target_.thing.object.get();
+  engine::RaycastHit hit;
+  if (!t || !engine::Physics::Raycast(eyes_.eye(), eyes_.forward(), hit, 2000.f, engine::LayerMask::All(),
+                                      engine::QueryTriggerInteraction::Ignore))
+    return false;
+  for (const engine::Transform* p = hit.gameObject.get() ? &hit.gameObject->transform() : nullptr; p;
+       p = p->parent())
+    if (p->gameObject() == t) return true;
+  return false;
 }
 
 // Picks what to shoot: the nearest enemy in sight, a barrel with enemies beside it, else a
@@ -278,6 +282,7 @@ bool Soldier::Shoot(const Target& t, float distance) {
   // Taps of three frames out of ten: single shots from a pistol, short bursts from the rest.
   const int phase = fireFrame_++ % 10;
   if (phase == 0 && !firing_) {
+    aimedAtPress_ = OnTarget();
     Hold(Control(kFire), true);
     firing_ = true;
   } else if (phase == 3 && firing_) {

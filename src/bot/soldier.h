@@ -53,6 +53,7 @@ class Soldier {
   bool Fight();
   bool Shoot(const Target& t, float distance);
   void ReadShots();
+  bool OnTarget() const;
   void Recover();
   void StopFiring();
   bool Walk();
@@ -85,6 +86,7 @@ class Soldier {
   double lastEnemySeen_ = -100;
   int fireFrame_ = 0;
   bool firing_ = false;
+  bool aimedAtPress_ = false;
   int lastMag_ = -1, lastKills_ = -1;
   double reloadAt_ = 0, zoomAt_ = 0, packAt_ = 0, scanStart_ = -1;
   bool leverPushed_ = false;
