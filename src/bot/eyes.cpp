@@ -249,6 +249,37 @@ bool Eyes::Clear(const vec3& from, const vec3& to, const GameObject* target) con
   return true;
 }
 
+bool Eyes::ShowingPart(const Thing& t, vec3& at) const {
+  GameObject* g = t.object.get();
+  if (!g) return false;
+  if (t.mark != Mark::Enemy) {
+    at = t.point;
+    return Clear(eye(), t.point, g);
+  }
+  float radius = 0;
+  const vec3 middle = BodyPoint(*g, &radius);
+  std::vector<engine::Collider*>& cols = Scratch<engine::Collider>();
+  g->GetComponentsInChildren<engine::Collider>(cols);
+  float top = middle.y + 0.6f;
+  for (engine::Collider* c : cols)
+    if (c->enabled() && !c->isTrigger) {
+      top = c->bounds().max.y;
+      break;
+    }
+  for (const vec3& p : {middle + vec3(0, 0.25f, 0), vec3(middle.x, top - 0.15f, middle.z), middle}) {
+    if (Clear(eye(), p, g)) {
+      at = p;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool Eyes::InSight(const Thing& t) const {
+  vec3 at;
+  return ShowingPart(t, at);
+}
+
 bool Eyes::Alive(const Thing& t) {
   GameObject* g = t.object.get();
   if (!g || !g->activeInHierarchy()) return false;

@@ -66,9 +66,12 @@ class Eyes {
   // On screen: inside the view and nothing in front of it (the player's own body aside).
   bool OnScreen(const engine::vec3& point) const;
   bool Clear(const engine::vec3& from, const engine::vec3& to, const engine::GameObject* target) const;
-  bool Visible(const Thing& t) const { return OnScreen(t.point) && Clear(eye(), t.point, t.object.get()); }
+  bool Visible(const Thing& t) const { return OnScreen(t.point) && InSight(t); }
   // In view from anywhere around (a glance over the shoulder), nothing in front of it.
-  bool InSight(const Thing& t) const { return Clear(eye(), t.point, t.object.get()); }
+  // A soldier counts when any of his chest, head or middle shows (behind sandbags, the head).
+  bool InSight(const Thing& t) const;
+  // The part of a soldier's body that shows, to aim at; false when none does.
+  bool ShowingPart(const Thing& t, engine::vec3& at) const;
 
   const std::vector<Thing>& things() const { return things_; }
   const std::vector<Spot>& spots() const { return spots_; }

@@ -233,10 +233,12 @@ bool Soldier::Fight() {
     if (eyes_.scoped() && Now() - lastEnemySeen_ > 3) Zoom(false);
     return false;
   }
-  // Follow the body as it moves.
-  float radius = 0.3f;
-  target_.thing.point = BodyPoint(*go, &radius);
-  if (target_.thing.mark == Mark::Enemy) target_.thing.point.y += 0.25f;
+  // Follow the body as it moves, aiming at the part of it that shows.
+  vec3 at;
+  if (eyes_.ShowingPart(target_.thing, at)) {
+    target_.thing.point = at;
+    target_.seenAt = Now();
+  }
   const float d = glm::length(target_.thing.point - eyes_.eye());
   doing_ = target_.thing.mark == Mark::Enemy    ? "fighting"
            : target_.thing.mark == Mark::Barrel ? "shooting a barrel"
