@@ -16,6 +16,7 @@
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/synth_dsp.h"
 #include "platform/core/log.h"
+#include "platform/core/json_read.h"
 
 namespace engine::synth {
 
@@ -585,18 +586,8 @@ namespace engine {
 
 bool Audio::LoadSounds(const std::string& file, std::string& err) {
   using namespace synth;
-  std::ifstream in(file);
-  if (!in) {
-    err = file + ": cannot open the sound recipes";
-    return false;
-  }
   Json root;
-  try {
-    root = Json::parse(in);
-  } catch (const Json::parse_error& e) {
-    err = file + ": not valid JSON: " + e.what();
-    return false;
-  }
+  if (!ReadJsonData(file, root, err)) return false;
   struct Made {
     std::string name;
     std::string ptr;
