@@ -79,13 +79,12 @@ bool ReadRegularFile(const std::string& path, std::string& out, std::string& err
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     if (missing) *missing = errno == ENOENT;
-    err = std::string("cannot open it (") + std::strerror(errno) + ")";
+    err = std::strerror(errno);
     return false;
   }
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    err =
-        S_ISDIR(st.st_mode) ? "cannot open it (a folder, not a file)" : "cannot open it (not a regular file)";
+    err = S_ISDIR(st.st_mode) ? "a folder, not a file" : "not a regular file";
     close(fd);
     return false;
   }
@@ -96,7 +95,7 @@ bool ReadRegularFile(const std::string& path, std::string& out, std::string& err
     ssize_t got = read(fd, buf, sizeof buf);
     if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (got < 0) {
-      err = std::string("cannot read it: ") + std::strerror(errno);
+      err = std::string("reading failed: ") + std::strerror(errno);
       close(fd);
       return false;
     }
@@ -133,7 +132,7 @@ bool ParseJsonText(const std::string& text, const std::string& label, Json& out,
 bool ReadJsonData(const std::string& path, Json& out, std::string& err, bool comments) {
   std::string text;
   if (!ReadRegularFile(path, text, err)) {
-    err = path + ": " + err;
+    err = path + ": cannot open it (" + err + ")";
     return false;
   }
   return ParseJsonText(text, path, out, err, comments);

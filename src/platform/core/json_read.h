@@ -13,8 +13,9 @@ namespace engine {
 // of the stack.
 constexpr int kMaxJsonDepth = 256;
 
-// Reads a whole regular file. Folders, FIFOs and devices are refused without blocking on them.
-// `missing` is set when there is no such file at all.
+// Reads a whole regular file. Folders, FIFOs and devices are refused without blocking on them;
+// `err` then says why in a few words ("a folder, not a file"). `missing` is set when there is
+// no such file at all.
 bool ReadRegularFile(const std::string& path, std::string& out, std::string& err, bool* missing = nullptr);
 
 // Parses `text`; `label` names its source in errors: "input.json: not valid JSON at 12:7 (...)",

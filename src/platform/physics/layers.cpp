@@ -83,7 +83,7 @@ LayerMask LayerMask::GetMask(std::initializer_list<std::string> names) {
 
 bool Layers::Load(const std::string& path, std::string& err) {
   std::string text;
-  if (!ReadRegularFile(path, text, err)) return err = path + ": " + err, false;
+  if (!ReadRegularFile(path, text, err)) return err = path + ": cannot open it (" + err + ")", false;
   return LoadFromString(text, path, err);
 }
 

@@ -56,7 +56,7 @@ bool Assets::ReadJson(const std::string& rel, Json& out, std::string& err) {
   std::string full;
   if (!Resolve(rel, full, err)) return false;
   std::string text;
-  if (!ReadRegularFile(full, text, err)) return err = rel + ": " + err, false;
+  if (!ReadRegularFile(full, text, err)) return err = rel + ": cannot open it (" + err + ")", false;
   return ParseJson(text, rel, out, err);
 }
 

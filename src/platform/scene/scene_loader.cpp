@@ -55,7 +55,8 @@ class Builder {
     if (!Assets::Resolve(path, full, err)) return Fail(from, where, err);
     std::string text;
     if (!ReadRegularFile(full, text, err))
-      return Fail(from, where, from.empty() ? path + ": " + err : "include \"" + path + "\": " + err);
+      return Fail(from, where,
+                  (from.empty() ? path : "include \"" + path + "\"") + ": cannot open it (" + err + ")");
     if (!Assets::ParseJson(text, path, doc, err)) return Fail("", "", err);
     stack_.push_back(path);
     bool ok = Document(doc, path, parent);
