@@ -9,6 +9,7 @@
 #include "platform/core/random.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
+#include "platform/fps/scene_fader.h"
 #include "platform/physics/collider.h"
 #include "platform/settings/settings.h"
 #include "ui/hud.h"
@@ -177,7 +178,7 @@ void DrownEffect::OnTriggerEnter(Collider& other) {
   // The screen darkens slowly behind the fail dialog.
   if (GameObject* tmpl = gm->faderTemplate.get()) {
     GameObject* fader = engine::Instantiate(tmpl);
-    if (auto* f = FindComponentNamed(fader, "SceneFader")) CallByName(f, "FadeBlackIn", 100.0);
+    if (auto* f = fader->GetComponent<engine::SceneFader>()) f->FadeToBlack(100);
   }
   gm->TurnOffRelatedController();
 }
