@@ -171,7 +171,9 @@ void SyncDevice(Voice& v, const AudioSource& src, AudioClip& clip, const Listene
   float dist = glm::length(rel);
   float blend = std::clamp(src.spatialBlend, 0.0f, 1.0f);
 
-  float gain = src.mute ? 0.0f : std::clamp(src.volume, 0.0f, 1.0f) * v.scale * src.DistanceGain(dist);
+  float gain = src.mute ? 0.0f
+                        : std::clamp(src.volume, 0.0f, 1.0f) * v.scale * Audio::groupGain(src.group) *
+                              src.DistanceGain(dist);
   alSourcef(v.al, AL_GAIN, std::clamp(gain, 0.0f, 1.0f));
   alSourcef(v.al, AL_PITCH, std::max(src.pitch, 0.0f));
   alSourcei(v.al, AL_LOOPING, (!v.oneShot && src.loop) ? AL_TRUE : AL_FALSE);
@@ -369,6 +371,22 @@ void AudioMixer::Forget(AudioSource& owner, int voice) {
 }
 
 // ----- the module ---------------------------------------------------------------------------
+
+namespace {
+// Kept apart from the voice state: gains outlive devices and Begin/End, as the stored volumes do.
+std::array<float, kAudioGroups> groupGains{1.0f, 1.0f};
+}  // namespace
+
+void Audio::SetGroupGain(AudioGroup group, float gain) {
+  int i = int(group);
+  if (i < 0 || i >= kAudioGroups) return;
+  groupGains[size_t(i)] = std::isfinite(gain) ? std::clamp(gain, 0.0f, 1.0f) : 1.0f;
+}
+
+float Audio::groupGain(AudioGroup group) {
+  int i = int(group);
+  return i >= 0 && i < kAudioGroups ? groupGains[size_t(i)] : 1.0f;
+}
 
 void Audio::Update(double dt) {
   State& s = S();
