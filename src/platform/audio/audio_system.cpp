@@ -565,9 +565,8 @@ bool PlaySoundCommand(const std::vector<std::string>& args, std::string& out) {
   if (!clip) return out = "no sound named \"" + args[0] + "\" (see `sounds`)", false;
   float volume = 1;
   if (args.size() == 2) {
-    char* end = nullptr;
-    volume = std::strtof(args[1].c_str(), &end);
-    if (!end || *end || !(volume >= 0 && volume <= 1))
+    std::string err;
+    if (!ParseConsoleNumber(args[1], volume, err) || !(volume >= 0 && volume <= 1))
       return out = "volume must be a number from 0 to 1", false;
   }
   static Ref<AudioSource> speaker;
