@@ -9,6 +9,10 @@
 
 #include "platform/core/component.h"
 
+namespace engine {
+class PlayerWeaponSet;
+}
+
 namespace game {
 
 class HUD;
@@ -24,8 +28,8 @@ class GameManager : public engine::Component {
   engine::Ref<engine::GameObject> faderTemplate;
   engine::Ref<HUD> uiHandlerScript;
   engine::Ref<SoundManager> soundManager;
-  engine::Ref<engine::Component> gunHandler;            // the player's weapon set
-  engine::Ref<engine::Component> inputControlsHandler;  // the touch input mapping
+  engine::Ref<engine::PlayerWeaponSet> gunHandler;      // the player's weapon set
+  engine::Ref<engine::Component> inputControlsHandler;  // the touch input mapping (PlayerControls)
   engine::Ref<engine::GameObject> mainCam;              // carries the camera controller
 
   // Own state.
