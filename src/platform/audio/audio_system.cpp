@@ -23,6 +23,7 @@
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/application.h"
+#include "platform/core/check.h"
 #include "platform/core/console_commands.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -91,6 +92,7 @@ void ReleaseDeviceSource(Voice& v) {
 }
 
 void FreeVoice(int i) {
+  KM_CHECK(i >= 0 && i < Audio::kVoices);
   Voice& v = S().voices[size_t(i)];
   if (!v.busy) return;
   if (!v.oneShot)
