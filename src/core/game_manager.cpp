@@ -10,7 +10,7 @@
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
 #include "platform/fps/camera_view.h"
-#include "platform/fps/npc/hazards.h"
+#include "platform/fps/hazards/hazards.h"
 #include "platform/fps/npc/npc_damage_receiver.h"
 #include "platform/fps/player_character.h"
 #include "platform/fps/weapon_set.h"

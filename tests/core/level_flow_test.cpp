@@ -11,7 +11,7 @@
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
-#include "platform/fps/npc/hazards.h"
+#include "platform/fps/hazards/hazards.h"
 #include "platform/fps/npc/npc_damage_receiver.h"
 #include "platform/fps/player_character.h"
 #include "platform/input/input.h"

@@ -1,6 +1,6 @@
 // How a soldier moves when it is not fighting: routes, following, the use command, turning,
 // holding still after a shot and taking up a hunt order.
-#include "platform/fps/npc/volumes.h"
+#include "platform/fps/volumes/volumes.h"
 #include "ai_fixture.h"
 
 namespace game::test {

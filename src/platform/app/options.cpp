@@ -25,6 +25,9 @@ const char* UsageText() {
          "  --frames N           stop after N frames\n"
          "  --screenshot FILE    save the last frame as a PNG\n"
          "  --size WxH           window or offscreen size in pixels (default 1280x720)\n"
+         "  --width W, --height H  the window's width or height alone\n"
+         "  --fullscreen         start full screen (F11 toggles it and is remembered)\n"
+         "  --windowed           start in a window\n"
          "  --version            print the version\n"
          "  --help               print this help\n";
 }
@@ -77,6 +80,17 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& err) {
           !ParseNumber(v.substr(x + 1), o.height) || o.width < 16 || o.height < 16 || o.width > 8192 ||
           o.height > 8192)
         return err = "--size wants WIDTHxHEIGHT, for example 1280x720, not \"" + v + "\"", false;
+      o.sizeGiven = true;
+    } else if (a == "--width" || a == "--height") {
+      if (!value(v)) return false;
+      int& side = a == "--width" ? o.width : o.height;
+      if (!ParseNumber(v, side) || side < 16 || side > 8192)
+        return err = a + " wants a number of pixels from 16 to 8192, not \"" + v + "\"", false;
+      o.sizeGiven = true;
+    } else if (a == "--fullscreen") {
+      o.display = Options::Display::FullScreen;
+    } else if (a == "--windowed") {
+      o.display = Options::Display::Windowed;
     } else {
       return err = "unknown option \"" + a + "\"", false;
     }

@@ -18,7 +18,10 @@ struct Options {
   std::string script;              // --script FILE: console commands, one a line
   int frames = -1;                 // --frames N: stop after N frames
   std::string screenshot;          // --screenshot FILE: PNG of the last frame
-  int width = 1280, height = 720;  // --size WxH
+  int width = 1280, height = 720;  // --size WxH, --width W, --height H
+  bool sizeGiven = false;          // a size on the command line wins over the remembered one
+  // --fullscreen / --windowed for this run, over the remembered F11 choice.
+  enum class Display { Remembered, FullScreen, Windowed } display = Display::Remembered;
   bool help = false;
   bool version = false;
 };

@@ -3,10 +3,15 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
+#include <thread>
 
 #include "platform/app/console.h"
+#include "platform/app/desktop.h"
+#include "platform/app/frame_pacer.h"
 #include "platform/app/script.h"
 #include "platform/core/application.h"
 #include "platform/core/console_commands.h"
@@ -25,7 +30,10 @@ namespace engine {
 namespace {
 
 constexpr double kVirtualFrame = 1.0 / 60.0;  // the offscreen and headless clock
-constexpr double kLongestFrame = 0.1;         // a stall (debugger, drag of the window) counts as this
+constexpr double kLongestFrame = 0.1;
+// The stored frame-rate cap (frames a second; 0 for none). 60 spares a laptop's battery.
+constexpr const char* kFrameRateCapKey = "frameRateCap";
+constexpr int kDefaultFrameRateCap = 60;  // a stall (debugger, drag of the window) counts as this
 
 struct Window {
   SDL_Window* window = nullptr;
@@ -75,6 +83,42 @@ struct Window {
     UpdateScreen();
   }
 
+  // Puts the window back where the player left it (a size given on the command line wins),
+  // as long as that place is still on one of the screens.
+  void RestorePlace(const Options& o) {
+    if (!window) return;
+    const desktop::WindowPlace p = desktop::StoredWindowPlace();
+    if (p.hasSize && !o.sizeGiven) SDL_SetWindowSize(window, p.width, p.height);
+    if (p.hasPosition) {
+      int w = 0, h = 0;
+      SDL_GetWindowSize(window, &w, &h);
+      const SDL_Rect placed{p.x, p.y, w, h};
+      for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d) {
+        SDL_Rect bounds, overlap;
+        // Enough of the title bar on a screen to grab it again.
+        if (SDL_GetDisplayBounds(d, &bounds) == 0 && SDL_IntersectRect(&placed, &bounds, &overlap) &&
+            overlap.w >= 100 && overlap.h >= 50) {
+          SDL_SetWindowPosition(window, p.x, p.y);
+          break;
+        }
+      }
+    }
+    UpdateScreen();
+  }
+
+  // Remembers a plain window's size and place (not full screen or maximised ones).
+  void RememberPlace() {
+    if (!window) return;
+    const Uint32 f = SDL_GetWindowFlags(window);
+    if (f &
+        (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED))
+      return;
+    int x = 0, y = 0, w = 0, h = 0;
+    SDL_GetWindowPosition(window, &x, &y);
+    SDL_GetWindowSize(window, &w, &h);
+    desktop::StoreWindowPlace(x, y, w, h);
+  }
+
   void Close() {
     if (window) SDL_DestroyWindow(window);
     window = nullptr;
@@ -82,6 +126,21 @@ struct Window {
     sdlStarted = false;
   }
 };
+
+bool TakeScreenshot(const std::string& path, std::string& err);
+
+// F12: the last frame as a PNG in the pictures folder, and a notice of where it went.
+void SaveScreenshotToPictures() {
+  std::string err;
+  const std::string folder = desktop::PicturesFolder(err);
+  std::string path;
+  if (!folder.empty()) path = desktop::NewScreenshotPath(folder, std::time(nullptr));
+  if (path.empty() || !TakeScreenshot(path, err)) {
+    Application::ShowNotice("Screenshot not saved: " + err);
+    return;
+  }
+  Application::ShowNotice("Screenshot saved to " + path);
+}
 
 void SetFocus(bool focused) {
   if (Application::focused == focused) return;
@@ -109,6 +168,10 @@ void HandleEvent(const SDL_Event& e, Window& win, bool windowMode) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESIZED:
           win.UpdateScreen();
+          if (windowMode) win.RememberPlace();
+          break;
+        case SDL_WINDOWEVENT_MOVED:
+          if (windowMode) win.RememberPlace();
           break;
       }
       break;
@@ -125,9 +188,21 @@ void HandleEvent(const SDL_Event& e, Window& win, bool windowMode) {
         Settings::SetInt("fullscreen", on ? 1 : 0);
         Settings::Save();
       }
+      if (windowMode && e.key.keysym.sym == SDLK_F12 && !e.key.repeat) SaveScreenshotToPictures();
       break;
   }
   PlatformEvents::Dispatch(&e);
+}
+
+// The data of an installed game: bin/../share/keldmark beside the running binary, when it is
+// there. A build run from its own folder has none and reads ./assets (or --assets, $KM_ASSETS).
+std::string InstalledDataDir() {
+  char* base = SDL_GetBasePath();
+  if (!base) return "";
+  std::string dir = std::string(base) + KM_DATA_FROM_BINDIR;
+  SDL_free(base);
+  std::error_code ec;
+  return std::filesystem::is_regular_file(dir + "/scenes/Menu.json", ec) ? dir : "";
 }
 
 bool LoadFirstScene(const Options& o, const GameHooks& hooks, std::string& err) {
@@ -179,7 +254,11 @@ int RunGame(int argc, char** argv, const GameHooks& hooks) {
   }
 
   Random::Seed(o.seedGiven ? o.seed : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()));
-  if (!o.assetsDir.empty()) Assets::SetRoot(o.assetsDir);
+  if (!o.assetsDir.empty()) {
+    Assets::SetRoot(o.assetsDir);
+  } else if (const char* env = std::getenv("KM_ASSETS"); !env || !*env) {
+    if (const std::string installed = InstalledDataDir(); !installed.empty()) Assets::SetRoot(installed);
+  }
 
   ScriptRunner script;
   const bool hasScript = !o.script.empty();
@@ -215,7 +294,12 @@ int RunGame(int argc, char** argv, const GameHooks& hooks) {
     win.Close();
     return 1;
   }
-  if (windowMode && Settings::GetInt("fullscreen", 0) == 1) win.SetFullScreen(true);
+  if (windowMode) {
+    win.RestorePlace(o);
+    const bool full = o.display == Options::Display::Remembered ? Settings::GetInt("fullscreen", 0) == 1
+                                                                : o.display == Options::Display::FullScreen;
+    if (full) win.SetFullScreen(true);
+  }
   int swapHook = -1;
   if (win.window) {
     // After everything has drawn into the frame (the renderer, the interface, the panels).
@@ -233,6 +317,8 @@ int RunGame(int argc, char** argv, const GameHooks& hooks) {
   bool scriptDone = !hasScript;
   int frame = 0;
   auto last = std::chrono::steady_clock::now();
+  const auto started = last;
+  FramePacer pacer;
   while (exitCode == 0 && !Application::quitRequested()) {
     if (!scriptDone && framesLeftForScript == 0 && !script.waiting()) {
       switch (script.Run(framesLeftForScript)) {
@@ -267,6 +353,12 @@ int RunGame(int argc, char** argv, const GameHooks& hooks) {
     }
     Engine::Get().Frame(dt);
     ++frame;
+    if (windowMode) {
+      pacer.SetCap(Settings::GetInt(kFrameRateCapKey, kDefaultFrameRateCap));
+      const double now = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+      if (const double wait = pacer.WaitAfterFrame(now); wait > 0)
+        std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+    }
     if (framesLeftForScript > 0) --framesLeftForScript;
     if (script.waiting()) {
       bool still = false;
@@ -287,6 +379,7 @@ int RunGame(int argc, char** argv, const GameHooks& hooks) {
     std::cerr << "keldmark: " << err << "\n";
     exitCode = 1;
   }
+  if (windowMode) win.RememberPlace();
   if (swapHook >= 0) Engine::Get().RemoveHook(swapHook);
   Engine::Get().Shutdown();
   Modules::StopAll();

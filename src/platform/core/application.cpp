@@ -2,6 +2,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/time.h"
 
 namespace engine {
 
@@ -19,6 +20,28 @@ bool Application::OpenURL(const std::string& url) {
   lastOpenedURL = url;
   KM_LOG("OpenURL " << url);
   return urlOpener ? urlOpener(url) : true;
+}
+
+namespace {
+struct Notice {
+  std::string text;
+  double until = 0;
+};
+Notice& CurrentNotice() {
+  static Notice n;
+  return n;
+}
+}  // namespace
+
+void Application::ShowNotice(const std::string& text, double seconds) {
+  CurrentNotice() = {text, Time::realtimeSinceStartup + seconds};
+  KM_LOG(text);
+}
+
+const std::string& Application::notice() {
+  static const std::string none;
+  const Notice& n = CurrentNotice();
+  return Time::realtimeSinceStartup < n.until ? n.text : none;
 }
 
 Event<bool>& Application::focusChanged() {

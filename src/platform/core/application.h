@@ -22,6 +22,11 @@ class Application {
   // Raised with false when the window loses focus or is minimised, true when it comes back.
   static Event<bool>& focusChanged();
   static inline bool focused = true;
+  // A short line the game shows the player over everything for `seconds` of real time (the
+  // screenshot key says where it wrote the picture).
+  static void ShowNotice(const std::string& text, double seconds = 3.0);
+  // The notice to show now, empty when none.
+  static const std::string& notice();
 };
 
 }  // namespace engine

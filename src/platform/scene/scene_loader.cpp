@@ -14,6 +14,11 @@
 namespace engine {
 namespace {
 
+std::string& CheckingAtRef() {
+  static std::string where;
+  return where;
+}
+
 const std::set<std::string> kObjectKeys = {"name",     "tag",      "layer",  "active",     "id",
                                            "position", "rotation", "scale",  "components", "children",
                                            "template", "include",  "comment"};
@@ -317,7 +322,10 @@ class Builder {
   bool CheckLoaded(std::vector<PendingFields>& list) {
     for (const PendingFields& p : list) {
       std::string err;
-      if (!p.component->OnFieldsLoaded(err)) return Fail(p.file, p.pointer, err);
+      CheckingAtRef() = p.file + ": " + p.pointer;
+      const bool ok = p.component->OnFieldsLoaded(err);
+      CheckingAtRef().clear();
+      if (!ok) return Fail(p.file, p.pointer, err);
     }
     list.clear();
     return true;
@@ -334,6 +342,8 @@ class Builder {
 };
 
 }  // namespace
+
+const std::string& SceneLoader::CheckingAt() { return CheckingAtRef(); }
 
 bool SceneLoader::LoadInto(Scene& scene, const std::string& path, std::string& err) {
   Builder b(scene);

@@ -22,6 +22,10 @@ class SceneLoader {
   // A new scene built from a file, or null with the error.
   static std::unique_ptr<Scene> Load(const std::string& path, const std::string& name, int buildIndex,
                                      std::string& err);
+  // While a component checks its loaded fields (OnFieldsLoaded): where its entry is, as
+  // "file: /json/pointer", so a component that copes with a missing piece can warn about it.
+  // Empty outside a load.
+  static const std::string& CheckingAt();
 };
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/core/application.h"
 #include "platform/core/console_commands.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -75,9 +76,23 @@ void DrawOverlay() {
   ImGui::End();
 }
 
+// The application's notice (a screenshot written, ...): a dark box at the top centre.
+void DrawNotice(const std::string& text) {
+  const ImGuiIO& io = ImGui::GetIO();
+  ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, 16.f), ImGuiCond_Always, ImVec2(0.5f, 0.f));
+  ImGui::SetNextWindowBgAlpha(0.75f);
+  ImGui::Begin("##notice", nullptr,
+               ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
+                   ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing |
+                   ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoInputs);
+  ImGui::TextUnformatted(text.c_str());
+  ImGui::End();
+}
+
 void RenderPanels() {
   PanelState& s = P();
-  if (!s.active || (s.panels.empty() && !s.overlay)) return;
+  const std::string& notice = Application::notice();
+  if (!s.active || (s.panels.empty() && !s.overlay && notice.empty())) return;
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL2_NewFrame();
   ImGui::NewFrame();
@@ -90,6 +105,7 @@ void RenderPanels() {
     ImGui::End();
   }
   if (s.overlay) DrawOverlay();
+  if (!notice.empty()) DrawNotice(notice);
   ImGui::Render();
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }

@@ -1,4 +1,4 @@
-#include "platform/fps/npc/hazards.h"
+#include "platform/fps/hazards/hazards.h"
 #include "platform/physics/rigidbody.h"
 #include "npc_fixture.h"
 

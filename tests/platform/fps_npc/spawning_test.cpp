@@ -1,5 +1,5 @@
 #include "platform/fps/npc/npc_spawning.h"
-#include "platform/fps/npc/volumes.h"
+#include "platform/fps/volumes/volumes.h"
 #include "npc_fixture.h"
 
 namespace engine::test {

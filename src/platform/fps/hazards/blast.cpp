@@ -1,4 +1,4 @@
-#include "platform/fps/npc/blast.h"
+#include "platform/fps/hazards/blast.h"
 
 #include <algorithm>
 

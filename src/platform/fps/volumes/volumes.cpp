@@ -1,4 +1,4 @@
-#include "platform/fps/npc/volumes.h"
+#include "platform/fps/volumes/volumes.h"
 
 #include <algorithm>
 

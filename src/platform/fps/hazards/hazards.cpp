@@ -1,4 +1,4 @@
-#include "platform/fps/npc/hazards.h"
+#include "platform/fps/hazards/hazards.h"
 
 #include <algorithm>
 #include <vector>

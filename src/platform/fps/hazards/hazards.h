@@ -6,7 +6,7 @@
 
 #include "platform/core/event.h"
 #include "platform/fps/damage.h"
-#include "platform/fps/npc/blast.h"
+#include "platform/fps/hazards/blast.h"
 
 namespace engine {
 
