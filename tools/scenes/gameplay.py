@@ -189,6 +189,25 @@ def readouts():
     return health, kills, magazine
 
 
+def health_pack():
+    # Under the kill counter: shows the packs owned and spends one on a tap (H, gamepad Start).
+    root = f"{HUD}/Health Pack"
+    return node("Health Pack", [rect((0, 1), pos=(40, -176), size=(150, 60), pivot=(0, 0.5)),
+                                {"type": "HealthPackButton", "button": f"{root}/Button",
+                                 "countText": {"path": f"{root}/Button/Count", "component": "Text"},
+                                 "playIndicator": f"{CTL}/Fire",
+                                 "player": {"path": PLAYER, "component": "PlayerCharacter"},
+                                 "useSound": {"path": f"{root}/Sound", "component": "AudioSource"}}], [
+        button("Button", stretch(), on_click=[binding(root, "UseHealthPack")], color="#0d130dbb",
+               label_color=TEXT, radius=24, children=[
+                   node("Icon", [rect((0, 0.5), pos=(34, 0), size=(40, 40)),
+                                 image("#5fae4e", "health", preserveAspect=True)]),
+                   node("Count", [rect((0, 0.5), pos=(100, 0), size=(80, 48)), text("0", 32, TEXT, bold=True)]),
+               ], active=False),
+        audio("Sound", "health_pickup"),
+    ])
+
+
 def warning_bar():
     # The bar rests at its anchor; its leaving clip lifts it off the top of the screen.
     return node("Warning Bar", [rect((0.5, 0.8), size=(760, 76)), image("#d9523bee", "roundedRect", radius=22),
@@ -382,7 +401,7 @@ def hud():
     return node("HUD", [stretch(), comp], [
         node("Damage Flash", [stretch(), image("#c0201800")]),
         node("Controls", [stretch()], [look] + entries + extras),
-        health, kills, magazine,
+        health, kills, magazine, health_pack(),
         touch_hint(), next_position_sign(), warning_bar(),
     ])
 

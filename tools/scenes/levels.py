@@ -67,8 +67,10 @@ def block(name, pos, size, color, layer=None, collider=True, static=True, rotati
     return o
 
 
-def shape(name, mesh, pos, color, rotation=None, **dims):
-    c = {"type": "MeshRenderer", "mesh": mesh, "material": lit(color), "isStatic": False}
+def shape(name, mesh, pos, color, rotation=None, static=False, **dims):
+    """A drawn part without a collider; static=True for parts that never move, which the
+    renderer merges per material (a fence of posts is then a draw or two, not one per post)."""
+    c = {"type": "MeshRenderer", "mesh": mesh, "material": lit(color), "isStatic": static}
     c.update(dims)
     o = {"name": name, "position": list(pos), "components": [c]}
     if rotation:
@@ -98,7 +100,7 @@ def fence(hw, hl, gaps=()):
     for i, z in enumerate(range(int(-hl), int(hl) + 1, 4)):
         for side in (-1, 1):
             parts.append(shape(f"Post {i + 1}{'LR'[side > 0]}", "box", (side * hw, 0.7, z), "#5e4329",
-                               size=[0.22, 1.4, 0.22]))
+                               size=[0.22, 1.4, 0.22], static=True))
     return {"name": "Fence", "children": parts}
 
 
@@ -113,7 +115,7 @@ def sandbags(name, pos, length, height=0.9, rotation=None):
         for i in range(n - (r % 2)):
             x = -length / 2 + 0.35 + i * (length / n) + (0.35 * (r % 2))
             rows.append(shape(f"Bag {r}-{i}", "capsule", (x, y, 0), "#b3a072" if (i + r) % 2 else "#a69366",
-                              rotation=(0, 0, 90), radius=0.17, height=0.72, segments=6))
+                              rotation=(0, 0, 90), radius=0.17, height=0.72, segments=6, static=True))
     o = {"name": name, "layer": COVER, "position": list(pos),
          "components": [{"type": "BoxCollider", "center": [0, height / 2, 0], "size": [length, height, 0.5]}],
          "children": rows}
@@ -124,7 +126,7 @@ def sandbags(name, pos, length, height=0.9, rotation=None):
 
 def crate(name, pos, s=1.0, rotation=None):
     o = block(name, (pos[0], pos[1] + s / 2, pos[2]), (s, s, s), "#9a7444", layer=COVER, rotation=rotation)
-    o["children"] = [shape("Band", "box", (0, 0, 0), "#6e5230", size=[s + 0.02, 0.12, s + 0.02])]
+    o["children"] = [shape("Band", "box", (0, 0, 0), "#6e5230", size=[s + 0.02, 0.12, s + 0.02], static=True)]
     return o
 
 
@@ -199,7 +201,7 @@ def level0():
     creek_z0, creek_z1 = 0.0, 4.0  # the creek crosses the course between the firing line and the targets
     near_len = creek_z0 + hl
     far_len = hl - creek_z1
-    water = "#2d6f8f"
+    water_color = "#2d6f8f"
     return {"name": "Level 0", "position": [x, y, z], "children": [
         {"name": "Ground", "children": [
             block("Parade Ground", (0, -(drop + 0.6) / 2, -hl + near_len / 2), (2 * hw, drop + 0.6, near_len), "#b8a27a",
@@ -214,9 +216,9 @@ def level0():
             shape("Drill Line 2", "box", (0, 0.01, -8), "#f4f1e8", size=[2 * hw - 1, 0.02, 0.12]),
         ]},
         {"name": "Creek", "position": [0, 0, (creek_z0 + creek_z1) / 2], "children": [
-            {"name": "Water", "position": [0, -0.45, 0], "components": [
-                {"type": "MeshRenderer", "mesh": "plane", "material": {"shader": "Lit", "color": water},
-                 "isStatic": True, "size": [2 * hw, 0, creek_z1 - creek_z0]}]},
+            # Down in its bed the creek shows the banks, the fence and the sky, not the woods.
+            water("Water", (0, -0.45, 0), (2 * hw, creek_z1 - creek_z0), color=water_color,
+                  reflect_layers=(1 << GROUND) | (1 << STRUCTURE) | (1 << 13)),
             # Falling off the footbridge into the creek ends the drill.
             trigger("Water Trigger", (0, -0.9, 0), (2 * hw, 0.8, creek_z1 - creek_z0 - 0.2),
                     [{"type": "LevelOver", "gameManager": GM}]),
