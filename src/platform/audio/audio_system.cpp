@@ -589,7 +589,14 @@ bool PlaySoundCommand(const std::vector<std::string>& args, std::string& out) {
     ConsoleCommands::Add("playsound", "playsound NAME [VOLUME]", &PlaySoundCommand);
 
 [[maybe_unused]] const bool kStaticRegistered = [] {
-  StaticTypeBuilder("Audio").Field("volume", &AudioListener::volume).Field("pause", &AudioListener::pause);
+  // The group gains read like fields in the console: `expect Audio.effectsGain == 0.5`.
+  StaticTypeBuilder("Audio")
+      .Field("volume", &AudioListener::volume)
+      .Field("pause", &AudioListener::pause)
+      .Method(
+          "effectsGain", +[] { return Audio::groupGain(AudioGroup::Effects); })
+      .Method(
+          "musicGain", +[] { return Audio::groupGain(AudioGroup::Music); });
   return true;
 }();
 }  // namespace
