@@ -10,8 +10,9 @@
 #include "platform/core/component.h"
 
 namespace engine {
+class LookController;
 class PlayerWeaponSet;
-}
+}  // namespace engine
 
 namespace game {
 
@@ -79,6 +80,8 @@ class GameManager : public engine::Component {
  private:
   void BakeKeptLevel();
   void FaceDestination();
+  // The camera rig's look controller above the player camera, if any.
+  engine::LookController* PlayerLook() const;
   void ArrivedAtDestination();
 };
 
