@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/cut_scene_hooks.h"
 #include "core/game_parts.h"
 #include "core/my_game_constants.h"
 #include "platform/core/game_object.h"
@@ -96,10 +97,18 @@ void GameManager::Awake() {
     if (auto* view = cam->GetComponent<engine::FpsCameraView>())
       view->camSmoothSpeed = MyGameConstants::currentGunID == 6 ? 1.0f : 0.075f;
   if (auto* controls = Implementing<PlayerControls>(inputControlsHandler)) controls->UseDirectionButtons();
-  Select1stPersonController();
+  // A level that opens with a conversation keeps the player rig off and the objective back:
+  // the conversation hands over to both when it ends.
+  GameObject* levels = levelObject.get();
+  const bool opening = levels && currentLevel >= 0 && currentLevel < int(levels->transform().childCount()) &&
+                       FindLevelOpening(levels->transform().GetChild(currentLevel)->gameObject());
+  if (opening)
+    TurnOffRelatedController();
+  else
+    Select1stPersonController();
   SetLevel();
   BakeKeptLevel();
-  if (HUD* hud = uiHandlerScript.get()) hud->ShowObjectiveDialogue();
+  if (HUD* hud = uiHandlerScript.get(); hud && !opening) hud->ShowObjectiveDialogue();
   SetEnvironmentEffects();
   currentDestination.reset();
 }
@@ -129,7 +138,10 @@ void GameManager::SpawnAtStartPosition1stPerson() {
 
 void GameManager::SetLevel() {
   GameObject* levels = levelObject.get();
-  if (!levels) return;
+  // Once the level is kept it is child 0: running the choice again (the opening conversation's
+  // hand-over does) would destroy it on any level but the first.
+  if (!levels || levelKept_) return;
+  levelKept_ = true;
   engine::Transform& parent = levels->transform();
   // Destroying is deferred to the end of the frame, so the indices hold during the loop.
   const int count = int(parent.childCount());

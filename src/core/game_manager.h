@@ -79,6 +79,7 @@ class GameManager : public engine::Component {
 
  private:
   void BakeKeptLevel();
+  bool levelKept_ = false;
   void FaceDestination();
   // The camera rig's look controller above the player camera, if any.
   engine::LookController* PlayerLook() const;

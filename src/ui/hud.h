@@ -98,6 +98,8 @@ class HUD : public engine::Component, public engine::PlayerReadout {
   void HideBasicControls(bool val);
   void SetZoomSlider(bool val);
   void switchControls();
+  // The health, kill and magazine read-outs and the look hint, hidden while a cut scene plays.
+  void ShowReadouts(bool on);
 
   // Read-outs.
   void UpdateCriminalCount();
