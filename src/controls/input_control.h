@@ -10,6 +10,7 @@
 // zoom slider while zoomed.
 #include <string>
 
+#include "core/game_parts.h"
 #include "platform/fps/fps_input.h"
 
 namespace engine {
@@ -23,7 +24,7 @@ namespace game {
 
 class HUD;
 
-class InputControl : public engine::FpsInput {
+class InputControl : public engine::FpsInput, public PlayerControls {
   KM_COMPONENT(InputControl, engine::FpsInput)
  public:
   static constexpr int kSniperRifle = 6;
@@ -46,6 +47,13 @@ class InputControl : public engine::FpsInput {
   void Start() override;
   void Update() override;
 
+  // What the game manager asks of the controls.
+  void UseDirectionButtons() override;
+  void ArmWeaponNumber(int number) override;
+  void ReleaseMovement() override;
+  void ReleaseFire() override;
+  void ReleaseSprint() override;
+
   // Held buttons: "Down" on press, "Up" on release; any other text does nothing.
   void moveForward(std::string value);
   void moveBackWards(std::string value);
@@ -66,8 +74,13 @@ class InputControl : public engine::FpsInput {
   void deselectWeapons();
   void reloadGun();     // reloadPress for 1 s of scaled time
   void throwGernade();  // a grenade throw, then the weapon in hand is armed again
+  // The use button (E, the gamepad's B): uses the soldier straight ahead within useRange (an
+  // ally that follows on use follows or stays); useHold is held for one frame.
+  void useButton();
+  float useRange = 4.f;  // metres from the eye
 
   engine::Routine ReloadPulse();
+  engine::Routine UsePulse();
   engine::Routine GrenadeRoutine();
   engine::Routine StandUpPulse();
 
