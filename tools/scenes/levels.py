@@ -193,6 +193,13 @@ def spawn(level):
     return [x + sx, round(y + sy + EYE, 2), z + sz]
 
 
+# Missions 7 to 10 have places of their own (tools/scenes/late_places.py).
+import late_places  # noqa: E402
+
+for _n, _place in late_places.PLACES.items():
+    PLACES[_n], SPAWN_LOCAL[_n] = _place, late_places.SPAWNS[_n]
+
+
 def level0():
     (x, y, z), drop = origin(0)
     hw, hl = PLACES[0][2:]
@@ -299,9 +306,11 @@ def main():
          comment="Mission 1: the parade ground and training course. Written by tools/scenes/levels.py.")
     save("levels/level1.json", {"objects": [level1()]},
          comment="Mission 2: the hill outpost. Written by tools/scenes/levels.py.")
-    for n in range(2, 10):
+    for n in range(2, 6):
         save(f"levels/level{n}.json", {"objects": [placeholder(n)]},
              comment=f"Mission {n + 1}: its spawn area; the mission is built later. Written by tools/scenes/levels.py.")
+    import late_levels
+    late_levels.main()
 
 
 if __name__ == "__main__":
