@@ -80,10 +80,10 @@ def ledge_stretch():
             {"type": "FollowCamera", "target": f"{STRETCH}/Commando", "distance": 4.5, "pitch": 16},
             {"type": "AudioListener"}]},
         # The sharpshooter on the pillar across the gorge: he reaches the spur, not the ledge.
-        {"name": "Enemy Sharpshooter", "tag": "Flesh", "layer": 13, "position": [-13, 4, 20], "rotation": [0, 90, 0],
+        {"name": "Enemy Sharpshooter", "tag": "Flesh", "layer": 13, "position": [-11.6, 4, 20], "rotation": [0, 90, 0],
          "components": [
              {"type": "CapsuleCollider", "center": [0, 0.9, 0], "height": 1.8, "radius": 0.35},
-             {"type": "NpcSentry", "factionNum": 2, "eyeHeight": 1.6, "range": 11.5, "reactionTime": 0.6},
+             {"type": "NpcSentry", "factionNum": 2, "eyeHeight": 1.6, "range": 10.5, "reactionTime": 0.6},
              {"type": "NpcDamageReceiver", "hitPoints": 100},
              {"type": "NpcWeapon", "damage": 20, "inaccuracy": 1.5, "fireInterval": 0.3, "magazineSize": 20,
               "reloadTime": 2.0}], "children": [
@@ -91,7 +91,7 @@ def ledge_stretch():
              shape("Torso", "box", (0, 1.2, 0), "#7a3b2e", size=[0.55, 0.62, 0.32]),
              shape("Head", "sphere", (0, 1.66, 0), "#e0c29d", radius=0.16),
              shape("Rifle", "box", (0.2, 1.3, 0.4), "#222427", size=[0.06, 0.09, 0.9])]},
-        control_switch("Switch Back", (0, 0, LEDGE[1] - 1.5), f"{ROOT}/Hand Over Out", "#4fb3e0"),
+        control_switch("Switch Back", (0, 0, LEDGE[1] - 3.5), f"{ROOT}/Hand Over Out", "#4fb3e0"),
         canvas("Commando Controls", [jump], order=5),
     ]}
 
@@ -188,8 +188,12 @@ def build():
         hand_over("Hand Over In", True),
         hand_over("Hand Over Out", False),
         ledge_stretch(),
-        marker("Ledge End", (0, 1.4, LEDGE[1] + 1.5)),
-        {"name": "Saddle Finish", "layer": VOLUME, "position": [0, 0, hl - 4], "components": [
+        marker("Ledge End", (0, 1.4, LEDGE[1] + 0.6)),
+        # The sneak route past the post, for the eye and the playtest scripts' aim points.
+        {"name": "Way", "children": [marker("Way 1", (-6.5, 1.2, -30)), marker("Way 2", (-6.5, 1.2, -6)),
+                                     marker("Way 3", (0, 1.2, -5)), marker("Way 4", (0, 1.2, LEDGE[0] + 2)),
+                                     marker("Way 5", (0, 1.2, hl - 4))]},
+        {"name": "Saddle Finish", "layer": VOLUME, "position": [0, 0, hl - 2.5], "components": [
             {"type": "BoxCollider", "isTrigger": True, "center": [0, 1, 0], "size": [6, 2, 2.5]},
             {"type": "LevelFinish", "gameManager": GM}], "children": [
             lamp_shape("Ring", "box", (0, 0.02, 0), "#5fae4e", 0.6, size=[6, 0.04, 2.5]),
