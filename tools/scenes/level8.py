@@ -48,7 +48,7 @@ def build():
     lookouts = []
     for i, (lx, ly, lz, yaw) in enumerate(spots):
         s = soldier(f"Enemy Lookout {i + 1}", (lx, ly, lz), facing=yaw, hold=0, **far)
-        s["components"].append({"type": "NpcWeapon", "range": 340, "inaccuracy": 1.2})
+        s["components"].append({"type": "NpcWeapon", "range": 340, "inaccuracy": 0.8, "damage": 12})
         lookouts.append(s)
     depot = [
         fuel_tank("Tank 1", (11, 0, 6)), fuel_tank("Tank 2", (11, 0, 14), color="#7f8a50"),
