@@ -14,8 +14,8 @@ from outdoors import (ROCK, ROCK_DARK, archery_target, atmosphere, lamp_shape, m
 
 ROOT = "Levels/Level 9"
 GRASS, GRASS_DARK, PATH = "#7fa356", "#6a8c47", "#b7a276"
-TOP = 5.0        # the summit's height over the range
-FOOT, BROW = 4.0, 14.0  # the trail climbs from z=FOOT to z=BROW
+TOP = 4.0        # the summit's height over the range
+FOOT, BROW = 1.5, 14.0  # the trail climbs from z=FOOT to z=BROW
 
 
 def collect_point(name, pos, number, next_area=None, color="#f2b134"):
@@ -65,14 +65,14 @@ def build():
         {"name": "Range", "children": [
             sandbags("Firing Line", (0, 0, -19.5), 8),
             block("Range Table", (-6, 0.4, -21.5), (2.2, 0.8, 0.9), "#6e5230", layer=COVER),
-            tent("Range Tent", (10, 0, -22), yaw=90, color="#6d7346"),
+            tent("Range Tent", (13, 0, -26), yaw=90, color="#6d7346"),
             archery_target("Archery Target 1", (-7, 0, -6)), archery_target("Archery Target 2", (-3.5, 0, -3.5)),
             archery_target("Archery Target 3", (-10, 0, -2)),
             target_boards(ROOT, "Target Boards", (5, 0, -5), count=4),
-            block("Backstop", (0, 1.5, 1.5), (20, 3, 0.6), "#6d5b3e", layer=STRUCTURE),
+            block("Backstop", (0, 1.5, 0.3), (20, 3, 0.6), "#6d5b3e", layer=STRUCTURE),
         ]},
         # Walked into after the test: the progress is stored and the summit's defenders come out.
-        collect_point("Trail Checkpoint", (11.5, 0, 2.5), 1, next_area=f"{ROOT}/Summit Defenders"),
+        collect_point("Trail Checkpoint", (11.5, 0, -1.0), 1, next_area=f"{ROOT}/Summit Defenders"),
         {"name": "Summit Post", "children": [
             sandbags("Summit Sandbags 1", (-6, TOP, 17.5), 3.2), sandbags("Summit Sandbags 2", (5, TOP, 19), 3.2),
             rock("Summit Rock 1", (-10, TOP, 21), (2.2, 1.6, 2)), rock("Summit Rock 2", (1.5, TOP, 16.5), (1.6, 1.1, 1.4)),
@@ -83,6 +83,7 @@ def build():
         # The beacon at the flag: a saving checkpoint with no further area, the campaign's end.
         collect_point("Summit Beacon", (0, TOP, 26), 2, color="#5fae4e"),
         {"name": "Summit Defenders", "active": False, "children": defenders},
-        {"name": "Way", "children": [marker("Range Spot", (0, 1.2, -21)), marker("Trail Spot", (11.5, 1.2, 2.5)),
-                                     marker("Trail Foot Spot", (0, 1.2, 3.5))]},
+        {"name": "Way", "children": [marker("Range Spot", (0, 1.2, -21)), marker("Range Side", (9.5, 1.2, -21)), marker("Trail Spot", (11.5, 1.2, -1.0)),
+                                     marker("Trail Bend", (11.5, 1.2, 3)), marker("Trail Foot Spot", (0, 1.2, 3)), marker("Brow Spot", (0, TOP + 1.2, 14.5)),
+                                     marker("Beacon Spot", (0, TOP + 1.2, 26))]},
     ]}
