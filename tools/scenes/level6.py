@@ -23,8 +23,8 @@ def build():
     hw, hl = PLACES[6][2:]
     bottom = -drop - 0.6
     # Night: a weak blue moon through the clouds, rain around the camera, a dark wet sky.
-    look = atmosphere(skybox="Night", precipitation="rain", ambientLight="#3c4660", fog=True, fogColor="#161b22",
-                      fogDensity=0.028, sunIntensity=0.35, sunColor="#8ea4c8")
+    look = atmosphere(skybox="Night", precipitation="rain", ambientLight="#6f7fa3", fog=True, fogColor="#1b222c",
+                      fogDensity=0.017, sunIntensity=0.6, sunColor="#9db3da")
     night = {"attackRange": 10, "shootRange": 9, "listenRange": 10, "standWatch": True}
     guards = [
         soldier("Enemy Soldier 1", (3, 0, 3), facing=200, hold=0, **night),

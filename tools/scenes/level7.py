@@ -38,10 +38,11 @@ def hand_over(name, to_third):
          "thirdPerson": STRETCH, "character": f"{STRETCH}/Commando",
          "roster": {"path": "NPC Manager", "component": "NpcRoster"}}
     if to_third:
-        c["hide"] = [f"{CTL}/{b}" for b in FP_BUTTONS]
+        c["hide"] = [f"{CTL}/{b}" for b in FP_BUTTONS] + ["Canvas/HUD/Magazine", "Canvas/HUD/Touch Hint"]
         c["show"] = [f"{CTL}/Joystick"]
     else:
         c["arrival"] = f"{ROOT}/Ledge End"
+        c["show"] = ["Canvas/HUD/Magazine"]
     return {"name": name, "active": False, "components": [c]}
 
 

@@ -198,6 +198,14 @@ import late_places  # noqa: E402
 
 for _n, _place in late_places.PLACES.items():
     PLACES[_n], SPAWN_LOCAL[_n] = _place, late_places.SPAWNS[_n]
+_terrain_origin = origin
+
+
+def origin(level):
+    """A level's origin, raised where its ground stands high over the island (a mountain pass)."""
+    (x, y, z), drop = _terrain_origin(level)
+    lift = late_places.LIFT.get(level, 0)
+    return (x, round(y + lift, 2), z), round(drop + lift, 2)
 
 
 def level0():
