@@ -10,6 +10,13 @@
 //
 // BM_RenderDemo/0 is the scene file's view; /1 walks the camera about (see TimeFrames).
 //
+// BM_WaterReflection draws the island's lake from the water demo's view (its panel and
+// read-outs switched off) with the mirror's reflection off (/0) and on (/1) at its 512-texel
+// default: the difference of the two medians is what the reflection costs a frame.
+//
+// BM_Mission/N is mission N of the gameplay scene as the player first sees it (objective
+// dialog up, so the frame holds the level, the island with its lake and the interface).
+//
 // Counters: median_ms of a frame (also the manual time), draw calls and triangles of the last
 // frame, peak_rss_mb, heap allocations a frame once warm, and the time of each pass of the
 // frame measured with RenderStats' pass timing (which waits for the GPU between passes, so
@@ -36,6 +43,8 @@
 #include "platform/render/renderer.h"
 #include "platform/scene/assets.h"
 #include "platform/scene/scene_manager.h"
+#include "core/my_game_constants.h"
+#include "render/mirror_reflection.h"
 
 #include "alloc_counter.h"
 
@@ -199,6 +208,60 @@ void BM_RenderDemo(benchmark::State& state) {
 }
 // Argument: 0 the view of the scene file, standing still; 1 walking and looking about.
 BENCHMARK(BM_RenderDemo)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(600);
+
+void BM_WaterReflection(benchmark::State& state) {
+  Platform p;
+  std::string err;
+  if (!p.Start(err)) {
+    state.SkipWithError(err.c_str());
+    p.Stop();
+    return;
+  }
+  if (!SceneManager::LoadSceneNow("water-demo", err)) {
+    state.SkipWithError(err.c_str());
+    p.Stop();
+    return;
+  }
+  for (const char* name : {"Water Panel", "Diagnostics"})
+    if (GameObject* g = GameObject::Find(name)) g->SetActive(false);
+  std::vector<game::MirrorReflection*> mirrors;
+  GameObject::FindObjectsOfType(mirrors);
+  if (mirrors.empty()) {
+    state.SkipWithError("the water demo has no mirror");
+    p.Stop();
+    return;
+  }
+  for (auto* m : mirrors) m->enableMirrorReflection = state.range(0) != 0;
+  TimeFrames(state);
+  state.counters["cameras"] = RenderStats::cameras;
+  p.Stop();
+}
+void BM_Mission(benchmark::State& state) {
+  Platform p;
+  std::string err;
+  if (!p.Start(err)) {
+    state.SkipWithError(err.c_str());
+    p.Stop();
+    return;
+  }
+  game::MyGameConstants::currentLevel = int(state.range(0));
+  if (!SceneManager::LoadSceneNow("GamePlay", err)) {
+    state.SkipWithError(err.c_str());
+    p.Stop();
+    return;
+  }
+  TimeFrames(state);
+  state.counters["cameras"] = RenderStats::cameras;
+  p.Stop();
+}
+BENCHMARK(BM_Mission)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(300);
+
+BENCHMARK(BM_WaterReflection)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(400);
 
 }  // namespace
 

@@ -55,9 +55,6 @@ using M = MyGameConstants;
       .Field("sceneToLoad", &M::sceneToLoad)
       .Field("explosiveCounter", &M::explosiveCounter)
       .Field("objectivePerLvlText", &M::objectivePerLvlText)
-      .Field("MoreGames", &M::MoreGames)
-      .Field("RateUS", &M::RateUS)
-      .Field("PrivacyPolice", &M::PrivacyPolice)
       .Method("IsThirdPersonExistInCurrentLvl", &M::IsThirdPersonExistInCurrentLvl)
       .Method("EnemyDeathCountPerLvl", &M::EnemyDeathCountPerLvl)
       .Method("ResetGameStat", &M::ResetGameStat);

@@ -50,10 +50,8 @@ class MyGameConstants {
       "Move to the next location and let's eliminate the resistance!",
   };
 
-  // Outbound links the front end opens (http(s) only, through the platform's opener).
-  static inline std::string MoreGames = "https://keldmark.example/games";
-  static inline std::string RateUS = "https://keldmark.example/rate";
-  static inline std::string PrivacyPolice = "https://keldmark.example/privacy";
+  // The outbound links (store pages, privacy policy) are not here: they are the game's own
+  // configuration, assets/links.json, read by the front end, so no scene can change them.
 
   // The checkpoint key of a level: "UnlockCheckPoint" followed by its number.
   static std::string UnlockCheckPointKey(int level) { return "UnlockCheckPoint" + std::to_string(level); }

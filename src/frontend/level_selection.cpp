@@ -36,10 +36,14 @@ void LevelSelection::Click() {
 void LevelSelection::OnEnable() {
   const int total = MyGameConstants::totalLevels;
   currentUnlockedLevel = engine::Settings::GetInt(MyGameConstants::levelsUnlocked, 0);
+  // An edited or damaged file may hold a negative count: the first level is always open.
+  if (currentUnlockedLevel < 0) currentUnlockedLevel = 0;
   if (currentUnlockedLevel >= total) {
     if (engine::GameObject* u = unlockAll.get()) u->SetActive(false);
     currentUnlockedLevel = total - 1;
   }
+  // An edited or damaged store can hold a negative count: the first mission is always open.
+  if (currentUnlockedLevel < 0) currentUnlockedLevel = 0;
   ShowLevel(currentUnlockedLevel);
 }
 

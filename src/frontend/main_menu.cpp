@@ -1,6 +1,12 @@
 #include "frontend/main_menu.h"
 
 #include "core/my_game_constants.h"
+#include "frontend/about_us.h"
+#include "frontend/game_settings.h"
+#include "frontend/level_selection.h"
+#include "frontend/outbound_links.h"
+#include "frontend/rate_us.h"
+#include "frontend/store.h"
 #include "platform/core/application.h"
 #include "platform/core/game_object.h"
 #include "platform/core/time.h"
@@ -20,6 +26,8 @@ void MainMenu::Reflect(engine::TypeBuilder<MainMenu>& t) {
       .Field("levelSelection", &MainMenu::levelSelection)
       .Field("rateUsBtn", &MainMenu::rateUsBtn)
       .Field("soundManager", &MainMenu::soundManager)
+      .Field("store", &MainMenu::store)
+      .Method("BackPressed", &MainMenu::BackPressed)
       .Method("PlayClicked", &MainMenu::PlayClicked)
       .Method("MoreGames", &MainMenu::MoreGames)
       .Method("RateUs", &MainMenu::RateUs)
@@ -52,7 +60,29 @@ void MainMenu::Start() {
 }
 
 void MainMenu::Update() {
-  if (!engine::Input::GetBackKeyDown()) return;
+  if (engine::Input::GetBackKeyDown()) BackPressed();
+}
+
+void MainMenu::BackPressed() {
+  auto shown = [](const engine::Ref<engine::GameObject>& r) {
+    engine::GameObject* g = r.get();
+    return g && g->activeInHierarchy();
+  };
+  if (Store* st = store.get()) {
+    if (shown(st->notEnoughCoinsDialog)) return st->OkButtonDownNoCoinsDialogUp();
+    if (shown(st->healthPacksDialog)) return st->CloseButtonUpHealthPacksDialog();
+  }
+  if (shown(rateUs))
+    if (auto* prompt = rateUs->GetComponent<game::RateUs>()) return prompt->NotNowClicked();
+  if (shown(aboutUs))
+    if (auto* about = aboutUs->GetComponent<AboutUs>()) return about->CrossButtonClicked();
+  if (shown(settings))
+    if (auto* panel = settings->GetComponent<GameSettings>()) return panel->CrossButtonClicked();
+  if (shown(levelSelection))
+    if (auto* sel = levelSelection->GetComponent<LevelSelection>()) {
+      if (shown(sel->loading)) return;  // a mission is loading: too late to go back
+      return sel->BackClicked();
+    }
   Click();
   engine::Application::Quit();
 }
@@ -69,20 +99,19 @@ void MainMenu::PlayClicked() {
 
 void MainMenu::MoreGames() {
   Click();
-  engine::Application::OpenURL(MyGameConstants::MoreGames);
+  OutboundLinks::Open(Link::MoreGames);
 }
 
 void MainMenu::RateUs() {
   Click();
-  Settings::SetInt(MyGameConstants::rateUs, 1);
-  Settings::Save();
-  engine::Application::OpenURL(MyGameConstants::RateUS);
+  game::RateUs::MarkRated();
+  OutboundLinks::Open(Link::RateUs);
   if (engine::GameObject* b = rateUsBtn.get()) b->SetActive(false);
 }
 
 void MainMenu::PrivacyPolice() {
   Click();
-  engine::Application::OpenURL(MyGameConstants::PrivacyPolice);
+  OutboundLinks::Open(Link::PrivacyPolicy);
 }
 
 void MainMenu::SettingsClicked() {

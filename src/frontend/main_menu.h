@@ -1,18 +1,24 @@
 #pragma once
 // The main menu panel of the menu scene: menu music, the rate prompt every third counted visit,
-// the back key (quits), and the menu's buttons. When the player comes back from a mission with
+// the back key, and the menu's buttons. When the player comes back from a mission with
 // MyGameConstants::isShowLevelSelection set, it goes straight to level selection.
+//
+// The back key closes what is on top (a store dialog, the rate prompt as Not Now, the about or
+// settings panel, the level carousel as its Back button does) and quits only from the bare main
+// menu.
 #include "platform/core/component.h"
 
 namespace game {
 
 class SoundManager;
+class Store;
 
 class MainMenu : public engine::Component {
   KM_COMPONENT(MainMenu, engine::Component)
  public:
   engine::Ref<engine::GameObject> mainMenu, rateUs, aboutUs, settings, levelSelection, rateUsBtn;
   engine::Ref<SoundManager> soundManager;
+  engine::Ref<Store> store;  // its dialogs close on the back key
 
   void Start() override;
   void Update() override;
@@ -22,6 +28,8 @@ class MainMenu : public engine::Component {
   void RateUs();
   void PrivacyPolice();
   void SettingsClicked();
+  // What the back key does this frame (public for the console and tests).
+  void BackPressed();
 
  private:
   void Click();

@@ -1,13 +1,21 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "core/my_game_constants.h"
 #include "frontend/level_selection.h"
 #include "frontend/main_menu.h"
+#include "frontend/outbound_links.h"
+#include "frontend/rate_us.h"
 #include "platform/core/application.h"
+#include "platform/core/console_commands.h"
+#include "platform/input/input.h"
+#include "platform/scene/assets.h"
+#include "platform/scene/scene_manager.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/settings/settings.h"
 
@@ -24,9 +32,16 @@ class MenuTest : public ::testing::Test {
     std::filesystem::remove_all(dir_);
     ASSERT_TRUE(Settings::Open(dir_.string()));
     MyGameConstants::isShowLevelSelection = false;
+    Assets::SetRoot(std::string(KM_SOURCE_DIR) + "/assets");
+    Input::Install();
+    Input::Reset();
+    Engine::Get().quitRequested = false;
   }
   void TearDown() override {
     Engine::Get().Shutdown();
+    Engine::Get().quitRequested = false;
+    Input::Uninstall();
+    Assets::SetRoot("");
     Settings::Close();
     std::filesystem::remove_all(dir_);
     MyGameConstants::isShowLevelSelection = false;
@@ -47,6 +62,7 @@ class MenuTest : public ::testing::Test {
     menu->mainMenu = Make("Main", root);
     menu->rateUs = Make("Rate Prompt", root, false);
     menu->rateUsBtn = Make("Rate Button", root);
+    prompt = menu->rateUs->AddComponent<game::RateUs>();
     GameObject* selObj = Make("Level Selection", root, false);
     menu->levelSelection = selObj;
     sel = selObj->AddComponent<LevelSelection>();
@@ -74,8 +90,23 @@ class MenuTest : public ::testing::Test {
   }
   std::filesystem::path dir_;
   Scene* scene_ = nullptr;
+  // One start of the game: the store is read from disk again and the menu scene built afresh.
+  void Restart() {
+    Engine::Get().Shutdown();
+    Settings::Close();
+    ASSERT_TRUE(Settings::Open(dir_.string()));
+    Build();
+  }
+  // The back key, as the player presses it: down for one frame, read by the menu's Update.
+  void PressBack() {
+    std::string out;
+    const ConsoleCommands::Entry* back = ConsoleCommands::Find("back");
+    ASSERT_TRUE(back && back->handler({}, out)) << out;
+    Engine::Get().Frame(1.0 / 60);
+  }
   MainMenu* menu = nullptr;
   LevelSelection* sel = nullptr;
+  game::RateUs* prompt = nullptr;
 };
 
 TEST_F(MenuTest, FirstRunCarouselWrapsAndLocks) {
@@ -116,6 +147,25 @@ TEST_F(MenuTest, EverythingUnlockedOpensAtTheLastLevel) {
   EXPECT_TRUE(sel->playBtn->interactable);
 }
 
+// A count outside 0..9 in an edited or damaged store used to leave the carousel blank with a
+// Start that loaded mission -5.
+TEST_F(MenuTest, AnUnlockedCountOutOfRangeIsClampedOnReading) {
+  struct Case {
+    int stored, opensAt;
+  } cases[] = {{-5, 0}, {-1, 0}, {1000, 9}};
+  for (const Case& c : cases) {
+    Settings::SetInt("LevelsUnlocked", c.stored);
+    Build();
+    menu->PlayClicked();
+    EXPECT_EQ(sel->currentUnlockedLevel, c.opensAt) << c.stored;
+    EXPECT_EQ(Shown(), c.opensAt) << c.stored;
+    EXPECT_TRUE(sel->playBtn->interactable) << c.stored;
+    sel->PlayLevel();
+    EXPECT_EQ(MyGameConstants::currentLevel, c.opensAt) << c.stored;
+    Engine::Get().Shutdown();
+  }
+}
+
 TEST_F(MenuTest, RatePromptOnEveryThirdCountedVisit) {
   struct Case {
     int rateIt, rateUs;
@@ -149,8 +199,163 @@ TEST_F(MenuTest, RateButtonStoresAndOpensOnlyTheStorePage) {
   menu->RateUs();
   EXPECT_EQ(Settings::GetInt("RateUs"), 1);
   EXPECT_FALSE(Settings::HasUnsavedChanges());
-  EXPECT_EQ(Application::lastOpenedURL, MyGameConstants::RateUS);
+  EXPECT_EQ(Application::lastOpenedURL, OutboundLinks::Address(Link::RateUs));
+  EXPECT_FALSE(Application::lastOpenedURL.empty());
   EXPECT_FALSE(menu->rateUsBtn->activeSelf());
+}
+
+TEST_F(MenuTest, RatePromptAnswersHoldAcrossRestarts) {
+  // Visits 1 and 2 ask nothing; the 3rd asks. Later leaves it to the 6th; Never ends it.
+  Build();
+  EXPECT_FALSE(menu->rateUs->activeSelf());
+  Restart();
+  EXPECT_FALSE(menu->rateUs->activeSelf());
+  Restart();
+  ASSERT_TRUE(menu->rateUs->activeSelf());
+  prompt->NotNowClicked();
+  EXPECT_FALSE(menu->rateUs->activeSelf());
+  EXPECT_EQ(Settings::GetInt("RateUs"), 0);
+  Restart();
+  Restart();
+  EXPECT_FALSE(menu->rateUs->activeSelf());
+  Restart();
+  ASSERT_TRUE(menu->rateUs->activeSelf()) << "the 6th counted visit asks again";
+  prompt->NeverClicked();
+  EXPECT_FALSE(Settings::HasUnsavedChanges()) << "Never is saved at once";
+  const int counted = Settings::GetInt("RateIt");
+  for (int i = 0; i < 4; ++i) {
+    Restart();
+    EXPECT_FALSE(menu->rateUs->activeSelf());
+    EXPECT_FALSE(menu->rateUsBtn->activeSelf());
+  }
+  EXPECT_EQ(Settings::GetInt("RateIt"), counted) << "visits after Never are not counted";
+}
+
+TEST_F(MenuTest, RateNowStoresTheMarkAndOpensTheStorePage) {
+  Settings::SetInt("RateIt", 3);
+  Build();
+  ASSERT_TRUE(menu->rateUs->activeSelf());
+  const int opened = Application::openedURLCount;
+  prompt->RateUsClicked();
+  EXPECT_FALSE(menu->rateUs->activeSelf());
+  EXPECT_EQ(Application::openedURLCount, opened + 1);
+  EXPECT_EQ(Application::lastOpenedURL, OutboundLinks::Address(Link::RateUs));
+  Restart();
+  EXPECT_EQ(Settings::GetInt("RateUs"), 1);
+  EXPECT_FALSE(menu->rateUsBtn->activeSelf());
+}
+
+TEST_F(MenuTest, BackKeyClosesTheCarouselAndQuitsOnlyFromTheMainMenu) {
+  Settings::SetInt("RateIt", 3);
+  Build();
+  ASSERT_TRUE(menu->rateUs->activeSelf());
+  PressBack();
+  EXPECT_FALSE(menu->rateUs->activeSelf()) << "back answers the rate prompt with Not Now";
+  EXPECT_EQ(Settings::GetInt("RateUs"), 0);
+  EXPECT_FALSE(Application::quitRequested());
+
+  menu->PlayClicked();
+  ASSERT_TRUE(menu->levelSelection->activeSelf());
+  const std::string errorBefore = SceneManager::lastError();
+  PressBack();
+  EXPECT_FALSE(Application::quitRequested()) << "back on the carousel must not quit the game";
+  // It asks for the menu scene, as the carousel's Back button does. This test runs without a
+  // sound bank, so the real menu file does not build here: its refusal shows the request.
+  EXPECT_NE(SceneManager::lastError(), errorBefore);
+  EXPECT_NE(SceneManager::lastError().find("scenes/Menu.json"), std::string::npos)
+      << SceneManager::lastError();
+
+  Restart();
+  menu->PlayClicked();
+  sel->PlayLevel();
+  ASSERT_TRUE(sel->loading->activeSelf());
+  auto lastLine = [] { return Log::Recent().empty() ? std::string() : Log::Recent().back(); };
+  Log::Write(LogLevel::Info, "back pressed while loading");
+  const std::string before = lastLine();
+  PressBack();
+  EXPECT_FALSE(Application::quitRequested());
+  EXPECT_EQ(lastLine(), before) << "no menu scene asked for while a mission loads";
+
+  Restart();
+  EXPECT_FALSE(Application::quitRequested());
+  PressBack();
+  EXPECT_TRUE(Application::quitRequested()) << "back on the bare main menu quits";
+}
+
+TEST_F(MenuTest, DamagedUnlockCountsStillOpenAPlayableCarousel) {
+  struct Case {
+    int stored, opensAt;
+  } cases[] = {{-5, 0}, {0, 0}, {4, 4}, {10, 9}, {1000, 9}};
+  for (const Case& c : cases) {
+    Settings::SetInt("LevelsUnlocked", c.stored);
+    Build();
+    menu->PlayClicked();
+    EXPECT_EQ(Shown(), c.opensAt) << c.stored;
+    sel->PlayLevel();
+    EXPECT_TRUE(sel->loading->activeSelf()) << c.stored;
+    EXPECT_EQ(MyGameConstants::currentLevel, c.opensAt) << c.stored;
+    Engine::Get().Shutdown();
+  }
+}
+
+TEST(OutboundLinks, OnlyPlainWebAddressesAreOpened) {
+  struct Case {
+    const char* url;
+    bool opens;
+  } cases[] = {
+      {"https://keldmark.example/rate", true},
+      {"http://keldmark.example/games?id=7#top", true},
+      {"file:///etc/passwd", false},
+      {"javascript:alert(1)", false},
+      {"https://x.example/'; rm -rf ~; '", false},
+      {"https://x.example/\"$(reboot)\"", false},
+      {"https://x.example/`id`", false},
+      {"https://", false},
+      {"https:///path", false},
+      {"HTTPS://x.example/", false},
+      {"mailto:team@keldmark.example", false},
+      {"", false},
+  };
+  std::string handed;
+  Application::urlOpener = [&handed](const std::string& u) {
+    handed = u;
+    return true;
+  };
+  for (const Case& c : cases) {
+    handed.clear();
+    EXPECT_EQ(Application::OpenURL(c.url), c.opens) << c.url;
+    EXPECT_EQ(handed, c.opens ? c.url : "") << c.url << ": the opener sees only accepted addresses";
+  }
+  Application::urlOpener = nullptr;
+}
+
+TEST(OutboundLinks, ComeFromTheGamesConfigurationAndABadEntryOpensNothing) {
+  Assets::SetRoot(std::string(KM_SOURCE_DIR) + "/assets");
+  OutboundLinks::Reload();
+  for (Link l : {Link::MoreGames, Link::RateUs, Link::PrivacyPolicy})
+    EXPECT_TRUE(Application::IsWebAddress(OutboundLinks::Address(l)));
+  // No scene can set them: the static game state has no such fields any more.
+  const TypeInfo* statics = TypeRegistry::Get().Find("MyGameConstants");
+  ASSERT_NE(statics, nullptr);
+  for (const char* name : {"MoreGames", "RateUS", "PrivacyPolice"})
+    EXPECT_EQ(statics->FindField(name), nullptr);
+
+  const auto dir = std::filesystem::temp_directory_path() / ("km_links_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  {
+    std::ofstream f(dir / "links.json");
+    f << R"({"moreGames": "file:///bin/sh", "rateUs": 5, "privacyPolicy": "https://ok.example/p"})";
+  }
+  Assets::SetRoot(dir.string());
+  OutboundLinks::Reload();
+  const int opened = Application::openedURLCount;
+  EXPECT_FALSE(OutboundLinks::Open(Link::MoreGames));
+  EXPECT_FALSE(OutboundLinks::Open(Link::RateUs));
+  EXPECT_EQ(Application::openedURLCount, opened);
+  EXPECT_TRUE(OutboundLinks::Open(Link::PrivacyPolicy));
+  Assets::SetRoot("");
+  OutboundLinks::Reload();
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

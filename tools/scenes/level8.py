@@ -82,7 +82,7 @@ def build():
                 [((-14, 0, -8), 6), ((14, 0, -18), 7), ((-14.5, 0, 4), 5.5)])],
         ]},
         {"name": "Canyon", "children": [
-            water_sheet("River", (0, FLOOR + 0.5, 200), (60, 360), color="#4f7f86"),
+            water_sheet("River", (0, FLOOR + 0.5, 200), (60, 360), color="#4f7f86", reflect=False),
             scenery("Floor", (0, FLOOR - 1, 200), (120, 2, 360), "#9a6a48"),
             scenery("West Wall", (-70, FLOOR / 2 + 10, 200), (40, -FLOOR + 40, 380), CANYON),
             scenery("East Wall", (70, FLOOR / 2 + 10, 200), (40, -FLOOR + 40, 380), CANYON_DARK),

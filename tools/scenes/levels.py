@@ -67,8 +67,10 @@ def block(name, pos, size, color, layer=None, collider=True, static=True, rotati
     return o
 
 
-def shape(name, mesh, pos, color, rotation=None, **dims):
-    c = {"type": "MeshRenderer", "mesh": mesh, "material": lit(color), "isStatic": False}
+def shape(name, mesh, pos, color, rotation=None, static=False, **dims):
+    """A drawn part without a collider; static=True for parts that never move, which the
+    renderer merges per material (a fence of posts is then a draw or two, not one per post)."""
+    c = {"type": "MeshRenderer", "mesh": mesh, "material": lit(color), "isStatic": static}
     c.update(dims)
     o = {"name": name, "position": list(pos), "components": [c]}
     if rotation:
@@ -98,7 +100,7 @@ def fence(hw, hl, gaps=()):
     for i, z in enumerate(range(int(-hl), int(hl) + 1, 4)):
         for side in (-1, 1):
             parts.append(shape(f"Post {i + 1}{'LR'[side > 0]}", "box", (side * hw, 0.7, z), "#5e4329",
-                               size=[0.22, 1.4, 0.22]))
+                               size=[0.22, 1.4, 0.22], static=True))
     return {"name": "Fence", "children": parts}
 
 
@@ -113,7 +115,7 @@ def sandbags(name, pos, length, height=0.9, rotation=None):
         for i in range(n - (r % 2)):
             x = -length / 2 + 0.35 + i * (length / n) + (0.35 * (r % 2))
             rows.append(shape(f"Bag {r}-{i}", "capsule", (x, y, 0), "#b3a072" if (i + r) % 2 else "#a69366",
-                              rotation=(0, 0, 90), radius=0.17, height=0.72, segments=6))
+                              rotation=(0, 0, 90), radius=0.17, height=0.72, segments=6, static=True))
     o = {"name": name, "layer": COVER, "position": list(pos),
          "components": [{"type": "BoxCollider", "center": [0, height / 2, 0], "size": [length, height, 0.5]}],
          "children": rows}
@@ -124,7 +126,7 @@ def sandbags(name, pos, length, height=0.9, rotation=None):
 
 def crate(name, pos, s=1.0, rotation=None):
     o = block(name, (pos[0], pos[1] + s / 2, pos[2]), (s, s, s), "#9a7444", layer=COVER, rotation=rotation)
-    o["children"] = [shape("Band", "box", (0, 0, 0), "#6e5230", size=[s + 0.02, 0.12, s + 0.02])]
+    o["children"] = [shape("Band", "box", (0, 0, 0), "#6e5230", size=[s + 0.02, 0.12, s + 0.02], static=True)]
     return o
 
 
@@ -172,10 +174,11 @@ def finish_area(pos, size=(6, 4)):
 # ----- the missions ---------------------------------------------------------------------------
 
 # Where each level sits on the island (pad centre) and its half sizes. Levels 0 and 1 use the
-# two clearings in the woods; the others have a small pad until their missions are built.
-PLACES = [(-8, -24, 8, 20), (-76, 46, 8, 20), (52, -60, 8, 8), (70, 12, 8, 8), (-60, -70, 8, 8),
-          (64, 64, 8, 8), (-84, -12, 8, 8), (-30, 84, 8, 8), (86, -30, 8, 8), (10, 86, 8, 8)]
-SPAWN_LOCAL = [(0, 0, -16), (0, 0, -17)] + [(0, 0, -5)] * 8
+# two clearings in the woods, levels 2 to 5 their own places (tools/scenes/level2.py ...); the
+# others have a small pad until their missions are built.
+PLACES = [(-8, -24, 8, 20), (-76, 46, 8, 20), (52, -60, 14, 30), (70, 12, 12, 26), (-60, -70, 16, 26),
+          (64, 64, 16, 24), (-84, -12, 8, 8), (-30, 84, 8, 8), (86, -30, 8, 8), (10, 86, 8, 8)]
+SPAWN_LOCAL = [(0, 0, -16), (0, 0, -17), (0, 0, -14), (2, 0, -23), (0, 0, -22), (0, 0, -20)] + [(0, 0, -5)] * 4
 EYE = 1.4  # the player's body centre above the ground at spawn
 
 
@@ -209,12 +212,13 @@ def origin(level):
 
 
 def level0():
+    import level0_props
     (x, y, z), drop = origin(0)
     hw, hl = PLACES[0][2:]
     creek_z0, creek_z1 = 0.0, 4.0  # the creek crosses the course between the firing line and the targets
     near_len = creek_z0 + hl
     far_len = hl - creek_z1
-    water = "#2d6f8f"
+    water_color = "#2d6f8f"
     return {"name": "Level 0", "position": [x, y, z], "children": [
         {"name": "Ground", "children": [
             block("Parade Ground", (0, -(drop + 0.6) / 2, -hl + near_len / 2), (2 * hw, drop + 0.6, near_len), "#b8a27a",
@@ -229,9 +233,9 @@ def level0():
             shape("Drill Line 2", "box", (0, 0.01, -8), "#f4f1e8", size=[2 * hw - 1, 0.02, 0.12]),
         ]},
         {"name": "Creek", "position": [0, 0, (creek_z0 + creek_z1) / 2], "children": [
-            {"name": "Water", "position": [0, -0.45, 0], "components": [
-                {"type": "MeshRenderer", "mesh": "plane", "material": {"shader": "Lit", "color": water},
-                 "isStatic": True, "size": [2 * hw, 0, creek_z1 - creek_z0]}]},
+            # Down in its bed the creek shows the banks, the fence and the sky, not the woods.
+            water("Water", (0, -0.45, 0), (2 * hw, creek_z1 - creek_z0), color=water_color,
+                  reflect_layers=(1 << GROUND) | (1 << STRUCTURE) | (1 << 13)),
             # Falling off the footbridge into the creek ends the drill.
             trigger("Water Trigger", (0, -0.9, 0), (2 * hw, 0.8, creek_z1 - creek_z0 - 0.2),
                     [{"type": "LevelOver", "gameManager": GM}]),
@@ -253,10 +257,9 @@ def level0():
         finish_area((-4, 0, 17.5)),
         {"name": "Props", "children": [
             block("Windsock Mast", (7.2, 2.5, -18.5), (0.14, 5, 0.14), "#d8d8d8", layer=STRUCTURE),
-            shape("Windsock", "cone", (6.6, 4.8, -18.5), "#e8762c", rotation=(0, 0, 90), radius=0.25, height=1.2,
-                  segments=8),
             block("Ammo Table", (-6.5, 0.4, -15), (1.2, 0.8, 2.4), "#6e5230", layer=COVER),
         ]},
+        *level0_props.slots(),  # target boards, windsock and radar, finish: tools/scenes/level0_props.py
     ]}
 
 
@@ -314,9 +317,15 @@ def main():
          comment="Mission 1: the parade ground and training course. Written by tools/scenes/levels.py.")
     save("levels/level1.json", {"objects": [level1()]},
          comment="Mission 2: the hill outpost. Written by tools/scenes/levels.py.")
-    for n in range(2, 6):
-        save(f"levels/level{n}.json", {"objects": [placeholder(n)]},
-             comment=f"Mission {n + 1}: its spawn area; the mission is built later. Written by tools/scenes/levels.py.")
+    import level2
+    import level3
+    import level4
+    import level5
+    built = {2: (level2, "the river valley"), 3: (level3, "the forest road to the camp"),
+             4: (level4, "the farm and orchard"), 5: (level5, "the coastal base")}
+    for n, (module, title) in built.items():
+        save(f"levels/level{n}.json", {"objects": [module.build()]},
+             comment=f"Mission {n + 1}: {title}. Written by tools/scenes/level{n}.py.")
     import late_levels
     late_levels.main()
 

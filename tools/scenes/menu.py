@@ -1,4 +1,10 @@
-"""Writes assets/scenes/Menu.json: the main menu and the level carousel over the island."""
+"""Writes assets/scenes/Menu.json: the main menu, the level carousel, settings, about, the rate
+prompt, the health-pack store and the loading panel, over the island.
+
+The canvas is laid out for 1280x720 and scales by the geometric mean of width and height, so
+the visible canvas runs from about 1110x830 (4:3) to 1410x650 (19.5:9): everything sits within
+that, corner controls at least 60 units in from the edges (rounded phone corners, notches).
+"""
 from scenegen import *
 
 LEVEL_COLORS = ["#4f7d3a", "#5d6f3a", "#7a6a3a", "#3a6d6f", "#6f4f3a", "#3a4f6f", "#6f3a4f", "#4f3a6f",
@@ -9,73 +15,242 @@ LEVEL_NAMES = ["Ambush Road", "Incoming", "Hill Sweep", "Camp Approach", "Clear 
 C = "Canvas"
 MENU = "Canvas/Menu Controller"
 SEL = "Canvas/Level Selection"
+STORE = "Canvas/Store"
+SETTINGS = "Canvas/Settings"
+ABOUT = "Canvas/About"
+RATE = "Canvas/Rate Prompt"
 SM = "Sound Manager"
+SOUND = {"path": SM, "component": "SoundManager"}
+SHADE = "#05080599"
+DIALOG = "#1c261c"  # dialogs are opaque: the island behind them must not show through
 
 
 def click(path, method, arg=None):
     return [binding(path, method, arg)]
 
 
-main_menu = node("Main Menu", [stretch()], [
-    node("Title", [rect((0.5, 1), pos=(0, -110), size=(900, 120)), text("KELDMARK", 96, TEXT, bold=True)]),
-    node("Subtitle", [rect((0.5, 1), pos=(0, -190), size=(900, 50)),
-                      text("TRAINING ISLAND  \u2022  TEN MISSIONS", 30, ACCENT, bold=True)]),
-    button("Play Button", rect((0.5, 0.5), pos=(0, -20), size=(360, 110)), "PLAY",
-           on_click=click(MENU, "PlayClicked"), size=52, radius=30),
-    button("Settings Button", rect((0, 0), pos=(90, 80), size=(100, 100), pivot=(0.5, 0.5)), icon="settings",
-           on_click=click(MENU, "SettingsClicked"), color=PANEL_LIGHT, label_color=TEXT, sprite="circle"),
-    button("Rate Button", rect((1, 0), pos=(-90, 80), size=(100, 100)), icon="star",
-           on_click=click(MENU, "RateUs"), color=PANEL_LIGHT, label_color=ACCENT, sprite="circle"),
-    button("More Games Button", rect((1, 0), pos=(-210, 80), size=(100, 100)), icon="store",
-           on_click=click(MENU, "MoreGames"), color=PANEL_LIGHT, label_color=TEXT, sprite="circle"),
-    button("Privacy Button", rect((0.5, 0), pos=(0, 40), size=(260, 50)), "Privacy policy",
-           on_click=click(MENU, "PrivacyPolice"), color="#00000000", label_color=TEXT_DIM, size=24),
-])
-
-rate_prompt = panel("Rate Prompt", rect(size=(620, 320)), [
-    node("Question", [rect((0.5, 1), pos=(0, -90), size=(560, 120)),
-                      text("Enjoying the missions?\nRate us, it helps a lot!", 34, TEXT, bold=True)]),
-    button("Rate Now", rect((0.5, 0), pos=(-140, 70), size=(240, 80)), "RATE",
-           on_click=click(MENU, "RateUs") + click("Canvas/Rate Prompt", "HideIt")),
-    button("Later", rect((0.5, 0), pos=(140, 70), size=(240, 80)), "LATER",
-           on_click=click("Canvas/Rate Prompt", "HideIt"), color=PANEL_LIGHT, label_color=TEXT),
-], active=False)
-rate_prompt["components"].append({"type": "Hide"})
-
-
-def volume_slider(name, y, label, method, value):
-    return node(name, [rect(pos=(0, y), size=(520, 70))], [
-        node("Label", [rect((0, 0.5), pos=(0, 0), size=(160, 60), pivot=(0, 0.5)),
-                       text(label, 28, TEXT, "middleLeft", bold=True)]),
-        node("Track", [rect((0, 0.5), pos=(170, 0), size=(340, 16), pivot=(0, 0.5)),
-                       image("#00000066", "roundedRect", radius=8),
-                       {"type": "Slider", "minValue": 0, "maxValue": 1, "value": value,
-                        "fillRect": "./Fill", "handleRect": "./Handle",
-                        "onValueChanged": [binding(SM, method)]}], [
-            node("Fill", [stretch(), image(ACCENT, "roundedRect", radius=8)]),
-            node("Handle", [rect(size=(44, 44)), image(TEXT, "circle", raycast=True)]),
-        ]),
+def chip(name, r, icon, icon_color, value, on_click):
+    """A read-out pill (coins, health packs) that opens the store when tapped."""
+    return button(name, r, on_click=on_click, color="#0d130dcc", label_color=TEXT, radius=30, children=[
+        node("Icon", [rect((0, 0.5), pos=(36, 0), size=(40, 40)), image(icon_color, icon, preserveAspect=True)]),
+        node("Value", [rect((0, 0.5), (1, 0.5), pos=(18, 0), size=(-72, 50)),
+                       text(value, 32, TEXT, bold=True)]),
     ])
 
 
-settings = panel("Settings", rect(size=(640, 380)), [
-    node("Heading", [rect((0.5, 1), pos=(0, -50), size=(500, 60)), text("SETTINGS", 40, ACCENT, bold=True)]),
-    volume_slider("Music", 40, "Music", "MusicValueChanged", 0.4),
-    volume_slider("Effects", -50, "Effects", "SoundValueChanged", 0.8),
-    button("Close", rect((1, 1), pos=(-30, -30), size=(70, 70)), icon="close",
-           on_click=click("Canvas/Settings", "HideIt"), color=DANGER, label_color=TEXT, sprite="circle"),
+# ----- main menu ---------------------------------------------------------------------------------
+
+main_menu = node("Main Menu", [stretch()], [
+    node("Title", [rect((0.5, 1), pos=(0, -130), size=(900, 110)), text("KELDMARK", 96, TEXT, bold=True)]),
+    node("Subtitle", [rect((0.5, 1), pos=(0, -205), size=(900, 44)),
+                      text("TRAINING ISLAND  \u2022  TEN MISSIONS", 28, ACCENT, bold=True)]),
+    chip("Coins", rect((1, 1), pos=(-70, -56), size=(210, 64), pivot=(1, 0.5)), "coin", ACCENT, "0",
+         click(STORE, "HealthPacksButtonUp")),
+    chip("Health Packs", rect((1, 1), pos=(-296, -56), size=(160, 64), pivot=(1, 0.5)), "health", GOOD, "1",
+         click(STORE, "HealthPacksButtonUp")),
+    button("Play Button", rect((0.5, 0.5), pos=(0, -10), size=(360, 110)), "PLAY",
+           on_click=click(MENU, "PlayClicked"), size=52, radius=30),
+    button("Store Button", rect((0.5, 0.5), pos=(0, -130), size=(300, 74)), "HEALTH PACKS",
+           on_click=click(STORE, "HealthPacksButtonUp"), color=PANEL_LIGHT, label_color=TEXT, size=28, radius=26),
+    button("Settings Button", rect((0, 0), pos=(100, 90), size=(96, 96)), icon="settings",
+           on_click=click(MENU, "SettingsClicked"), color=PANEL_LIGHT, label_color=TEXT, sprite="circle"),
+    button("About Button", rect((0, 0), pos=(216, 90), size=(96, 96)), icon="info",
+           on_click=click(ABOUT, "Show"), color=PANEL_LIGHT, label_color=TEXT, sprite="circle"),
+    button("Rate Button", rect((1, 0), pos=(-100, 90), size=(96, 96)), icon="star",
+           on_click=click(MENU, "RateUs"), color=PANEL_LIGHT, label_color=ACCENT, sprite="circle"),
+    button("More Games Button", rect((1, 0), pos=(-216, 90), size=(96, 96)), icon="store",
+           on_click=click(MENU, "MoreGames"), color=PANEL_LIGHT, label_color=TEXT, sprite="circle"),
+    button("Privacy Button", rect((0.5, 0), pos=(0, 44), size=(260, 48)), "Privacy policy",
+           on_click=click(MENU, "PrivacyPolice"), color="#00000000", label_color=TEXT_DIM, size=24),
+])
+
+
+def modal(name, size, children, component, active=False, dialog_name="Dialog"):
+    """A dialog over a dimmed, pointer-catching backdrop; the dialog slides in."""
+    return node(name, [stretch(), image(SHADE, raycast=True), component], [
+        node(dialog_name, [rect(size=size), image(DIALOG, "roundedRect", raycast=True, radius=28),
+                           {"type": "Animation", "clips": ["dialogSlideIn", "aboutUsAnimGone"], "playAutomatically": False}],
+             children),
+    ], active=active)
+
+
+def close_button(target, method):
+    return button("Close", rect((1, 1), pos=(-36, -36), size=(68, 68)), icon="close",
+                  on_click=click(target, method), color=DANGER, label_color=TEXT, sprite="circle")
+
+
+def heading(label, y=-48):
+    return node("Heading", [rect((0.5, 1), pos=(0, y), size=(560, 60)), text(label, 40, ACCENT, bold=True)])
+
+
+# ----- rate prompt -------------------------------------------------------------------------------
+
+rate_prompt = modal("Rate Prompt", (640, 360), [
+    node("Stars", [rect((0.5, 1), pos=(0, -62), size=(220, 56))], [
+        node(f"Star {i}", [rect((0.5, 0.5), pos=((i - 2) * 44, 0), size=(40, 40)),
+                           image(ACCENT, "star", preserveAspect=True)]) for i in range(5)]),
+    node("Question", [rect((0.5, 1), pos=(0, -150), size=(560, 110)),
+                      text("Enjoying the missions?\nRate us, it helps a lot!", 34, TEXT, bold=True)]),
+    button("Rate Now", rect((0.5, 0), pos=(-140, 110), size=(250, 78)), "RATE NOW",
+           on_click=click(RATE, "RateUsClicked")),
+    button("Later", rect((0.5, 0), pos=(140, 110), size=(250, 78)), "LATER",
+           on_click=click(RATE, "NotNowClicked"), color=PANEL_LIGHT, label_color=TEXT),
+    button("Never", rect((0.5, 0), pos=(0, 38), size=(320, 48)), "Don't ask again",
+           on_click=click(RATE, "NeverClicked"), color="#00000000", label_color=TEXT_DIM, size=24),
+], {"type": "RateUs", "soundManager": SOUND})
+
+
+# ----- settings ----------------------------------------------------------------------------------
+
+ROW_W = 700
+
+
+def row(name, y, label, control):
+    return node(name, [rect(pos=(0, y), size=(ROW_W, 62))], [
+        node("Label", [rect((0, 0.5), pos=(0, 0), size=(290, 56), pivot=(0, 0.5)),
+                       text(label, 27, TEXT, "middleLeft", bold=True)]),
+        control,
+    ])
+
+
+def volume_slider(name, y, label, method, icon):
+    # The slider's own rectangle is a finger's height; the bar drawn inside it is thin.
+    return row(name, y, label, node("Track", [rect((0, 0.5), pos=(350, 0), size=(340, 56), pivot=(0, 0.5)),
+                                             image("#00000000", raycast=True),
+                                             {"type": "Slider", "minValue": 0, "maxValue": 1, "value": 0.5,
+                                              "fillRect": "./Fill Area/Fill", "handleRect": "./Handle Area/Handle",
+                                              "onValueChanged": [binding(SETTINGS, method)]}], [
+        node("Icon", [rect((0, 0.5), pos=(-40, 0), size=(36, 36)), image(TEXT_DIM, icon, preserveAspect=True)]),
+        node("Bar", [rect((0, 0.5), (1, 0.5), size=(0, 16)), image("#00000088", "roundedRect", radius=8)]),
+        node("Fill Area", [rect((0, 0.5), (1, 0.5), size=(0, 16))], [
+            node("Fill", [stretch(), image(ACCENT, "roundedRect", radius=8)])]),
+        # The slider stretches the handle over its area's height: 16 + 24 makes a round 40.
+        node("Handle Area", [rect((0, 0.5), (1, 0.5), size=(-40, 16))], [
+            node("Handle", [rect(size=(40, 24)), image(TEXT, "circle", raycast=True)])]),
+    ]))
+
+
+def selector(name, y, label, key, choices):
+    path = f"{SETTINGS}/Dialog/{name}/Options"
+    width = 400 // len(choices)
+    buttons = []
+    for i, c in enumerate(choices):
+        buttons.append(button(f"Option {i}", rect((0, 0.5), pos=(i * width + width / 2, 0), size=(width - 8, 54)),
+                              c, on_click=click(path, "Select", i), color=PANEL_LIGHT, label_color=TEXT, size=20,
+                              radius=16))
+    comp = {"type": "OptionSelector", "key": key, "defaultValue": 0, "soundManager": SOUND,
+            "options": [{"path": f"{path}/Option {i}", "component": "Image"} for i in range(len(choices))],
+            "labels": [{"path": f"{path}/Option {i}/Label", "component": "Text"} for i in range(len(choices))]}
+    return row(name, y, label, node("Options", [rect((0, 0.5), pos=(296, 0), size=(400, 60), pivot=(0, 0.5)), comp],
+                                    buttons))
+
+
+settings = modal("Settings", (820, 590), [
+    heading("SETTINGS", -46),
+    volume_slider("Music", 180, "Music", "MusicSliderValueChanged", "music"),
+    volume_slider("Effects", 110, "Effects", "SoundSliderValueChanged", "sound"),
+    selector("Camera Tilt", 32, "Camera tilt", "CameraTilt", ["ON", "REDUCED", "OFF"]),
+    selector("Subtitle Size", -40, "Subtitle size", "SubtitleSize", ["NORMAL", "LARGE"]),
+    selector("Subtitle Background", -112, "Subtitle backing", "SubtitleBackground", ["NONE", "DARK"]),
+    button("Rate Button", rect((0.5, 0), pos=(0, 64), size=(300, 70)), "RATE US",
+           on_click=click(SETTINGS, "RateUsClicked"), size=28, radius=24),
+    close_button(SETTINGS, "CrossButtonClicked"),
+], {"type": "GameSettings", "settingsDialogue": f"{SETTINGS}/Dialog",
+    "musicSlider": {"path": f"{SETTINGS}/Dialog/Music/Track", "component": "Slider"},
+    "soundSlider": {"path": f"{SETTINGS}/Dialog/Effects/Track", "component": "Slider"},
+    "soundManager": SOUND, "rateUsBtn": f"{SETTINGS}/Dialog/Rate Button"})
+
+
+# ----- about -------------------------------------------------------------------------------------
+
+about = modal("About", (700, 470), [
+    heading("ABOUT", -46),
+    node("Game", [rect((0.5, 1), pos=(0, -122), size=(600, 60)), text("KELDMARK", 44, TEXT, bold=True)]),
+    node("Blurb", [rect((0.5, 1), pos=(0, -205), size=(600, 96)),
+                   text("Ten missions on a training island.\nMade with care by the Keldmark team.", 26,
+                        TEXT_DIM, wrap=True)]),
+    node("Version", [rect((0.5, 1), pos=(0, -272), size=(600, 36)), text("Version 1.0", 22, TEXT_DIM)]),
+    button("More Games", rect((0.5, 0), pos=(-150, 70), size=(270, 76)), "MORE GAMES",
+           on_click=click(ABOUT, "MoreAppsButtonClicked"), size=26),
+    button("Privacy Policy", rect((0.5, 0), pos=(150, 70), size=(270, 76)), "PRIVACY POLICY",
+           on_click=click(ABOUT, "PrivacyPolicyClicked"), color=PANEL_LIGHT, label_color=TEXT, size=26),
+    close_button(ABOUT, "CrossButtonClicked"),
+], {"type": "AboutUs", "soundManager": SOUND})
+
+
+# ----- store -------------------------------------------------------------------------------------
+
+OFFERS = [(1, 300), (3, 800), (8, 2200), (12, 3000)]
+
+
+def offer_card(i, packs, price):
+    x = (i - 1.5) * 205
+    return node(f"Card {i + 1}", [rect(pos=(x, -30), size=(190, 250)),
+                                  image(PANEL_LIGHT, "roundedRect", radius=22)], [
+        node("Icon", [rect((0.5, 1), pos=(0, -58), size=(70, 70)), image(GOOD, "health", preserveAspect=True)]),
+        node("Packs", [rect((0.5, 1), pos=(0, -120), size=(180, 44)), text(f"x{packs}", 36, TEXT, bold=True)]),
+        node("Price", [rect((0.5, 0), pos=(0, 92), size=(180, 36))], [
+            node("Coin", [rect((0.5, 0.5), pos=(-42, 0), size=(28, 28)), image(ACCENT, "coin", preserveAspect=True)]),
+            node("Amount", [rect((0.5, 0.5), pos=(32, 0), size=(104, 36)),
+                            text(str(price), 28, ACCENT, "middleLeft", bold=True)]),
+        ]),
+        button(f"Offer {i + 1}", rect((0.5, 0), pos=(0, 40), size=(160, 58)), "BUY",
+               on_click=click(STORE, "BuyHealthPackButtonUp", f"./Health Packs Dialog/Dialog/Card {i + 1}/Offer {i + 1}"),
+               size=28, radius=18),
+    ])
+
+
+store_dialog = node("Health Packs Dialog", [stretch(), image(SHADE, raycast=True)], [
+    node("Dialog", [rect(size=(900, 420)), image(DIALOG, "roundedRect", raycast=True, radius=28),
+                    {"type": "Animation", "clips": ["storeDialogueShow", "storeDialogueGone"],
+                     "playAutomatically": False}], [
+        heading("HEALTH PACKS", -46),
+        node("Balance", [rect((0.5, 1), pos=(0, -100), size=(600, 40)),
+                         text("A pack brings you back to full health in a mission.", 24, TEXT_DIM)]),
+        *[offer_card(i, p, c) for i, (p, c) in enumerate(OFFERS)],
+        close_button(STORE, "CloseButtonUpHealthPacksDialog"),
+    ]),
 ], active=False)
-settings["components"].append({"type": "Hide"})
+
+no_coins_dialog = node("Not Enough Coins Dialog", [stretch(), image(SHADE, raycast=True)], [
+    node("Dialog", [rect(size=(580, 320)), image(DIALOG, "roundedRect", raycast=True, radius=28),
+                    {"type": "Animation", "clips": ["notEnoughCoins", "notEnoughCoinsGone"],
+                     "playAutomatically": False}], [
+        node("Icon", [rect((0.5, 1), pos=(0, -62), size=(64, 64)), image(ACCENT, "coin", preserveAspect=True)]),
+        node("Heading", [rect((0.5, 1), pos=(0, -128), size=(520, 50)), text("NOT ENOUGH COINS", 36, ACCENT, bold=True)]),
+        node("Text", [rect((0.5, 1), pos=(0, -182), size=(520, 50)),
+                      text("Complete missions to earn more coins.", 26, TEXT)]),
+        button("OK", rect((0.5, 0), pos=(0, 62), size=(220, 74)), "OK",
+               on_click=click(STORE, "OkButtonDownNoCoinsDialogUp"), size=32),
+    ]),
+], active=False)
+
+store = node("Store", [stretch(), {"type": "Store", "soundManager": SOUND,
+                                   "healthPacksDialog": f"{STORE}/Health Packs Dialog",
+                                   "notEnoughCoinsDialog": f"{STORE}/Not Enough Coins Dialog",
+                                   "coinsText": {"path": "Canvas/Main Menu/Coins/Value", "component": "Text"},
+                                   "healthPacksText": {"path": "Canvas/Main Menu/Health Packs/Value",
+                                                       "component": "Text"}}],
+             [store_dialog, no_coins_dialog])
+
+
+# ----- level carousel ----------------------------------------------------------------------------
 
 level_pictures = []
 level_titles = []
 for i in range(10):
-    level_pictures.append(node(f"Picture {i}", [rect(pos=(0, 60), size=(520, 260)),
-                                                image(LEVEL_COLORS[i], "roundedRect", radius=24)], [
-        node("Number", [rect((0.5, 0.5), pos=(0, 10), size=(500, 200)), text(str(i + 1), 150, "#ffffff40", bold=True,
-                                                                             outline=False)]),
+    level_pictures.append(node(f"Picture {i}", [
+        rect(pos=(0, 0), size=(480, 240)), image(LEVEL_COLORS[i], "roundedRect", radius=24),
+        # Enabled only while this level is shown locked: a dark veil and a slow breathing pulse.
+        {"type": "Animator", "controller": "locked_level", "enabled": False}], [
+        # The mission seen from its spawn, drawn by MissionCards once and cached; until then
+        # (and in headless runs) the card shows its colour and number.
+        node("Shot", [stretch(10), {"type": "RawImage"}]),
+        node("Number", [rect((0, 0), pos=(54, 46), size=(120, 100)),
+                        text(str(i + 1), 84, "#ffffffd0", bold=True)]),
+        node("Locked Veil", [stretch(), image("#000000a0", "roundedRect", radius=24)], active=False),
     ], active=(i == 0)))
-    level_titles.append(node(f"Title {i}", [rect((0.5, 1), pos=(0, -70), size=(700, 70)), image("#00000000")], [
+    level_titles.append(node(f"Title {i}", [rect((0.5, 1), pos=(0, -74), size=(760, 64)), image("#00000000")], [
         node("Text", [stretch(), text(f"MISSION {i + 1}: {LEVEL_NAMES[i].upper()}", 40, TEXT, bold=True)]),
     ], active=(i == 0)))
 
@@ -88,11 +263,11 @@ level_selection = node("Level Selection", [stretch(), {"type": "LevelSelection",
     "playBtn": {"path": f"{SEL}/Play Level", "component": "Button"},
     "unlockAll": f"{SEL}/Unlock Hint",
     "loading": "Canvas/Loading",
-    "soundManager": {"path": SM, "component": "SoundManager"}}], [
+    "soundManager": SOUND}], [
     node("Shade", [stretch(), image("#10180fcc")]),
     *level_titles,
-    node("Carousel", [rect(size=(560, 300))], level_pictures + [
-        node("Lock", [rect(pos=(0, 60), size=(120, 120)), image("#000000aa", "circle")], [
+    node("Carousel", [rect(pos=(0, 66), size=(480, 240))], level_pictures + [
+        node("Lock", [rect(pos=(0, 0), size=(120, 120)), image("#000000aa", "circle")], [
             node("Icon", [stretch(22), image(TEXT, "lock", preserveAspect=True)])]),
         node("Completed", [rect((1, 1), pos=(-20, -20), size=(230, 64), pivot=(1, 1)),
                            image(GOOD, "roundedRect", radius=24)], [
@@ -100,23 +275,36 @@ level_selection = node("Level Selection", [stretch(), {"type": "LevelSelection",
             node("Text", [rect(pos=(22, 0), size=(160, 50)), text("COMPLETED", 26, TEXT, bold=True)]),
         ], active=False),
     ]),
-    button("Previous", rect(pos=(-380, 60), size=(110, 110)), icon="arrowLeft", on_click=click(SEL, "showPreLevel"),
+    button("Previous", rect(pos=(-350, 66), size=(104, 104)), icon="arrowLeft", on_click=click(SEL, "showPreLevel"),
            color=PANEL_LIGHT, label_color=TEXT, sprite="circle"),
-    button("Next", rect(pos=(380, 60), size=(110, 110)), icon="arrowRight", on_click=click(SEL, "showNextLevel"),
+    button("Next", rect(pos=(350, 66), size=(104, 104)), icon="arrowRight", on_click=click(SEL, "showNextLevel"),
            color=PANEL_LIGHT, label_color=TEXT, sprite="circle"),
-    node("Objective", [rect((0.5, 0), pos=(0, 215), size=(900, 90)), text("", 28, TEXT, wrap=True)]),
-    button("Play Level", rect((0.5, 0), pos=(0, 110), size=(320, 100)), "START", on_click=click(SEL, "PlayLevel"),
-           size=46, radius=30),
-    button("Back", rect((0, 1), pos=(80, -70), size=(100, 100)), icon="back", on_click=click(SEL, "BackClicked"),
+    node("Objective", [rect((0.5, 0), pos=(0, 208), size=(860, 76)), text("", 27, TEXT, wrap=True)]),
+    button("Play Level", rect((0.5, 0), pos=(0, 116), size=(320, 92)), "START", on_click=click(SEL, "PlayLevel"),
+           size=44, radius=30),
+    button("Back", rect((0, 1), pos=(100, -74), size=(96, 96)), icon="back", on_click=click(SEL, "BackClicked"),
            color=PANEL_LIGHT, label_color=TEXT, sprite="circle"),
-    node("Unlock Hint", [rect((0.5, 0), pos=(0, 40), size=(900, 40)),
+    node("Unlock Hint", [rect((0.5, 0), pos=(0, 42), size=(900, 40)),
                          text("Complete a mission to unlock the next one", 24, TEXT_DIM)]),
 ], active=False)
 
-loading = node("Loading", [stretch(), image("#0d130ded", raycast=True), {"type": "LaunchScene"}], [
-    node("Text", [rect(pos=(0, 0), size=(800, 120)), text("LOADING...", 60, ACCENT, bold=True)]),
+
+# ----- loading -----------------------------------------------------------------------------------
+
+LOAD = "Canvas/Loading"
+loading = node("Loading", [stretch(), image("#0d130d", raycast=True),
+                           {"type": "LoadingProgress", "fill": {"path": f"{LOAD}/Bar/Fill", "component": "Image"},
+                            "percentText": {"path": f"{LOAD}/Percent", "component": "Text"},
+                            "launcher": f"{LOAD}/Launcher"}], [
+    node("Text", [rect(pos=(0, 60), size=(800, 100)), text("LOADING", 60, ACCENT, bold=True)]),
+    node("Bar", [rect(pos=(0, -30), size=(640, 24)), image("#00000099", "roundedRect", radius=12)], [
+        node("Fill", [stretch(), image(ACCENT, "roundedRect", radius=12, fillMethod="horizontal", fillAmount=0)])]),
+    node("Percent", [rect(pos=(0, -80), size=(200, 44)), text("0%", 28, TEXT, bold=True)]),
     node("Tip", [rect((0.5, 0), pos=(0, 80), size=(1000, 60)),
                  text("Tip: crouch behind cover before you take the shot.", 26, TEXT_DIM)]),
+    # The scene launcher starts loading the moment it is shown: the progress bar shows it when
+    # the panel has been on screen for a moment.
+    node("Launcher", [{"type": "LaunchScene"}], active=False),
 ], active=False)
 
 sound = node(SM, [{"type": "SoundManager",
@@ -132,9 +320,10 @@ sound = node(SM, [{"type": "SoundManager",
     audio("Coin", "coin"),
 ])
 
-camera = node("Main Camera", [{"type": "Camera", "fieldOfView": 55, "farClipPlane": 400},
+# Layer 31 is where MissionCards sets out a mission's ground to draw its card: not for this camera.
+camera = node("Main Camera", [{"type": "Camera", "fieldOfView": 55, "farClipPlane": 400, "cullingMask": 2147483647},
                               {"type": "AudioListener"}],
-              tag="MainCamera", position=[-20, 9, -60], rotation=[8, 25, 0])
+              tag="MainCamera", position=[6, 5.5, 8], rotation=[9, 12, 0])
 
 doc = {
     "statics": {"RenderSettings": {"skybox": "Day", "fog": True, "fogMode": "ExponentialSquared",
@@ -144,12 +333,25 @@ doc = {
         {"include": "levels/island.json"},
         sound,
         canvas("Canvas", [
+            node("Mission Cards", [{"type": "MissionCards", "pictures": [
+                {"path": f"{SEL}/Carousel/Picture {i}/Shot", "component": "RawImage"} for i in range(10)]}]),
             node("Menu Controller", [stretch(), {"type": "MainMenu",
-                "mainMenu": "Canvas/Main Menu", "rateUs": "Canvas/Rate Prompt", "settings": "Canvas/Settings",
+                "mainMenu": "Canvas/Main Menu", "rateUs": RATE, "aboutUs": ABOUT, "settings": SETTINGS,
                 "levelSelection": SEL, "rateUsBtn": "Canvas/Main Menu/Rate Button",
-                "soundManager": {"path": SM, "component": "SoundManager"}}]),
-            main_menu, level_selection, rate_prompt, settings, loading,
+                "soundManager": SOUND, "store": {"path": STORE, "component": "Store"}}]),
+            main_menu, level_selection, store, rate_prompt, settings, about, loading,
         ]),
     ],
 }
-save("scenes/Menu.json", doc, comment="The main menu and the level carousel, over the island. Written by tools/scenes/menu.py.")
+save("scenes/Menu.json", doc, comment="The front end over the island. Written by tools/scenes/menu.py.")
+
+# The locked look of a mission card: its veil on, and a slow pulse.
+save("clips/lockedLevel.json", {
+    "length": 1.6, "wrapMode": "Loop",
+    "curves": [
+        {"path": "Locked Veil", "property": "active", "keys": [[0, True]]},
+        {"path": "", "property": "localScale", "keys": [[0, [1, 1, 1]], [0.8, [0.965, 0.965, 1]], [1.6, [1, 1, 1]]]},
+    ]})
+save("animators/locked_level.json", {
+    "parameters": [], "defaultState": "Locked",
+    "states": [{"name": "Locked", "clip": "lockedLevel", "loop": True}], "transitions": []})

@@ -7,6 +7,8 @@ path in the gameplay scene ("Levels/Level 6"), which references inside the level
 """
 import math
 
+import scenegen
+
 from levels import (BREAKABLE, CHARACTER, COVER, FOLIAGE, GM, GROUND, STRUCTURE, VOLUME, block, crate,
                     enemy_soldier, lit, sandbags, shape, trigger)
 
@@ -153,12 +155,10 @@ def campfire(name, pos):
     ]}
 
 
-def water_sheet(name, pos, size, color=WATER):
-    """A sheet of water (a plain surface until the mirror water's helper lands: same name, place
-    and size)."""
-    return {"name": name, "position": list(pos), "components": [
-        {"type": "MeshRenderer", "mesh": "plane", "material": {"shader": "Water", "color": color},
-         "isStatic": True, "castShadows": False, "size": [size[0], 0, size[1]]}]}
+def water_sheet(name, pos, size, color=WATER, reflect=True):
+    """A sheet of water with the planar mirror (reflect=False: plain water, for water too far
+    below to show a reflection)."""
+    return scenegen.water(name, pos, size, color=color, reflect=reflect)
 
 
 def water_fail(name, pos, size):

@@ -104,3 +104,25 @@ def canvas(name, children, order=0):
 def audio(name, clip, loop=False, volume=1.0):
     return node(name, [{"type": "AudioSource", "clip": clip, "loop": loop, "playOnAwake": False,
                         "volume": volume, "spatialBlend": 0}])
+
+
+# ----- water ------------------------------------------------------------------------------------
+WATER_LAYER = 4  # the mirror leaves this layer out of its reflection, so water never shows itself
+WATER_COLOR = "#2d6f8f"
+# What the water mirrors: the ground, the trees, buildings and fences, and the soldiers. Small
+# props (layer 0, cover, pickups) are left out: they cost a draw each in the reflection and
+# hardly show in a rippled image.
+REFLECT_LAYERS = (1 << 10) | (1 << 17) | (1 << 20) | (1 << 13)
+
+
+def water(name, position, size, color=WATER_COLOR, alpha=0.85, reflect=True, texture_size=512,
+          reflect_layers=REFLECT_LAYERS, **kw):
+    """A flat sheet of water with the planar mirror: `size` is (width, length) in metres, its
+    surface at `position`. Below 1, `alpha` lets the bed show through; reflect=False keeps the
+    plain water (far puddles that would not show a reflection anyway)."""
+    return node(name, [
+        {"type": "MeshRenderer", "mesh": "plane", "size": [size[0], 0, size[1]], "castShadows": False,
+         "material": {"shader": "Water", "color": color, "_Alpha": alpha}},
+        {"type": "MirrorReflection", "m_TextureSize": texture_size, "enableMirrorReflection": reflect,
+         "alpha": alpha, "m_ReflectLayers": reflect_layers},
+    ], position=list(position), layer=WATER_LAYER, **kw)

@@ -1,5 +1,7 @@
 #include "platform/core/application.h"
 
+#include <cstring>
+
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
@@ -9,15 +11,30 @@ namespace engine {
 void Application::Quit() { Engine::Get().quitRequested = true; }
 bool Application::quitRequested() { return Engine::Get().quitRequested; }
 
+bool Application::IsWebAddress(const std::string& url) {
+  size_t rest = 0;
+  if (url.rfind("https://", 0) == 0)
+    rest = 8;
+  else if (url.rfind("http://", 0) == 0)
+    rest = 7;
+  else
+    return false;
+  // A host must follow the scheme.
+  if (rest >= url.size() || url[rest] == '/' || url[rest] == '?' || url[rest] == '#') return false;
+  for (unsigned char c : url)
+    if (c <= 0x20 || c >= 0x7f || std::strchr("\"'`$\\<>{}|^", c)) return false;
+  return true;
+}
+
 bool Application::OpenURL(const std::string& url) {
-  // Only web addresses leave the game; a file: or custom scheme from a data file could run
-  // something on the player's machine.
-  bool web = url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0;
-  if (!web || url.find_first_of(" \t\r\n\"'`") != std::string::npos) {
-    KM_WARN("OpenURL refused \"" << url << "\": only http(s) addresses are opened");
+  // Only web addresses leave the game; a file: or custom scheme could run something on the
+  // player's machine, and quotes or dollars have no business in the addresses we open.
+  if (!IsWebAddress(url)) {
+    KM_WARN("OpenURL refused \"" << url << "\": only plain http(s) addresses are opened");
     return false;
   }
   lastOpenedURL = url;
+  ++openedURLCount;
   KM_LOG("OpenURL " << url);
   return urlOpener ? urlOpener(url) : true;
 }

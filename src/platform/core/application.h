@@ -16,9 +16,14 @@ class Application {
   // Opens an http(s) address in the system browser or store. Anything else is refused and
   // logged. Returns whether the address was handed to the system.
   static bool OpenURL(const std::string& url);
-  // Set by the runner: the platform's opener (never a shell). Headless runs record only.
+  // An address OpenURL accepts: "http://" or "https://", a host, and no blank, control, quote,
+  // backtick, dollar, backslash or angle bracket anywhere.
+  static bool IsWebAddress(const std::string& url);
+  // Set by the runner in a window: SDL's URL opener (never a shell). Headless and offscreen
+  // runs leave it empty and only record the request.
   static inline std::function<bool(const std::string&)> urlOpener;
-  static inline std::string lastOpenedURL;  // for tests and scripts
+  static inline std::string lastOpenedURL;  // the last address accepted, for tests and scripts
+  static inline int openedURLCount = 0;     // addresses accepted this run
   // Raised with false when the window loses focus or is minimised, true when it comes back.
   static Event<bool>& focusChanged();
   static inline bool focused = true;

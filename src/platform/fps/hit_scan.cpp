@@ -6,6 +6,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/core/random.h"
 #include "platform/fps/bullet_decal.h"
+#include "platform/fps/impact_surface.h"
 #include "platform/render/particle_emitter.h"
 
 namespace engine {
@@ -57,13 +58,13 @@ namespace {
 // One hidden object per scene with the emitters and the sound source of bullet impacts.
 struct ImpactKit {
   Ref<GameObject> root;
-  Ref<ParticleEmitter> dust, blood;
+  Ref<ParticleEmitter> dust, blood, sparks;
   Ref<AudioSource> sound;
 };
 
 ImpactKit& Kit() {
   static ImpactKit kit;
-  if (kit.root && kit.dust && kit.blood && kit.sound) return kit;
+  if (kit.root && kit.dust && kit.blood && kit.sparks && kit.sound) return kit;
   if (!Scene::Active()) return kit;
   GameObject* root = GameObject::Create("Impact Effects");
   auto make = [&](const char* name, const char* preset, int capacity) {
@@ -78,6 +79,7 @@ ImpactKit& Kit() {
   kit.root = root;
   kit.dust = make("Dust", "dust", 512);
   kit.blood = make("Blood", "blood", 256);
+  kit.sparks = make("Sparks", "sparks", 256);
   auto* src = root->AddComponent<AudioSource>();
   src->playOnAwake = false;
   src->spatialBlend = 1;
@@ -94,10 +96,19 @@ void SpawnImpact(const ShotResult& shot, const vec3& direction) {
   ImpactKit& kit = Kit();
   const RaycastHit& h = shot.where;
   vec3 n = glm::length(h.normal) > 1e-4f ? h.normal : -direction;
-  if (ParticleEmitter* e = (shot.flesh ? kit.blood : kit.dust).get()) {
-    e->transform().SetPositionAndRotation(h.point + n * 0.02f, FromToRotation(kUp, n));
-    e->Emit(shot.flesh ? 10 : 6);
-  }
+  const bool metal = !shot.flesh && SurfaceOf(h.gameObject.get()) == SurfaceKind::Metal;
+  auto burst = [&](const Ref<ParticleEmitter>& kind, int count) {
+    if (ParticleEmitter* e = kind.get()) {
+      e->transform().SetPositionAndRotation(h.point + n * 0.02f, FromToRotation(kUp, n));
+      e->Emit(count);
+    }
+  };
+  if (shot.flesh)
+    burst(kit.blood, 10);
+  else if (metal)
+    burst(kit.sparks, 14), burst(kit.dust, 2);  // sparks with a wisp of grit
+  else
+    burst(kit.dust, 6);
   if (AudioSource* s = kit.sound.get()) {
     s->transform().SetPosition(h.point);
     if (AudioClip* c = AudioClip::Find(shot.flesh ? "body_hit" : "bullet_impact")) s->PlayOneShot(c, 0.6f);

@@ -44,6 +44,7 @@ void Camera::Reflect(TypeBuilder<Camera>& t) {
       .Field("clearFlags", &Camera::clearFlags)
       .Field("backgroundColor", &Camera::backgroundColor)
       .Field("cullingMask", &Camera::cullingMask)
+      .Field("receiveShadows", &Camera::receiveShadows)
       .Property("aspect", &Camera::aspect, &Camera::SetAspect)
       .Method("ResetWorldToCameraMatrix", &Camera::ResetWorldToCameraMatrix)
       .Method("ResetProjectionMatrix", &Camera::ResetProjectionMatrix)

@@ -42,7 +42,10 @@ class Camera : public Component {
   vec4 rect{0, 0, 1, 1};         // viewport: x, y, width, height as fractions of the target
   CameraClearFlags clearFlags = CameraClearFlags::Skybox;
   Color backgroundColor{0.19f, 0.30f, 0.47f, 1.f};
-  uint32_t cullingMask = 0xffffffffu;            // bit n draws layer n
+  uint32_t cullingMask = 0xffffffffu;  // bit n draws layer n
+  // Off: surfaces this camera draws skip the sun's shadow (cheap views such as reflections,
+  // where the blurred, rippled image hides shadows anyway).
+  bool receiveShadows = true;
   std::shared_ptr<RenderTexture> targetTexture;  // null: the screen
 
   // Raised just before and just after this camera draws (the mirror flips culling in them).

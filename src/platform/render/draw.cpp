@@ -120,7 +120,8 @@ void UseProgram(Program& p, const Pass& pass) {
   glUniform4f(p.fogParams, RenderSettings::fog ? float(int(RenderSettings::fogMode)) : 0.f,
               RenderSettings::fogDensity, RenderSettings::fogStartDistance, RenderSettings::fogEndDistance);
   glUniform3fv(p.cameraPos, 1, glm::value_ptr(pass.position));
-  glUniform3f(p.shadowParams, s.shadowValid ? 1.f : 0.f, gLight.shadowStrength, 0.7f / float(s.shadowSize));
+  const bool shadows = s.shadowValid && pass.cam && pass.cam->receiveShadows;
+  glUniform3f(p.shadowParams, shadows ? 1.f : 0.f, gLight.shadowStrength, 0.7f / float(s.shadowSize));
   glUniform1f(p.time, float(Time::time));
 }
 
@@ -130,6 +131,11 @@ void SetMaterial(Program& p, const Material& m, const Pass& pass, const vec3& ob
   if (p.objectScale >= 0) {
     glUniform3fv(p.objectScale, 1, glm::value_ptr(objectScale));
     glUniform1f(p.Uniform("_Alpha"), m.HasProperty("_Alpha") ? m.GetFloat("_Alpha") : 1.f);
+    // Water no panel has tuned draws with its reflection and glints at their usual strength.
+    // (The names are kept: too long to build on every draw without reaching the heap.)
+    static const std::string kReflection = "_ReflectionIntensity", kShore = "_ShoreLineIntensity";
+    glUniform1f(p.Uniform(kReflection), m.HasProperty(kReflection) ? m.GetFloat(kReflection) : 0.5f);
+    glUniform1f(p.Uniform(kShore), m.HasProperty(kShore) ? m.GetFloat(kShore) : 4.8f);
   }
   int unit = 0;
   for (const auto& prop : m.properties()) {

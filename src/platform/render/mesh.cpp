@@ -51,24 +51,70 @@ bool ReadInt(const Json& d, const char* key, int& out, int lo, int hi, std::stri
 
 }  // namespace
 
+namespace {
+
+bool BuildMeshData(const Json& desc, MeshData& d, std::string& err, bool nested);
+
+// A compound: parts of any other kind, each placed, turned and painted, merged into one mesh
+// with the colours in its vertices, so a whole figure draws in one call with a white material.
+bool BuildCompound(const Json& desc, MeshData& d, std::string& err) {
+  if (!desc.contains("parts") || !desc["parts"].is_array() || desc["parts"].empty())
+    return err = "\"compound\" needs \"parts\", a list of part descriptions", false;
+  const Json& parts = desc["parts"];
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const std::string where = "parts/" + std::to_string(i);
+    const Json& p = parts[i];
+    if (!p.is_object()) return err = where + ": a part is an object", false;
+    Json shape = p;
+    vec3 pos(0), euler(0);
+    Color color;
+    FieldContext ctx;
+    std::string e;
+    if (p.contains("position") && !FieldTraits<vec3>::FromJson(pos, p["position"], ctx, e))
+      return err = where + "/position: " + e, false;
+    if (p.contains("rotation") && !FieldTraits<vec3>::FromJson(euler, p["rotation"], ctx, e))
+      return err = where + "/rotation: " + e, false;
+    if (p.contains("color") && !FieldTraits<Color>::FromJson(color, p["color"], ctx, e))
+      return err = where + "/color: " + e, false;
+    for (const char* k : {"position", "rotation", "color"}) shape.erase(k);
+    MeshData part;
+    if (!BuildMeshData(shape, part, e, true)) return err = where + ": " + e, false;
+    part.colors.assign(part.positions.size(), color);
+    d.Append(part, glm::translate(mat4(1), pos) * glm::mat4_cast(EulerToQuat(euler)));
+  }
+  return true;
+}
+
+}  // namespace
+
 std::shared_ptr<Mesh> Mesh::FromDescription(const Json& desc, std::string& err) {
   // Meshes live as long as something draws them; the cache only remembers them.
   static std::map<std::string, std::weak_ptr<Mesh>> cache;
-  if (!desc.is_object() || !desc.contains("mesh") || !desc["mesh"].is_string()) {
-    err = "mesh description needs a \"mesh\" name";
-    return nullptr;
-  }
   std::string key = desc.dump();
   if (auto it = cache.find(key); it != cache.end())
     if (auto m = it->second.lock()) return m;
+  MeshData d;
+  if (!BuildMeshData(desc, d, err, false)) return nullptr;
+  auto m = std::make_shared<Mesh>(std::move(d));
+  m->description = desc;
+  cache[key] = m;
+  return m;
+}
 
+namespace {
+
+bool BuildMeshData(const Json& desc, MeshData& d, std::string& err, bool nested) {
+  if (!desc.is_object() || !desc.contains("mesh") || !desc["mesh"].is_string()) {
+    err = "mesh description needs a \"mesh\" name";
+    return false;
+  }
   const std::string kind = desc["mesh"].get<std::string>();
   vec3 size(1);
   if (desc.contains("size")) {
     const Json& s = desc["size"];
     bool ok = s.is_array() && (s.size() == 2 || s.size() == 3);
     for (size_t i = 0; ok && i < s.size(); ++i) ok = s[i].is_number();
-    if (!ok) return err = "\"size\" must be 2 or 3 numbers", nullptr;
+    if (!ok) return err = "\"size\" must be 2 or 3 numbers", false;
     // Planes read [x, z] or [x, y, z] with y unused.
     size = s.size() == 3 ? vec3(s[0].get<float>(), s[1].get<float>(), s[2].get<float>())
                          : vec3(s[0].get<float>(), 0, s[1].get<float>());
@@ -78,11 +124,13 @@ std::shared_ptr<Mesh> Mesh::FromDescription(const Json& desc, std::string& err) 
   if (!ReadNumber(desc, "radius", radius, err) || !ReadNumber(desc, "height", height, err) ||
       !ReadInt(desc, "segments", segments, 3, 256, err) || !ReadInt(desc, "rings", rings, 2, 256, err) ||
       !ReadInt(desc, "subdivisions", subdivisions, 1, 512, err))
-    return nullptr;
-  if (radius <= 0 || height < 0)
-    return err = "\"radius\" must be above 0 and \"height\" not below 0", nullptr;
+    return false;
+  if (radius <= 0 || height < 0) return err = "\"radius\" must be above 0 and \"height\" not below 0", false;
 
-  MeshData d;
+  if (kind == "compound") {
+    if (nested) return err = "a compound cannot hold another compound", false;
+    return BuildCompound(desc, d, err);
+  }
   if (kind == "box" || kind == "cube")
     d = primitives::Box(size);
   else if (kind == "plane")
@@ -101,17 +149,17 @@ std::shared_ptr<Mesh> Mesh::FromDescription(const Json& desc, std::string& err) 
     float hills = 0;
     if (!ReadInt(desc, "columns", h.columns, 1, 1024, err) || !ReadInt(desc, "rows", h.rows, 1, 1024, err) ||
         !ReadNumber(desc, "cellSize", h.cellSize, err) || !ReadNumber(desc, "hills", hills, err))
-      return nullptr;
-    if (h.cellSize <= 0) return err = "\"cellSize\" must be above 0", nullptr;
+      return false;
+    if (h.cellSize <= 0) return err = "\"cellSize\" must be above 0", false;
     const size_t need = size_t(h.columns + 1) * size_t(h.rows + 1);
     if (desc.contains("heights")) {
       const Json& hs = desc["heights"];
       if (!hs.is_array() || hs.size() != need)
         return err =
                    "\"heights\" must hold (columns + 1) x (rows + 1) = " + std::to_string(need) + " numbers",
-               nullptr;
+               false;
       for (const Json& v : hs) {
-        if (!v.is_number()) return err = "\"heights\" must hold numbers", nullptr;
+        if (!v.is_number()) return err = "\"heights\" must hold numbers", false;
         h.heights.push_back(v.get<float>());
       }
     } else {
@@ -131,13 +179,12 @@ std::shared_ptr<Mesh> Mesh::FromDescription(const Json& desc, std::string& err) 
     }
     d = primitives::Terrain(h);
   } else {
-    err = "unknown mesh \"" + kind + "\" (box, plane, sphere, cylinder, capsule, cone, terrain)";
-    return nullptr;
+    err = "unknown mesh \"" + kind + "\" (box, plane, sphere, cylinder, capsule, cone, terrain, compound)";
+    return false;
   }
-  auto m = std::make_shared<Mesh>(std::move(d));
-  m->description = desc;
-  cache[key] = m;
-  return m;
+  return true;
 }
+
+}  // namespace
 
 }  // namespace engine

@@ -33,8 +33,10 @@ class Mesh {
   // box(size), plane(size [x,z], subdivisions), sphere(radius, segments, rings),
   // cylinder/capsule(radius, height, segments), cone(radius, height, segments),
   // terrain(columns, rows, cellSize, and either heights [(columns+1) x (rows+1), row by row]
-  // or hills: the height in metres of gentle generated hills; corner at the origin). Unknown
-  // names and bad parameters return null with a message in `err`.
+  // or hills: the height in metres of gentle generated hills; corner at the origin),
+  // compound(parts: descriptions of other kinds, each with an optional "position", "rotation"
+  // in Euler degrees and "color" kept in its vertices; merged into one mesh). Unknown names and
+  // bad parameters return null with a message in `err`.
   static std::shared_ptr<Mesh> FromDescription(const Json& desc, std::string& err);
 
   // Renderer internals.

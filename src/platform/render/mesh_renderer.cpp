@@ -23,6 +23,7 @@ void MeshRenderer::Reflect(TypeBuilder<MeshRenderer>& t) {
       .Field("cellSize", &MeshRenderer::cellSize)
       .Field("hills", &MeshRenderer::hills)
       .Field("heights", &MeshRenderer::heights)
+      .Field("parts", &MeshRenderer::parts)
       .Method("MarkStaticDirty", &MeshRenderer::MarkStaticDirty);
 }
 KM_REFLECT(MeshRenderer)
@@ -43,6 +44,7 @@ bool MeshRenderer::OnFieldsLoaded(std::string& err) {
   if (cellSize > 0) d["cellSize"] = cellSize;
   if (hills != 0) d["hills"] = hills;
   if (!heights.empty()) d["heights"] = heights;
+  if (!parts.list.empty()) d["parts"] = parts.list;
   auto m = Mesh::FromDescription(d, err);
   if (!m) {
     err = "mesh: " + err;

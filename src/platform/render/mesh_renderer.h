@@ -13,6 +13,21 @@
 
 namespace engine {
 
+// The parts of a "compound" mesh, as the scene file gives them (see Mesh::FromDescription).
+struct MeshParts {
+  Json list = Json::array();
+  bool operator==(const MeshParts&) const = default;
+};
+template <>
+struct FieldTraits<MeshParts> {
+  static Json ToJson(const MeshParts& p) { return p.list; }
+  static bool FromJson(MeshParts& p, const Json& j, FieldContext&, std::string& e) {
+    if (!j.is_array()) return e = "expected a list of part descriptions", false;
+    p.list = j;
+    return true;
+  }
+};
+
 class MeshRenderer : public Component {
   KM_COMPONENT(MeshRenderer, Component)
  public:
@@ -48,6 +63,7 @@ class MeshRenderer : public Component {
   int columns = 0, rows = 0;  // terrain cells
   float cellSize = 0, hills = 0;
   std::vector<float> heights;
+  MeshParts parts;  // "compound": the parts merged into the one mesh
 
  private:
   std::shared_ptr<Mesh> mesh_;

@@ -25,6 +25,13 @@ bool ParticlePreset(const std::string& name, ParticleSim::Settings& s, float* de
     p.spread = 60, p.gravity = 0.5f, p.drag = 1.5f;
     p.sizeStart = 0.15f, p.sizeEnd = 0.6f;
     p.colorStart = {0.62f, 0.56f, 0.46f, 0.8f}, p.colorEnd = {0.62f, 0.56f, 0.46f, 0};
+  } else if (name == "sparks") {
+    // Bright, fast, short-lived streaks that fall as they fade: a bullet striking metal.
+    p.lifeMin = 0.12f, p.lifeMax = 0.3f, p.speedMin = 3.f, p.speedMax = 7.f;
+    p.spread = 55, p.gravity = 9.81f, p.drag = 0.5f;
+    p.sizeStart = 0.05f, p.sizeEnd = 0.02f, p.stretch = 0.025f;
+    p.colorStart = {1, 0.9f, 0.55f, 1}, p.colorEnd = {1, 0.45f, 0.1f, 0};
+    p.additive = true;
   } else if (name == "blood") {
     p.lifeMin = 0.3f, p.lifeMax = 0.6f, p.speedMin = 1.5f, p.speedMax = 3.f;
     p.spread = 40, p.gravity = 9.81f;

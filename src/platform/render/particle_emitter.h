@@ -1,7 +1,7 @@
 #pragma once
 // Burst particle emitters: Emit(n) spawns billboards that fly with a velocity, fall with
 // gravity and change size and colour over their life. Simulated on the CPU in a fixed-capacity
-// buffer (no allocation after start), drawn in one draw call. Presets: "muzzleFlash", "dust",
+// buffer (no allocation after start), drawn in one draw call. Presets: "muzzleFlash", "dust", "sparks",
 // "blood", "explosion", "rain", "snow"; rain and snow also emit continuously (`rate`).
 #include <cstdint>
 #include <string>

@@ -435,4 +435,23 @@ bool Renderer::SaveScreenshot(const std::string& path, std::string* err) {
   return true;
 }
 
+unsigned Renderer::TextureName(Texture& texture) {
+  if (!render_gl::state().alive) return 0;
+  return render_gl::EnsureTexture(texture);
+}
+
+bool Renderer::ReadPixels(RenderTexture& target, std::vector<uint8_t>& rgba) {
+  using namespace render_gl;
+  State& s = state();
+  if (!s.alive || !EnsureRenderTarget(target)) return false;
+  const int w = target.width(), h = target.height();
+  rgba.assign(size_t(w) * size_t(h) * 4, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, target.glFramebuffer);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  glBindFramebuffer(GL_FRAMEBUFFER, s.frameFbo);
+  for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;  // a picture, not a layer
+  return glGetError() == GL_NO_ERROR;
+}
+
 }  // namespace engine

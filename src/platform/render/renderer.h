@@ -5,9 +5,14 @@
 // order 900. Headless runs create no GL; components keep their state.
 //
 // Console: `screenshot FILE` writes the last frame as a PNG.
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace engine {
+
+class Texture;
+class RenderTexture;
 
 class Renderer {
  public:
@@ -19,6 +24,12 @@ class Renderer {
   static unsigned frameFramebuffer();
   // Waits until the GPU has finished every queued command (benchmarks; never in a frame).
   static void Finish();
+  // The GL name of a texture, uploaded (or made, for a render texture) on first use; 0 when
+  // nothing is drawn (headless). For code that draws with textures of its own (the interface).
+  static unsigned TextureName(Texture& texture);
+  // Reads a render texture's pixels back (RGBA, bottom row first, opaque); false without GL.
+  // Slow: for pictures made once, never every frame.
+  static bool ReadPixels(RenderTexture& target, std::vector<uint8_t>& rgba);
 };
 
 }  // namespace engine

@@ -56,6 +56,8 @@ uniform sampler2D _MainTex;
 #endif
 #ifdef WATER
 uniform float _Alpha;
+uniform float _ReflectionIntensity;  // 0..1, how much of the mirrored scene shows
+uniform float _ShoreLineIntensity;   // 0..5, brightness of the wave crests and the sun's glints
 uniform vec3 u_objectScale;
 #endif
 #ifdef REFLECTIVE
@@ -86,8 +88,16 @@ void main() {
   vec3 c = albedo.rgb;
   float alpha = albedo.a;
 #ifdef WATER
-  // A little ripple in the normal keeps large water planes from looking like plastic.
-  n = normalize(n + 0.04 * vec3(sin(v_world.x * 0.9 + u_time * 1.3), 0.0, cos(v_world.z * 0.7 + u_time)));
+  // Two crossing swells and a short chop ripple the normal, so large water planes do not look
+  // like plastic and the reflection wobbles gently.
+  vec2 wp = v_world.xz;
+  float w1 = sin(dot(wp, vec2(0.9, 0.3)) + u_time * 1.3);
+  float w2 = sin(dot(wp, vec2(-0.35, 0.8)) + u_time * 1.05);
+  float w3 = sin(dot(wp, vec2(2.3, -1.9)) + u_time * 2.4);
+  vec2 slope = vec2(0.9, 0.3) * w1 * 0.035 + vec2(-0.35, 0.8) * w2 * 0.035 + vec2(2.3, -1.9) * w3 * 0.006;
+  n = normalize(n + vec3(slope.x, 0.0, slope.y));
+  float crest = clamp((w1 + w2) * 0.5, 0.0, 1.0);
+  c *= 0.92 + 0.16 * crest;
   alpha = _Alpha;
 #endif
 #ifdef LIT
@@ -97,15 +107,18 @@ void main() {
 #ifdef WATER
   vec3 v = normalize(u_cameraPos - v_world);
   vec3 h = normalize(v - u_sunDir);
-  c += u_sunColor * pow(max(dot(n, h), 0.0), 80.0) * 0.6;
+  c += u_sunColor * pow(max(dot(n, h), 0.0), 80.0) * 0.6 * (_ShoreLineIntensity / 4.8);
 #endif
 #ifdef REFLECTIVE
   // The mirror's matrix takes the object's scale back out of the scaled world position.
   vec4 uv = _ProjMatrix * vec4(v_world * u_objectScale, 1.0);
-  vec2 ruv = uv.xy / uv.w + n.xz * 0.02;
+  vec2 ruv = uv.xy / uv.w + n.xz * 0.25;
   vec3 refl = texture(_ReflectionTex, ruv).rgb;
-  float fresnel = 0.35 + 0.5 * pow(1.0 - max(dot(n, normalize(u_cameraPos - v_world)), 0.0), 3.0);
-  c = mix(c, refl, fresnel);
+  // Fresnel: the reflection takes over at grazing angles, the water's own colour looking down.
+  float facing = max(dot(n, normalize(u_cameraPos - v_world)), 0.0);
+  float fresnel = 0.35 + 0.55 * pow(1.0 - facing, 4.0);
+  c = mix(c, refl * vec3(0.92, 0.97, 1.0), clamp(fresnel * (0.5 + _ReflectionIntensity), 0.0, 1.0));
+  alpha = mix(alpha, 1.0, fresnel * 0.5);
 #endif
   if (u_fogParams.x > 0.5) {
     float d = v_eyeDepth, f;

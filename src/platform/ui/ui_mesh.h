@@ -27,6 +27,7 @@ class UiMesh {
   void Clear() {
     vertices.clear();
     indices.clear();
+    textureRuns.clear();
   }
   // A quad from rect `r` with atlas coordinates `uv` (min = bottom-left).
   void AddQuad(const Rect& r, const Rect& uv, uint32_t rgba, vec2 edge);
@@ -36,6 +37,11 @@ class UiMesh {
 
   std::vector<UiVertex> vertices;
   std::vector<uint32_t> indices;
+  // Stretches of indices drawn from a texture of their own (RawImage) instead of the atlas.
+  struct TextureRun {
+    uint32_t firstIndex, indexCount, glTexture;
+  };
+  std::vector<TextureRun> textureRuns;
 };
 
 }  // namespace engine

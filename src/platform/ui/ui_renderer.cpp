@@ -34,11 +34,16 @@ void main() {
 const char* kFragment = R"(#version 300 es
 precision mediump float;
 uniform sampler2D uAtlas;
+uniform float uPicture;
 in vec2 vUV;
 in vec4 vColor;
 in vec2 vEdge;
 out vec4 oColor;
 void main() {
+  if (uPicture > 0.5) {  // a picture of the game's own (RawImage): plain colour
+    oColor = texture(uAtlas, vUV) * vColor;
+    return;
+  }
   float d = texture(uAtlas, vUV).r;
   float w = max(fwidth(d) * 0.75, 1.0 / 255.0);
   float a;
@@ -54,7 +59,7 @@ void main() {
 
 struct GlState {
   GLuint program = 0, vao = 0, vbo = 0, ibo = 0, texture = 0;
-  GLint uScreen = -1, uAtlas = -1;
+  GLint uScreen = -1, uAtlas = -1, uPicture = -1;
   size_t vboBytes = 0, iboBytes = 0;
   int drawCalls = 0;
   bool ready = false;
@@ -107,6 +112,7 @@ bool UiRenderer::Init() {
   }
   g.uScreen = glGetUniformLocation(g.program, "uScreen");
   g.uAtlas = glGetUniformLocation(g.program, "uAtlas");
+  g.uPicture = glGetUniformLocation(g.program, "uPicture");
 
   glGenVertexArrays(1, &g.vao);
   glGenBuffers(1, &g.vbo);
@@ -190,8 +196,29 @@ void UiRenderer::Draw(const UiMesh& mesh, int width, int height) {
   }
   glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(vb), mesh.vertices.data());
   glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(ib), mesh.indices.data());
-  glDrawElements(GL_TRIANGLES, GLsizei(mesh.indices.size()), GL_UNSIGNED_INT, nullptr);
-  g.drawCalls = 1;
+  glUniform1f(g.uPicture, 0);
+  // Pictures break the pass into atlas stretches around them, keeping the drawing order; an
+  // interface without pictures stays one call.
+  auto drawRange = [](uint32_t first, uint32_t count) {
+    if (!count) return;
+    glDrawElements(GL_TRIANGLES, GLsizei(count), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(uintptr_t(first) * sizeof(uint32_t)));
+    ++g.drawCalls;
+  };
+  uint32_t cursor = 0;
+  for (const UiMesh::TextureRun& run : mesh.textureRuns) {
+    drawRange(cursor, run.firstIndex - cursor);
+    glBindTexture(GL_TEXTURE_2D, run.glTexture);
+    // Pictures are scaled to the screen: smooth them, whatever their owner chose.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glUniform1f(g.uPicture, 1);
+    drawRange(run.firstIndex, run.indexCount);
+    glUniform1f(g.uPicture, 0);
+    glBindTexture(GL_TEXTURE_2D, g.texture);
+    cursor = run.firstIndex + run.indexCount;
+  }
+  drawRange(cursor, uint32_t(mesh.indices.size()) - cursor);
   glBindVertexArray(0);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);

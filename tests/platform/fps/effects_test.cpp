@@ -4,10 +4,12 @@
 #include "platform/fps/bullet_decal.h"
 #include "platform/fps/fps_fixture.h"
 #include "platform/fps/grenade.h"
+#include "platform/fps/impact_surface.h"
 #include "platform/fps/range_props.h"
 #include "platform/fps/receivers.h"
 #include "platform/fps/scene_fader.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/ui/image.h"
 
 namespace engine::test {
@@ -183,6 +185,37 @@ TEST_F(EffectsTest, TurretShootsAPlayerInSightAndNotBehindCover) {
   StepSeconds(4.0);
   EXPECT_EQ(turret->shotsFired, shots);
   EXPECT_FLOAT_EQ(rig.character->hitPoints, hp);
+}
+
+TEST_F(EffectsTest, ImpactsThrowSparksOffMetalAndDustOffEverythingElse) {
+  auto make = [](const char* name, const char* materialName) {
+    GameObject* g = GameObject::Create(name);
+    auto* mr = g->AddComponent<MeshRenderer>();
+    mr->sharedMaterial = std::make_shared<Material>("Lit");
+    mr->sharedMaterial->name = materialName;
+    return g;
+  };
+  GameObject* marked = GameObject::Create("Turret");
+  marked->AddComponent<ImpactSurface>();
+  GameObject* head = make("Head", "Paint");
+  head->transform().SetParent(&marked->transform());
+  GameObject* earthOnSteel = make("Sandbag", "Steel Drum");
+  earthOnSteel->AddComponent<ImpactSurface>()->surface = "dust";
+  struct Case {
+    const GameObject* go;
+    SurfaceKind want;
+  } cases[] = {{head, SurfaceKind::Metal},                          // marked on a parent
+               {make("Plate", "Steel Plate"), SurfaceKind::Metal},  // named like metal
+               {make("Crate", "Crate Wood"), SurfaceKind::Dust},    // anything else
+               {earthOnSteel, SurfaceKind::Dust},                   // the mark wins
+               {nullptr, SurfaceKind::Dust}};
+  for (const Case& c : cases) EXPECT_EQ(SurfaceOf(c.go), c.want) << (c.go ? c.go->name : "none");
+
+  ImpactSurface bad;
+  bad.surface = "glass";
+  std::string err;
+  EXPECT_FALSE(bad.OnFieldsLoaded(err));
+  EXPECT_NE(err.find("glass"), std::string::npos);
 }
 
 }  // namespace

@@ -177,6 +177,40 @@ TEST_F(RenderState, SceneMeshDescriptions) {
   EXPECT_NE(err.find("segments"), std::string::npos);
 }
 
+TEST_F(RenderState, CompoundMeshMergesPaintedPartsAndNamesBadOnes) {
+  const Json good = Json::parse(R"({"mesh":"compound","parts":[
+      {"mesh":"box","size":[0.2,0.2,0.2],"position":[0,1,0],"color":"#ff0000"},
+      {"mesh":"box","position":[2,0,0],"rotation":[0,45,0],"color":[0,0,1]}]})");
+  std::string err;
+  auto m = Mesh::FromDescription(good, err);
+  ASSERT_TRUE(m) << err;
+  const MeshData& d = m->data();
+  EXPECT_EQ(d.triangleCount(), 24u);
+  ASSERT_EQ(d.colors.size(), d.positions.size());
+  EXPECT_EQ(d.colors.front().r, 1.f);  // the first part's colour in its vertices
+  EXPECT_EQ(d.colors.back().b, 1.f);
+  EXPECT_NEAR(d.positions.front().y, 1, 0.11f);    // placed
+  EXPECT_EQ(Mesh::FromDescription(good, err), m);  // shared like any primitive
+
+  struct Case {
+    const char* json;
+    const char* message;
+  } bad[] = {
+      {R"({"mesh":"compound"})", "parts"},
+      {R"({"mesh":"compound","parts":[]})", "parts"},
+      {R"({"mesh":"compound","parts":[3]})", "parts/0"},
+      {R"({"mesh":"compound","parts":[{"mesh":"box"},{"mesh":"teapot"}]})", "parts/1: unknown mesh"},
+      {R"({"mesh":"compound","parts":[{"mesh":"box","color":"red"}]})", "parts/0/color"},
+      {R"({"mesh":"compound","parts":[{"mesh":"box","position":[1]}]})", "parts/0/position"},
+      {R"({"mesh":"compound","parts":[{"mesh":"compound","parts":[{"mesh":"box"}]}]})", "another compound"},
+  };
+  for (const Case& c : bad) {
+    err.clear();
+    EXPECT_FALSE(Mesh::FromDescription(Json::parse(c.json), err)) << c.json;
+    EXPECT_NE(err.find(c.message), std::string::npos) << c.json << " gave: " << err;
+  }
+}
+
 TEST_F(RenderState, ParticlesEmitFitTheBufferAndDie) {
   GameObject* g = GameObject::Create("Sparks");
   auto* e = g->AddComponent<ParticleEmitter>();

@@ -1,0 +1,277 @@
+#include "frontend/mission_cards.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
+#include "platform/render/camera.h"
+#include "platform/render/renderer.h"
+#include "platform/scene/assets.h"
+#include "platform/scene/scene_loader.h"
+
+namespace game {
+
+using engine::Json;
+
+namespace {
+
+constexpr uint32_t kMagic = 0x31434d4b;  // "KMC1"
+constexpr uint64_t kVersion = 1;         // bump when the way a card is drawn changes
+
+uint64_t Hash(const std::string& text, uint64_t h = 1469598103934665603ull) {
+  for (unsigned char c : text) {
+    h ^= c;
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+std::string LevelFile(int level) { return "levels/level" + std::to_string(level) + ".json"; }
+
+bool ReadText(const std::string& relative, std::string& out) {
+  std::string full, err;
+  if (!engine::Assets::Resolve(relative, full, err)) return false;
+  std::ifstream f(full, std::ios::binary);
+  if (!f) return false;
+  std::ostringstream s;
+  s << f.rdbuf();
+  out = s.str();
+  return true;
+}
+
+// Only what draws the ground: names, placements and mesh renderers, on the stage layer. Soldiers
+// (templates), triggers, sounds and scripts stay out, so nothing of the mission runs in the menu.
+Json StripToMeshes(const Json& o) {
+  Json out = Json::object();
+  for (const char* k : {"name", "position", "rotation", "scale"})
+    if (o.contains(k)) out[k] = o[k];
+  out["layer"] = MissionCards::kStageLayer;
+  Json comps = Json::array();
+  if (auto it = o.find("components"); it != o.end() && it->is_array())
+    for (const Json& c : *it)
+      if (c.is_object() && c.value("type", "") == "MeshRenderer") {
+        Json m = c;
+        m["isStatic"] = false;  // borrowed for a frame: not worth a static batch
+        comps.push_back(std::move(m));
+      }
+  if (!comps.empty()) out["components"] = std::move(comps);
+  Json kids = Json::array();
+  if (auto it = o.find("children"); it != o.end() && it->is_array())
+    for (const Json& c : *it)
+      if (c.is_object() && !c.contains("template") && !c.contains("include") && c.value("active", true))
+        kids.push_back(StripToMeshes(c));
+  if (!kids.empty()) out["children"] = std::move(kids);
+  return out;
+}
+
+void SetLayer(engine::Transform& t, int layer) {
+  t.gameObject()->layer = layer;
+  for (size_t i = 0; i < t.childCount(); ++i) SetLayer(*t.GetChild(int(i)), layer);
+}
+
+}  // namespace
+
+void MissionCards::Reflect(engine::TypeBuilder<MissionCards>& t) {
+  t.Field("pictures", &MissionCards::pictures)
+      .Field("width", &MissionCards::width)
+      .Field("height", &MissionCards::height)
+      .Field("fromCache", &MissionCards::fromCache)
+      .Field("drawn", &MissionCards::drawn);
+}
+KM_REFLECT(MissionCards)
+
+std::string MissionCards::CacheFolder() {
+  std::string base;
+  if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && xdg[0] == '/')
+    base = xdg;
+  else if (const char* home = std::getenv("HOME"); home && home[0] == '/')
+    base = std::string(home) + "/.cache";
+  else
+    return "";
+  return base + "/keldmark/cards";
+}
+
+void MissionCards::Start() {
+  if (!engine::Renderer::available()) return;  // headless: the plain cards stay
+  // The spawns are the gameplay scene's markers, one per level in order.
+  Json gameplay;
+  std::string err;
+  std::vector<engine::vec3> spawns;
+  if (engine::Assets::ReadJson("scenes/GamePlay.json", gameplay, err) && gameplay.contains("objects"))
+    for (const Json& o : gameplay["objects"])
+      if (o.is_object() && o.value("name", "") == "First Person Positions" && o.contains("children"))
+        for (const Json& m : o["children"]) {
+          engine::vec3 p{0};
+          if (m.contains("position") && m["position"].is_array() && m["position"].size() == 3)
+            p = {m["position"][0].get<float>(), m["position"][1].get<float>(), m["position"][2].get<float>()};
+          spawns.push_back(p);
+        }
+  cards_.assign(pictures.size(), Card{});
+  for (int i = 0; i < int(pictures.size()); ++i) {
+    std::string text;
+    if (i >= int(spawns.size()) || !ReadText(LevelFile(i), text)) {
+      KM_WARN("mission card " << i << ": no level file or spawn marker; the card stays plain");
+      continue;
+    }
+    Card& c = cards_[size_t(i)];
+    c.spawn = spawns[size_t(i)];
+    char place[96];
+    std::snprintf(place, sizeof place, "%.3f %.3f %.3f %d %d %llu", c.spawn.x, c.spawn.y, c.spawn.z, width,
+                  height, static_cast<unsigned long long>(kVersion));
+    c.key = Hash(text, Hash(place));
+    if (!ReadCache(i)) pending_.push_back(i);
+  }
+}
+
+bool MissionCards::ReadCache(int level) {
+  const std::string folder = CacheFolder();
+  if (folder.empty()) return false;
+  const std::string path = folder + "/level" + std::to_string(level) + ".card";
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return false;
+  std::ifstream f(path, std::ios::binary);
+  uint32_t magic = 0, w = 0, h = 0;
+  uint64_t key = 0;
+  f.read(reinterpret_cast<char*>(&magic), 4);
+  f.read(reinterpret_cast<char*>(&w), 4);
+  f.read(reinterpret_cast<char*>(&h), 4);
+  f.read(reinterpret_cast<char*>(&key), 8);
+  if (!f || magic != kMagic || key != cards_[size_t(level)].key || int(w) != width || int(h) != height)
+    return false;
+  const uint64_t bytes = uint64_t(w) * h * 4;
+  if (std::filesystem::file_size(path, ec) != 20 + bytes || ec) return false;  // cut short or padded
+  std::vector<uint8_t> rgba(bytes);
+  f.read(reinterpret_cast<char*>(rgba.data()), std::streamsize(bytes));
+  if (!f) return false;
+  Show(level, std::move(rgba));
+  ++fromCache;
+  return true;
+}
+
+void MissionCards::WriteCache(int level, const std::vector<uint8_t>& rgba) const {
+  const std::string folder = CacheFolder();
+  if (folder.empty()) return;
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (ec) return;
+  const std::string path = folder + "/level" + std::to_string(level) + ".card";
+  const std::string tmp = path + ".tmp";
+  {
+    std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
+    const uint32_t magic = kMagic, w = uint32_t(width), h = uint32_t(height);
+    const uint64_t key = cards_[size_t(level)].key;
+    f.write(reinterpret_cast<const char*>(&magic), 4);
+    f.write(reinterpret_cast<const char*>(&w), 4);
+    f.write(reinterpret_cast<const char*>(&h), 4);
+    f.write(reinterpret_cast<const char*>(&key), 8);
+    f.write(reinterpret_cast<const char*>(rgba.data()), std::streamsize(rgba.size()));
+    if (!f) {
+      f.close();
+      std::filesystem::remove(tmp, ec);
+      return;
+    }
+  }
+  // Renamed into place, so a crash never leaves half a picture under the real name.
+  std::filesystem::rename(tmp, path, ec);
+  if (ec) std::filesystem::remove(tmp, ec);
+}
+
+void MissionCards::Show(int level, std::vector<uint8_t> rgba) {
+  Card& c = cards_[size_t(level)];
+  c.texture = engine::Texture2D::Create(width, height, std::move(rgba));
+  engine::RawImage* img = pictures[size_t(level)].get();
+  if (!img) return;
+  std::weak_ptr<engine::Texture2D> weak = c.texture;
+  img->texture = [weak]() -> uint32_t {
+    auto t = weak.lock();
+    return t ? engine::Renderer::TextureName(*t) : 0;
+  };
+}
+
+bool MissionCards::BeginDrawing(int level) {
+  Json doc;
+  std::string err;
+  if (!engine::Assets::ReadJson(LevelFile(level), doc, err) || !doc.contains("objects") ||
+      !doc["objects"].is_array()) {
+    KM_WARN("mission card " << level << ": " << (err.empty() ? "no objects" : err));
+    return false;
+  }
+  Json stripped = {{"objects", Json::array()}};
+  for (const Json& o : doc["objects"])
+    if (o.is_object() && !o.contains("template") && !o.contains("include"))
+      stripped["objects"].push_back(StripToMeshes(o));
+  engine::Scene borrowed("Mission Card", -1);
+  if (!engine::SceneLoader::LoadDocument(borrowed, stripped, LevelFile(level) + " (card)", err)) {
+    KM_WARN("mission card " << level << ": " << err);
+    return false;
+  }
+  for (engine::GameObject* root : borrowed.roots()) {
+    engine::GameObject* copy = engine::Instantiate(root);
+    SetLayer(copy->transform(), kStageLayer);
+    stage_.push_back(copy);
+  }
+  if (!target_) target_ = engine::RenderTexture::Create(width, height, 24, "mission card");
+  engine::GameObject* camObj = engine::GameObject::Create("Mission Card Camera");
+  // A little above the player's eyes, the way the player faces at the start.
+  camObj->transform().SetPosition(cards_[size_t(level)].spawn + engine::vec3(0, 1.6f, -1.5f));
+  camObj->transform().SetEulerAngles({7, 0, 0});
+  auto* cam = camObj->AddComponent<engine::Camera>();
+  cam->fieldOfView = 58;
+  cam->nearClipPlane = 0.2f;
+  cam->farClipPlane = 400;
+  cam->depth = -10;
+  cam->targetTexture = target_;
+  stage_.push_back(camObj);
+  return true;
+}
+
+void MissionCards::FinishDrawing() {
+  std::vector<uint8_t> rgba;
+  if (target_ && engine::Renderer::ReadPixels(*target_, rgba)) {
+    WriteCache(drawing_, rgba);
+    Show(drawing_, std::move(rgba));
+    ++drawn;
+  } else {
+    KM_WARN("mission card " << drawing_ << ": the picture could not be read back");
+  }
+  ClearStage();
+}
+
+void MissionCards::ClearStage() {
+  for (auto& r : stage_)
+    if (engine::GameObject* g = r.get()) engine::Destroy(g);
+  stage_.clear();
+  drawing_ = -1;
+}
+
+void MissionCards::Update() {
+  if (drawing_ >= 0) {
+    // The stage was set out last frame and drawn in that frame's render pass.
+    if (--framesLeft_ > 0) return;
+    FinishDrawing();
+    return;
+  }
+  while (!pending_.empty()) {
+    const int level = pending_.front();
+    pending_.erase(pending_.begin());
+    if (!BeginDrawing(level)) {
+      ClearStage();
+      continue;
+    }
+    drawing_ = level;
+    framesLeft_ = 1;
+    return;
+  }
+}
+
+// The scene is going away with every object in it; only forget them.
+void MissionCards::OnDestroy() {
+  stage_.clear();
+  drawing_ = -1;
+}
+
+}  // namespace game
