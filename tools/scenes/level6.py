@@ -11,7 +11,7 @@ tents gets the player shot.
 The mission cut scene's actors go in "Cut Scene Spot" (see docs/levels.md).
 """
 from levels import COVER, GM, GROUND, PLACES, STRUCTURE, block, crate, origin, sandbags, shape
-from outdoors import (atmosphere, campfire, cut_tree, hut, lamp_post, marker, meat_piece, pine, rock, slab, soldier,
+from outdoors import (still, atmosphere, campfire, cut_tree, hut, lamp_post, marker, meat_piece, pine, rock, slab, soldier,
                       tent, tree_line, wall)
 
 ROOT = "Levels/Level 6"
@@ -39,9 +39,9 @@ def build():
         {"name": "Ground", "children": [
             slab("Camp Ground", -hw, hw, -hl, hl, 0, bottom, MUD),
             slab("Clearing", 4, 16, hl, hl + 10, 0, bottom, "#34402a"),
-            shape("Track", "box", (-11, 0.01, -12), MUD_DARK, size=[3, 0.02, 30]),
-            shape("Track North", "box", (-1, 0.01, 27), MUD_DARK, size=[23, 0.02, 2.6]),
-            *[shape(f"Puddle {i + 1}", "cylinder", p, "#1f2a33", radius=r, height=0.02, segments=14)
+            still("Track", "box", (-11, 0.01, -12), MUD_DARK, size=[3, 0.02, 30]),
+            still("Track North", "box", (-1, 0.01, 27), MUD_DARK, size=[23, 0.02, 2.6]),
+            *[still(f"Puddle {i + 1}", "cylinder", p, "#1f2a33", radius=r, height=0.02, segments=14)
               for i, (p, r) in enumerate([((-10.5, 0.015, -20), 1.1), ((-11.5, 0.015, -6), 0.8),
                                           ((1.5, 0.015, 7), 1.4), ((-6, 0.015, 25), 0.9), ((6, 0.015, -1), 1.0)])],
         ]},
@@ -73,7 +73,7 @@ def build():
             crate("Crate 1", (-2, 0, 18)), crate("Crate 2", (-2, 1, 18), 0.8, rotation=(0, 20, 0)),
             crate("Crate 3", (13, 0, -8), 1.1), crate("Crate 4", (-5, 0, 4), 0.9),
             block("Truck", (13, 1.1, -14), (2.4, 2.2, 5.5), "#3e4632", layer=STRUCTURE),
-            shape("Truck Cab", "box", (13, 2.5, -11.8), "#333b2a", size=[2.3, 0.8, 1.6]),
+            still("Truck Cab", "box", (13, 2.5, -11.8), "#333b2a", size=[2.3, 0.8, 1.6]),
             lamp_post("Lamp 1", (-1, 0, 3)), lamp_post("Lamp 2", (8, 0, 10.5)), lamp_post("Lamp 3", (1, 0, 19)),
             lamp_post("Lamp 4", (11, 0, 0), pool=3.5), lamp_post("Lamp 5", (4, 0, 23), pool=3.5),
         ]},
@@ -83,9 +83,9 @@ def build():
             block("Table", (0.5, 0.4, 0), (1.0, 0.8, 2.6), "#5a4330", layer=COVER),
             lamp_post("Cook Lamp", (1.8, 0, -2.2), height=2.6, pool=3),
             # Joints hung on the drying pole over the path: walking under them takes them.
-            shape("Pole", "box", (-2.6, 1.55, 0), "#5a4330", size=[0.06, 0.06, 3.2]),
-            shape("Pole Post 1", "box", (-2.6, 0.78, -1.6), "#5a4330", size=[0.08, 1.56, 0.08]),
-            shape("Pole Post 2", "box", (-2.6, 0.78, 1.6), "#5a4330", size=[0.08, 1.56, 0.08]),
+            still("Pole", "box", (-2.6, 1.55, 0), "#5a4330", size=[0.06, 0.06, 3.2]),
+            still("Pole Post 1", "box", (-2.6, 0.78, -1.6), "#5a4330", size=[0.08, 1.56, 0.08]),
+            still("Pole Post 2", "box", (-2.6, 0.78, 1.6), "#5a4330", size=[0.08, 1.56, 0.08]),
             meat_piece(ROOT, "Meat 1", (-2.6, 1.1, -0.9)), meat_piece(ROOT, "Meat 2", (-2.6, 1.1, 0)),
             meat_piece(ROOT, "Meat 3", (-2.6, 1.1, 0.9)),
         ]},

@@ -12,7 +12,7 @@ comes back to first person and the pass's saddle, a few steps on, completes the 
 """
 from levels import COVER, GM, GROUND, PLACES, STRUCTURE, VOLUME, block, crate, origin, sandbags, shape, trigger
 from outdoors import (ROCK, ROCK_DARK, atmosphere, detection_volume, glow, hurdle_course, lamp_shape, marker, pine,
-                      rock, route, slab, soldier, tent, wall, water_fail, water_sheet)
+                      rock, route, slab, soldier, still, tent, wall, water_fail, water_sheet)
 from scenegen import binding, button, canvas, node, rect
 
 ROOT = "Levels/Level 7"
@@ -121,14 +121,14 @@ def build():
             slab("Ledge 2", -1.6, 1.6, GAP[1], LEDGE[1], 0, river - 1.0, GRAVEL),
             # The spur off the ledge, in the sharpshooter's sight.
             slab("Spur", -8.5, -1.6, 17.5, 21.5, 0, river - 1.0, GRAVEL),
-            shape("Path", "box", (-6.5, 0.01, -20), "#958b6e", size=[2.6, 0.02, 30]),
-            shape("Path Bend", "box", (-3, 0.01, -5.5), "#958b6e", size=[8, 0.02, 2.6]),
+            still("Path", "box", (-6.5, 0.01, -20), "#958b6e", size=[2.6, 0.02, 30]),
+            still("Path Bend", "box", (-3, 0.01, -5.5), "#958b6e", size=[8, 0.02, 2.6]),
         ]},
         {"name": "Walkway", "children": [
             block("Planks", (0, -0.1, sum(GORGE) / 2), (1.8, 0.2, GORGE[1] - GORGE[0]), PLANK, layer=GROUND),
-            *[shape(f"Rope {s}", "box", (s * 0.95, 0.9, sum(GORGE) / 2), "#c9b27a", size=[0.04, 0.04, GORGE[1] - GORGE[0]])
+            *[still(f"Rope {s}", "box", (s * 0.95, 0.9, sum(GORGE) / 2), "#c9b27a", size=[0.04, 0.04, GORGE[1] - GORGE[0]])
               for s in (-1, 1)],
-            *[shape(f"Stanchion {i + 1}{'LR'[j]}", "box", ((2 * j - 1) * 0.95, 0.45, GORGE[0] + 1 + 2.5 * i), "#5e4329",
+            *[still(f"Stanchion {i + 1}{'LR'[j]}", "box", ((2 * j - 1) * 0.95, 0.45, GORGE[0] + 1 + 2.5 * i), "#5e4329",
                     size=[0.08, 0.9, 0.08]) for i in range(7) for j in range(2)],
         ]},
         hurdle_course(ROOT, "Hurdles", (0, 0, GORGE[0] + 1.5), count=4, gap=3.2),
@@ -178,7 +178,7 @@ def build():
         trigger("Tripwire", (6, 0.6, -26), (5, 1.2, 1.2),
                 [{"type": "Alert", "AIComponent": {"path": f"{ROOT}/Enemies/Enemy Guard 1", "component": "AI"},
                   "isIdle": True, "alertPath": f"{ROOT}/Routes/Alert Path", "alertGameFail": f"{ROOT}/Guard Post/Alarm"}],
-                children=[shape("Wire", "box", (0, -0.3, 0), "#d8d8c8", size=[5, 0.02, 0.02])]),
+                children=[still("Wire", "box", (0, -0.3, 0), "#d8d8c8", size=[5, 0.02, 0.02])]),
         {"name": "Searchlights", "children": [
             detection_volume("Searchlight 1", (-1.0, 0.02, -19), f"{ROOT}/Enemies/Enemy Soldier 1", radius=2.8),
             detection_volume("Searchlight 2", (-11.5, 0.02, -11), f"{ROOT}/Enemies/Enemy Soldier 2", radius=2.2),
@@ -199,5 +199,5 @@ def build():
             {"type": "LevelFinish", "gameManager": GM}], "children": [
             lamp_shape("Ring", "box", (0, 0.02, 0), "#5fae4e", 0.6, size=[6, 0.04, 2.5]),
             block("Cairn", (3.6, 0.6, 0.6), (1.0, 1.2, 1.0), ROCK_DARK, layer=COVER),
-            shape("Flag", "box", (3.6, 2.0, 0.6), "#c43a2a", size=[0.9, 0.5, 0.03])]},
+            still("Flag", "box", (3.6, 2.0, 0.6), "#c43a2a", size=[0.9, 0.5, 0.03])]},
     ]}

@@ -13,7 +13,7 @@ ridge have been visited; stepped on earlier it warns "You Are Required to Comple
 Standing up in the nest in the open gets the player shot from across the canyon.
 """
 from levels import COVER, GM, GROUND, PLACES, STRUCTURE, VOLUME, block, crate, origin, sandbags, shape
-from outdoors import (ROCK, ROCK_DARK, atmosphere, blast, checkpoint, fuel_tank, lamp_shape, marker, pine, rock, slab,
+from outdoors import (still, ROCK, ROCK_DARK, atmosphere, blast, checkpoint, fuel_tank, lamp_shape, marker, pine, rock, slab,
                       soldier, tent, wall, water_sheet)
 
 ROOT = "Levels/Level 8"
@@ -58,13 +58,13 @@ def build():
         crate("Jerrycans", (14, 0, 10), 0.8), crate("Depot Crate", (14.2, 0, 2), 1.1),
         tent("Depot Tent", (4, 0, 1), yaw=90, color="#77704c"),
         block("Pump", (8, 0.7, 10), (0.8, 1.4, 0.8), "#7d2e24", layer=COVER),
-        shape("Hose", "box", (9.5, 0.1, 10), "#1e1e1e", size=[3, 0.08, 0.08]),
+        still("Hose", "box", (9.5, 0.1, 10), "#1e1e1e", size=[3, 0.08, 0.08]),
     ]
     return {"name": "Level 8", "position": [x, y, z], "components": [look], "children": [
         {"name": "Ground", "children": [
             slab("Ridge", -hw, hw, -hl, RIM, 0, bottom, DUST),
-            shape("Track", "box", (0, 0.01, -8), "#a48a60", size=[3, 0.02, 26]),
-            *[shape(f"Scrub {i + 1}", "cylinder", p, SCRUB, radius=r, height=0.05, segments=10) for i, (p, r) in
+            still("Track", "box", (0, 0.01, -8), "#a48a60", size=[3, 0.02, 26]),
+            *[still(f"Scrub {i + 1}", "cylinder", p, SCRUB, radius=r, height=0.05, segments=10) for i, (p, r) in
               enumerate([((-9, 0.02, -14), 2.2), ((12, 0.02, -4), 1.6), ((-12, 0.02, 9), 2.6), ((5, 0.02, -12), 1.2)])],
         ]},
         {"name": "Rim", "children": [
@@ -102,11 +102,11 @@ def build():
             {"type": "LevelFinishCheckpoint", "gameManager": GM, "checkpoints": [
                 {"path": f"{ROOT}/Survey Posts/Survey Post 1", "component": "Checkpoint"},
                 {"path": f"{ROOT}/Survey Posts/Survey Post 2", "component": "Checkpoint"}]}], "children": [
-            shape("Pad", "cylinder", (0, 0.03, 0), "#4a4a44", radius=2.6, height=0.06, segments=24),
+            still("Pad", "cylinder", (0, 0.03, 0), "#4a4a44", radius=2.6, height=0.06, segments=24),
             lamp_shape("Ring", "cylinder", (0, 0.07, 0), "#f2f2e8", 0.7, radius=2.3, height=0.02, segments=24),
-            shape("H Left", "box", (-0.6, 0.08, 0), "#f2f2e8", size=[0.25, 0.02, 1.8]),
-            shape("H Right", "box", (0.6, 0.08, 0), "#f2f2e8", size=[0.25, 0.02, 1.8]),
-            shape("H Bar", "box", (0, 0.08, 0), "#f2f2e8", size=[1.2, 0.02, 0.25]),
+            still("H Left", "box", (-0.6, 0.08, 0), "#f2f2e8", size=[0.25, 0.02, 1.8]),
+            still("H Right", "box", (0.6, 0.08, 0), "#f2f2e8", size=[0.25, 0.02, 1.8]),
+            still("H Bar", "box", (0, 0.08, 0), "#f2f2e8", size=[1.2, 0.02, 0.25]),
         ]},
         {"name": "Enemies", "children": lookouts},
         {"name": "Way", "children": [marker("Nest Spot", (0, 1.2, RIM - 2.2)), marker("Post Way", (-10, 1.2, -4))]},

@@ -9,7 +9,7 @@ checkpoint with nowhere further to go, completes it as well. Standing in the ope
 summit gets the player shot.
 """
 from levels import COVER, GM, GROUND, PLACES, STRUCTURE, VOLUME, block, crate, origin, sandbags, shape
-from outdoors import (ROCK, ROCK_DARK, archery_target, atmosphere, lamp_shape, marker, pine, rock, slab, slope, soldier,
+from outdoors import (still, ROCK, ROCK_DARK, archery_target, atmosphere, lamp_shape, marker, pine, rock, slab, slope, soldier,
                       target_boards, tent, tree_line, wall)
 
 ROOT = "Levels/Level 9"
@@ -44,8 +44,8 @@ def build():
             slab("Trail Foot", -hw, hw, FOOT, BROW, 0, bottom, GRASS_DARK),
             slope("Trail", 0, FOOT, BROW, 6, 0, TOP, PATH),
             slab("Summit", -hw, hw, BROW, hl, TOP, bottom, GRASS),
-            shape("Range Lane", "box", (0, 0.01, -14), PATH, size=[20, 0.02, 22]),
-            shape("Firing Line Mark", "box", (0, 0.015, -20.5), "#f4f1e8", size=[18, 0.02, 0.15]),
+            still("Range Lane", "box", (0, 0.01, -14), PATH, size=[20, 0.02, 22]),
+            still("Firing Line Mark", "box", (0, 0.015, -20.5), "#f4f1e8", size=[18, 0.02, 0.15]),
         ]},
         {"name": "Boundary", "children": [
             wall("West Fence", (-hw - 0.2, 0.6, 0), (0.3, 1.2, 2 * hl), "#7a5a3a"),
@@ -78,7 +78,7 @@ def build():
             rock("Summit Rock 1", (-10, TOP, 21), (2.2, 1.6, 2)), rock("Summit Rock 2", (1.5, TOP, 16.5), (1.6, 1.1, 1.4)),
             crate("Summit Crate", (9, TOP, 23), 1.0),
             block("Flag Pole", (0, TOP + 3, 27.5), (0.14, 6, 0.14), "#d8d8d8", layer=STRUCTURE),
-            shape("Flag", "box", (0.7, TOP + 5.4, 27.5), "#c43a2a", size=[1.3, 0.8, 0.03]),
+            still("Flag", "box", (0.7, TOP + 5.4, 27.5), "#c43a2a", size=[1.3, 0.8, 0.03]),
         ]},
         # The beacon at the flag: a saving checkpoint with no further area, the campaign's end.
         collect_point("Summit Beacon", (0, TOP, 26), 2, color="#5fae4e"),

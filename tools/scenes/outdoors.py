@@ -17,6 +17,14 @@ WATER = "#24556b"
 ROCK, ROCK_DARK = "#8a857a", "#6d685f"
 
 
+def still(name, mesh, pos, color, rotation=None, **dims):
+    """A shape that never moves or switches: merged into the level's static batches, so a
+    wood of pines costs a few draws instead of one a part."""
+    o = shape(name, mesh, pos, color, rotation=rotation, **dims)
+    o["components"][0]["isStatic"] = True
+    return o
+
+
 def glow(color, strength=1.0):
     """A material that shines by itself: full strength is an unlit colour (bulbs, flames),
     less is that colour see-through at the strength given (pools of light, markers)."""
@@ -59,7 +67,7 @@ def rock(name, pos, size, color=ROCK, yaw=0, layer=COVER):
     """A boulder: a box leaning a little, with a smaller cap, cover from bullets."""
     sx, sy, sz = size
     o = block(name, (pos[0], pos[1] + sy / 2, pos[2]), size, color, layer=layer, rotation=(4, yaw, -3))
-    o["children"] = [shape("Cap", "box", (0.1 * sx, sy * 0.42, -0.05 * sz), ROCK_DARK if color == ROCK else color,
+    o["children"] = [still("Cap", "box", (0.1 * sx, sy * 0.42, -0.05 * sz), ROCK_DARK if color == ROCK else color,
                            rotation=(0, 25, 6), size=[sx * 0.7, sy * 0.3, sz * 0.75])]
     return o
 
@@ -67,10 +75,10 @@ def rock(name, pos, size, color=ROCK, yaw=0, layer=COVER):
 def pine(name, pos, height=7.0, color="#2e5631", collider=True):
     x, y, z = pos
     o = {"name": name, "layer": FOLIAGE, "position": [x, y, z], "children": [
-        shape("Trunk", "cylinder", (0, height * 0.2, 0), "#4e3b2a", radius=0.2, height=height * 0.4, segments=6),
-        shape("Crown Low", "cone", (0, height * 0.42, 0), color, radius=height * 0.26, height=height * 0.45,
+        still("Trunk", "cylinder", (0, height * 0.2, 0), "#4e3b2a", radius=0.2, height=height * 0.4, segments=6),
+        still("Crown Low", "cone", (0, height * 0.42, 0), color, radius=height * 0.26, height=height * 0.45,
               segments=8),
-        shape("Crown High", "cone", (0, height * 0.7, 0), color, radius=height * 0.17, height=height * 0.4,
+        still("Crown High", "cone", (0, height * 0.7, 0), color, radius=height * 0.17, height=height * 0.4,
               segments=8),
     ]}
     if collider:
@@ -102,10 +110,10 @@ def tent(name, pos, w=3.2, l=4.0, h=2.2, color="#5d6440", yaw=0):
     o = {"name": name, "layer": COVER, "position": list(pos), "rotation": [0, yaw, 0],
          "components": [{"type": "BoxCollider", "center": [0, h / 2, 0], "size": [w * 0.8, h, l]}],
          "children": [
-             shape("Left", "box", (-half / 2, h / 2, 0), color, rotation=(0, 0, ang), size=[side, 0.05, l]),
-             shape("Right", "box", (half / 2, h / 2, 0), _scale(color, 0.85), rotation=(0, 0, -ang), size=[side, 0.05, l]),
-             shape("Ridge Pole", "box", (0, h, 0), "#3e3222", size=[0.08, 0.08, l + 0.3]),
-             shape("Back", "box", (0, h * 0.35, l / 2 - 0.02), _scale(color, 0.7), size=[w * 0.6, h * 0.7, 0.04]),
+             still("Left", "box", (-half / 2, h / 2, 0), color, rotation=(0, 0, ang), size=[side, 0.05, l]),
+             still("Right", "box", (half / 2, h / 2, 0), _scale(color, 0.85), rotation=(0, 0, -ang), size=[side, 0.05, l]),
+             still("Ridge Pole", "box", (0, h, 0), "#3e3222", size=[0.08, 0.08, l + 0.3]),
+             still("Back", "box", (0, h * 0.35, l / 2 - 0.02), _scale(color, 0.7), size=[w * 0.6, h * 0.7, 0.04]),
          ]}
     return o
 
@@ -113,12 +121,12 @@ def tent(name, pos, w=3.2, l=4.0, h=2.2, color="#5d6440", yaw=0):
 def hut(name, pos, w, l, h, wall_color, roof_color, yaw=0, door=True):
     """A small building of planks under a pitched roof; its door side faces -z."""
     kids = [
-        shape("Walls", "box", (0, h / 2, 0), wall_color, size=[w, h, l]),
-        shape("Roof", "box", (0, h + 0.3, 0), roof_color, size=[w + 0.6, 0.6, l + 0.6]),
-        shape("Roof Ridge", "box", (0, h + 0.75, 0), _scale(roof_color, 0.8), size=[w * 0.5, 0.4, l + 0.6]),
+        still("Walls", "box", (0, h / 2, 0), wall_color, size=[w, h, l]),
+        still("Roof", "box", (0, h + 0.3, 0), roof_color, size=[w + 0.6, 0.6, l + 0.6]),
+        still("Roof Ridge", "box", (0, h + 0.75, 0), _scale(roof_color, 0.8), size=[w * 0.5, 0.4, l + 0.6]),
     ]
     if door:
-        kids.append(shape("Door", "box", (0, 1.0, -l / 2 - 0.03), "#3e2f20", size=[1.0, 2.0, 0.06]))
+        kids.append(still("Door", "box", (0, 1.0, -l / 2 - 0.03), "#3e2f20", size=[1.0, 2.0, 0.06]))
         kids.append(lamp_shape("Window", "box", (w / 3, 1.5, -l / 2 - 0.03), "#f6c46a", 0.9, size=[0.7, 0.5, 0.05]))
     return {"name": name, "layer": STRUCTURE, "position": list(pos), "rotation": [0, yaw, 0],
             "components": [{"type": "BoxCollider", "center": [0, h / 2, 0], "size": [w, h, l]}], "children": kids}
@@ -134,15 +142,15 @@ def lamp_post(name, pos, height=3.2, color="#ffc766", pool=4.5):
                                 height=0.01, segments=24))
     return {"name": name, "position": [x, y, z], "children": rings + [
         block("Pole", (0, height / 2, 0), (0.12, height, 0.12), "#3a3a36", layer=STRUCTURE),
-        shape("Arm", "box", (0.25, height - 0.1, 0), "#3a3a36", size=[0.5, 0.06, 0.06]),
-        shape("Shade", "cone", (0.45, height - 0.18, 0), "#2a2a26", radius=0.26, height=0.2, segments=10),
+        still("Arm", "box", (0.25, height - 0.1, 0), "#3a3a36", size=[0.5, 0.06, 0.06]),
+        still("Shade", "cone", (0.45, height - 0.18, 0), "#2a2a26", radius=0.26, height=0.2, segments=10),
         lamp_shape("Bulb", "sphere", (0.45, height - 0.32, 0), "#fff0c0", 1.0, radius=0.11, segments=10, rings=6),
     ]}
 
 
 def campfire(name, pos):
     x, y, z = pos
-    logs = [shape(f"Log {i + 1}", "cylinder", (0.25 * math.cos(a), 0.1, 0.25 * math.sin(a)), "#4a3320",
+    logs = [still(f"Log {i + 1}", "cylinder", (0.25 * math.cos(a), 0.1, 0.25 * math.sin(a)), "#4a3320",
                   rotation=(0, -math.degrees(a), 90), radius=0.08, height=0.9, segments=6)
             for i, a in enumerate((0, 2.1, 4.2))]
     return {"name": name, "position": [x, y, z], "children": logs + [
@@ -286,11 +294,11 @@ def blast(name, pos):
 def fuel_tank(name, pos, color="#8f9a5a"):
     return {"name": name, "layer": STRUCTURE, "position": list(pos), "components": [
         {"type": "BoxCollider", "center": [0, 1.4, 0], "size": [2.6, 2.8, 5.2]}], "children": [
-        shape("Body", "cylinder", (0, 1.4, 0), color, rotation=(90, 0, 0), radius=1.3, height=5.0, segments=14),
-        shape("Band 1", "cylinder", (0, 1.4, -1.5), "#4a4f32", rotation=(90, 0, 0), radius=1.33, height=0.15, segments=14),
-        shape("Band 2", "cylinder", (0, 1.4, 1.5), "#4a4f32", rotation=(90, 0, 0), radius=1.33, height=0.15, segments=14),
-        shape("Cradle", "box", (0, 0.2, 0), "#4b4b45", size=[2.2, 0.4, 4.2]),
-        shape("Warning", "box", (1.31, 1.4, 0), "#f2b134", size=[0.02, 0.5, 1.2]),
+        still("Body", "cylinder", (0, 1.4, 0), color, rotation=(90, 0, 0), radius=1.3, height=5.0, segments=14),
+        still("Band 1", "cylinder", (0, 1.4, -1.5), "#4a4f32", rotation=(90, 0, 0), radius=1.33, height=0.15, segments=14),
+        still("Band 2", "cylinder", (0, 1.4, 1.5), "#4a4f32", rotation=(90, 0, 0), radius=1.33, height=0.15, segments=14),
+        still("Cradle", "box", (0, 0.2, 0), "#4b4b45", size=[2.2, 0.4, 4.2]),
+        still("Warning", "box", (1.31, 1.4, 0), "#f2b134", size=[0.02, 0.5, 1.2]),
     ]}
 
 
