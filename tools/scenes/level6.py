@@ -38,7 +38,7 @@ def build():
     return {"name": "Level 6", "position": [x, y, z], "components": [look], "children": [
         {"name": "Ground", "children": [
             slab("Camp Ground", -hw, hw, -hl, hl, 0, bottom, MUD),
-            slab("Clearing", 4, 16, hl, hl + 10, 0, bottom, "#34402a"),
+            slab("Clearing", 4, 16, hl, hl + 10, 0, bottom, MUD),
             still("Track", "box", (-11, 0.01, -12), MUD_DARK, size=[3, 0.02, 30]),
             still("Track North", "box", (-1, 0.01, 27), MUD_DARK, size=[23, 0.02, 2.6]),
             *[still(f"Puddle {i + 1}", "cylinder", p, "#1f2a33", radius=r, height=0.02, segments=14)
@@ -65,9 +65,9 @@ def build():
             rock("Gap Rock East", (11.4, 0, hl - 0.2), (1.3, 1.8, 1.2)),
         ]},
         {"name": "Camp", "children": [
-            tent("Tent 1", (4, 0, 7), yaw=90), tent("Tent 2", (8.5, 0, 6), yaw=80, color="#556040"),
-            tent("Tent 3", (5, 0, 17), yaw=0), tent("Tent 4", (10, 0, 16), yaw=10, color="#4f5a3c"),
-            hut("Command Hut", (12, 0, 21), 5, 4, 2.8, "#5a4a36", "#3a3a30", yaw=180),
+            tent("Tent 1", (4, 0, 7), yaw=90), tent("Tent 2", (8.5, 0, 6), yaw=80),
+            tent("Tent 3", (5, 0, 17), yaw=0), tent("Tent 4", (10, 0, 16), yaw=10),
+            hut("Command Hut", (12, 0, 21), 5, 4, 2.8, "#4a3a2a", "#3a3a36", yaw=180),
             campfire("Campfire", (2, 0, 10)),
             sandbags("Sandbag Wall", (9, 0, -1), 4), sandbags("Sandbag Corner", (0.5, 0, -2), 3, rotation=(0, 30, 0)),
             crate("Crate 1", (-2, 0, 18)), crate("Crate 2", (-2, 1, 18), 0.8, rotation=(0, 20, 0)),
@@ -79,13 +79,13 @@ def build():
         ]},
         {"name": "Cook Tent", "position": [-8, 0, 8], "components": [
             {"type": "ObjectArray", "meat": [f"{ROOT}/Cook Tent/Meat {i}" for i in (1, 2, 3)]}], "children": [
-            tent("Awning", (0.5, 0, 2.6), w=3.6, l=2.6, h=2.4, color="#6b5e40"),
-            block("Table", (0.5, 0.4, 0), (1.0, 0.8, 2.6), "#5a4330", layer=COVER),
+            tent("Awning", (0.5, 0, 2.6), w=3.6, l=2.6, h=2.4),
+            block("Table", (0.5, 0.4, 0), (1.0, 0.8, 2.6), "#4a3a2a", layer=COVER),
             lamp_post("Cook Lamp", (1.8, 0, -2.2), height=2.6, pool=3),
             # Joints hung on the drying pole over the path: walking under them takes them.
-            still("Pole", "box", (-2.6, 1.55, 0), "#5a4330", size=[0.06, 0.06, 3.2]),
-            still("Pole Post 1", "box", (-2.6, 0.78, -1.6), "#5a4330", size=[0.08, 1.56, 0.08]),
-            still("Pole Post 2", "box", (-2.6, 0.78, 1.6), "#5a4330", size=[0.08, 1.56, 0.08]),
+            still("Pole", "box", (-2.6, 1.55, 0), "#4a3a2a", size=[0.06, 0.06, 3.2]),
+            still("Pole Post 1", "box", (-2.6, 0.78, -1.6), "#4a3a2a", size=[0.08, 1.56, 0.08]),
+            still("Pole Post 2", "box", (-2.6, 0.78, 1.6), "#4a3a2a", size=[0.08, 1.56, 0.08]),
             meat_piece(ROOT, "Meat 1", (-2.6, 1.1, -0.9)), meat_piece(ROOT, "Meat 2", (-2.6, 1.1, 0)),
             meat_piece(ROOT, "Meat 3", (-2.6, 1.1, 0.9)),
         ]},

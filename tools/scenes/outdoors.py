@@ -137,7 +137,7 @@ def lamp_post(name, pos, height=3.2, color="#ffc766", pool=4.5):
     outwards, drawn a hair above the ground so the wet earth shines under the lamp."""
     x, y, z = pos
     rings = []
-    for i, (k, s) in enumerate(((1.0, 0.22), (0.72, 0.3), (0.48, 0.4), (0.25, 0.5))):
+    for i, (k, s) in enumerate(((1.0, 0.25), (0.66, 0.35), (0.36, 0.5))):
         rings.append(lamp_shape(f"Pool {i + 1}", "cylinder", (0, 0.012 + 0.004 * i, 0), color, s, radius=pool * k,
                                 height=0.01, segments=24))
     return {"name": name, "position": [x, y, z], "children": rings + [
