@@ -58,7 +58,9 @@ def build():
             *tree_line("West Pine", -hw + 0.8, -hw + 0.8, -hl + 1, hl - 1, seed=1),
             *tree_line("East Pine", hw - 0.8, hw - 0.8, -hl + 1, hl - 1, seed=2),
             *tree_line("South Pine", -hw + 3, hw - 3, -hl + 0.8, -hl + 0.8, seed=3),
-            *tree_line("North Pine West", -hw + 3, 6.5, hl - 0.6, hl - 0.6, seed=4),
+            # Thin by the gap, so the tall pine stands out against the sky from the track.
+            *tree_line("North Pine West", -hw + 3, -6, hl - 0.6, hl - 0.6, seed=4),
+            rock("North Rock 1", (-2, 0, hl - 0.9), (1.6, 1.0, 1.2)), rock("North Rock 2", (3.5, 0, hl - 1.0), (1.2, 0.8, 1.0)),
             *tree_line("North Pine East", 12.5, hw - 2, hl - 0.6, hl - 0.6, step=2.5, seed=5),
             *tree_line("Far Pine", 5, hw - 1, hl + 9, hl + 9, step=2.6, seed=6),
             rock("Gap Rock West", (7.6, 0, hl - 0.2), (1.2, 1.6, 1.4)),

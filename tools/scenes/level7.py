@@ -21,7 +21,7 @@ EARTH, GRAVEL, PLANK = "#7c7358", "#8d8670", "#7a5a3a"
 CTL = "Canvas/HUD/Controls"
 # The first-person buttons that mean nothing to the commando; the joystick takes their place.
 FP_BUTTONS = ["Move Pad", "Fire", "Reload", "Grenade", "Crouch", "Jump", "Zoom", "Weapon Switch", "Left Fire",
-              "Crosshair", "Look Area", "Sprint", "Stance"]
+              "Crosshair", "Look Area", "Sprint", "Stance", "Use"]
 GORGE = (-4.0, 14.0)    # z span of the gorge under the walkway
 LEDGE = (15.0, 33.0)    # z span of the third-person ledge
 GAP = (23.0, 24.6)      # the gap in the ledge the commando jumps

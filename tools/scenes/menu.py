@@ -269,10 +269,10 @@ level_selection = node("Level Selection", [stretch(), {"type": "LevelSelection",
     node("Carousel", [rect(pos=(0, 66), size=(480, 240))], level_pictures + [
         node("Lock", [rect(pos=(0, 0), size=(120, 120)), image("#000000aa", "circle")], [
             node("Icon", [stretch(22), image(TEXT, "lock", preserveAspect=True)])]),
-        node("Completed", [rect((1, 1), pos=(-20, -20), size=(230, 64), pivot=(1, 1)),
+        node("Completed", [rect((1, 1), pos=(-20, -20), size=(250, 60), pivot=(1, 1)),
                            image(GOOD, "roundedRect", radius=24)], [
-            node("Icon", [rect((0, 0.5), pos=(34, 0), size=(40, 40)), image(TEXT, "check", preserveAspect=True)]),
-            node("Text", [rect(pos=(22, 0), size=(160, 50)), text("COMPLETED", 26, TEXT, bold=True)]),
+            node("Icon", [rect((0, 0.5), pos=(32, 0), size=(36, 36)), image(TEXT, "check", preserveAspect=True)]),
+            node("Text", [rect(pos=(22, 0), size=(196, 50)), text("COMPLETED", 24, TEXT, bold=True)]),
         ], active=False),
     ]),
     button("Previous", rect(pos=(-350, 66), size=(104, 104)), icon="arrowLeft", on_click=click(SEL, "showPreLevel"),
