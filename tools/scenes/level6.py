@@ -8,8 +8,10 @@ one tall pine blocks the only gap. Shot, the tree falls and the finishing point 
 clearing beyond: walking into it completes the mission. Walking into the lamplight among the
 tents gets the player shot.
 
-The mission cut scene's actors go in "Cut Scene Spot" (see docs/levels.md).
+After the objective the mission cut scene looks over the camp, types its line, blacks the screen
+and fades into play.
 """
+import cutscenes
 from levels import COVER, GM, GROUND, PLACES, STRUCTURE, block, crate, origin, sandbags, shape
 from outdoors import (still, atmosphere, campfire, cut_tree, hut, lamp_post, marker, meat_piece, pine, rock, slab, soldier,
                       tent, tree_line, wall)
@@ -97,9 +99,9 @@ def build():
                 marker("Waypoint 1", (12, 0, 0)), marker("Waypoint 2", (12, 0, 6)), marker("Waypoint 3", (13, 0, 12))]},
         ]},
         {"name": "Enemies", "children": guards},
-        # Where the mission cut scene's actors stand while it plays: the overlook on the camp
-        # from the wood's edge. The cut scene's objects are placed here when it is built.
-        marker("Cut Scene Spot", (-11, 0, -18), rotation=(0, 20, 0)),
+        # The mission cut scene (tools/scenes/cutscenes.py): its camera drifts down over the camp's
+        # south end while its line is typed, then the screen goes black and fades into play.
+        dict(cutscenes.level6_cut_scene(), position=[4, 0, 2]),
         # The sneak route, for the eye (and the playtest scripts' aim points).
         {"name": "Way", "children": [marker("Way 1", (-11, 1.2, 5)), marker("Way 2", (-11, 1.2, 27)),
                                      marker("Way 3", (9.5, 1.2, 27)), marker("Way 4", (9.5, 1.2, 36))]},
