@@ -279,6 +279,9 @@ void BM_NightCamp(benchmark::State& state) {
   for (int i = 0; i < 600 && (i < 5 || Time::timeScale != 0); ++i) Engine::Get().Frame(kFrame);
   game::HUD* hud = GameObject::FindObjectOfType<game::HUD>();
   if (hud) hud->OkButtonClicked();
+  // The mission's cut scene plays first, then fades into play.
+  for (int i = 0; i < 1800 && (i < 5 || game::MyGameConstants::isCutSceneEnabled); ++i)
+    Engine::Get().Frame(kFrame);
   if (GameObject* cam = GameObject::Find("FPS Rig/Camera Rig/Main Camera"))
     cam->transform().SetEulerAngles(vec3(4, 28, 0));  // over the camp from the wood's edge
   if (!hud || Time::timeScale != 1 || RenderSettings::precipitation != Precipitation::Rain) {
