@@ -42,10 +42,8 @@ void CutSceneController::Start() {
   std::vector<engine::AudioSource*> found;
   gameObject()->GetComponents(found);
   audioSources.clear();
-  for (engine::AudioSource* s : found) {
-    s->volume = MyGameConstants::fxValue;
-    audioSources.emplace_back(s);
-  }
+  // Effects sources: the effects group's gain is the player's volume.
+  for (engine::AudioSource* s : found) audioSources.emplace_back(s);
 }
 
 // A cut scene that never finished (the player went home from the pause dialog during it) must

@@ -4,6 +4,7 @@
 // the stored settings every time its panel is shown.
 #include <vector>
 
+#include "core/game_parts.h"
 #include "platform/core/component.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
@@ -13,12 +14,13 @@ namespace game {
 
 class SoundManager;
 
-class LevelSelection : public engine::Component {
+class LevelSelection : public engine::Component, public LoadingPanelOwner {
   KM_COMPONENT(LevelSelection, engine::Component)
  public:
   std::vector<engine::Ref<engine::Image>> missionsTxt;  // mission title of each level
   std::vector<engine::Ref<engine::Image>> levelsImg;    // picture of each level
   engine::Ref<engine::GameObject> lockBtn;
+  engine::Ref<engine::GameObject> completedMark;  // shown over a mission already completed
   engine::Ref<engine::Text> objectiveTxt;
   engine::Ref<engine::Button> playBtn;
   engine::Ref<engine::GameObject> unlockAll;
@@ -28,6 +30,7 @@ class LevelSelection : public engine::Component {
   int selectedLevel = 0;
 
   void OnEnable() override;
+  engine::GameObject* loadingPanel() const override { return loading.get(); }
 
   void showNextLevel();
   void showPreLevel();
