@@ -257,7 +257,7 @@ bool Soldier::Shoot(const Target& t, float distance) {
   }
   auto* weapons = GameObject::FindObjectOfType<engine::PlayerWeaponSet>();
   const bool sniper = weapons && weapons->currentWeapon == kSniperRifle;
-  if (sniper && distance > 25) {
+  if (sniper && distance > 8) {
     Zoom(true);
     if (distance > 120) PushLever();
   }
@@ -270,7 +270,13 @@ bool Soldier::Shoot(const Target& t, float distance) {
   target_.wobble *= 0.96f;
   const float left = Turn(yaw + target_.wobble.x, pitch + target_.wobble.y, eyes_.scoped() ? 90.f : 300.f);
   const float size = std::atan2(std::max(0.25f, t.thing.radius), std::max(1.f, distance)) * kToDeg;
-  const bool onIt = left < std::max(0.35f, size * 0.9f);
+  // Fire on what the crosshair shows: the view itself, kicked up by the last shot or still
+  // settling, not where the finger has asked it to go.
+  const float off =
+      std::acos(std::clamp(glm::dot(glm::normalize(eyes_.forward()), glm::normalize(to)), -1.f, 1.f)) *
+      kToDeg;
+  const bool onIt =
+      left < std::max(0.35f, size * 0.9f) && off < std::max(eyes_.scoped() ? 0.08f : 0.35f, size * 0.9f);
   // Knife range when the gun is dry.
   if (inGun == 0 && spare == 0 && distance > 1.6f) {
     GoTo(t.thing.point, 1.2f, false);
