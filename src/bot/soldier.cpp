@@ -123,8 +123,11 @@ void Soldier::Frame() {
     return;
   }
   if (thirdPerson_) {
-    // Back in first person: the thumb comes off the character's stick.
+    // Back in first person: the thumb comes off the character's stick. The arrow held when
+    // the controls were hidden never heard its release, so each is tapped once to stop the walk.
     fingers_.Stick(nullptr, vec2(0));
+    ReleaseMoves();
+    for (const char* a : {"Forward", "Back", "Left", "Right"}) fingers_.Tap(Pad(a));
     thirdPerson_ = false;
   }
   if (!eyes_.InPlay()) {
@@ -674,7 +677,9 @@ bool Soldier::ThirdPerson() {
         break;
       }
   }
-  fingers_.Stick(stick->gameObject(), vec2(0, 1));
+  // Pushed far enough to run, short of the push that also latches the first person's sprint,
+  // which would outlast the stretch and run the player on after the hand back.
+  fingers_.Stick(stick->gameObject(), vec2(0, 0.76f));
   return true;
 }
 
