@@ -244,6 +244,9 @@ engine::Routine HUD::CountdownRoutine() {
 
 void HUD::PauseButtonClicked() {
   ClickSound();
+  // Paused again mid-countdown (the window lost focus): the countdown starts over from Resume.
+  StopCoroutine(resume_);
+  Show(resumeText, false);
   if (SoundManager* s = soundManager.get()) s->PauseGP();
   MyGameConstants::isLevelPaused = true;
   SetControls(false);
@@ -256,7 +259,7 @@ void HUD::ResumeButtonClicked() {
   ClickSound();
   Show(pauseDialogue, false);
   Show(resumeText, true);
-  StartCoroutine(ResumeCountdown());
+  resume_ = StartCoroutine(ResumeCountdown());
 }
 
 engine::Routine HUD::ResumeCountdown() {

@@ -92,6 +92,7 @@ class HUD : public engine::Component {
   void ClickSound();
   void FinishResume();
   engine::RoutineHandle countdown_;
+  engine::RoutineHandle resume_;
 };
 
 }  // namespace game

@@ -151,9 +151,42 @@ void MousePointer(PointerPhase phase) {
   s.mousePointerDown = phase == PointerPhase::Down || phase == PointerPhase::Move;
 }
 
+InputDevice g_lastDevice = InputDevice::None;
+
+void NoteDevice(const RawEvent& e, bool locked) {
+  using K = RawEvent::Kind;
+  switch (e.kind) {
+    case K::KeyDown:
+    case K::ButtonDown:
+      g_lastDevice = InputDevice::Keyboard;
+      break;
+    case K::MouseDown:
+      g_lastDevice = locked ? InputDevice::Keyboard : InputDevice::Pointer;
+      break;
+    case K::MouseMove:
+      if (locked && (e.dx != 0 || e.dy != 0)) g_lastDevice = InputDevice::Keyboard;
+      break;
+    case K::FingerDown:
+      g_lastDevice = InputDevice::Pointer;
+      break;
+    case K::Pointer:
+      if (PointerPhase(e.code) == PointerPhase::Down) g_lastDevice = InputDevice::Pointer;
+      break;
+    case K::PadButtonDown:
+      g_lastDevice = InputDevice::Gamepad;
+      break;
+    case K::PadAxis:
+      if (std::fabs(e.x) > 0.5f) g_lastDevice = InputDevice::Gamepad;
+      break;
+    default:
+      break;
+  }
+}
+
 void Apply(const RawEvent& e) {
   using K = RawEvent::Kind;
   State& s = S();
+  NoteDevice(e, s.cursorLocked);
   switch (e.kind) {
     case K::KeyDown:
       if (e.code >= 0 && e.code < kNumKeys) Press(s.keys[e.code]);
@@ -448,6 +481,7 @@ void Input::SetCursorLocked(bool locked) {
 }
 bool Input::cursorLocked() { return S().cursorLocked; }
 int Input::gamepadCount() { return int(S().pads.size()); }
+InputDevice Input::lastDevice() { return g_lastDevice; }
 
 bool Input::LoadBindingsJson(const nlohmann::json& j, const std::string& source, std::string& error) {
   Bindings b;
@@ -506,6 +540,7 @@ void Input::Reset() {
   s.mousePos = s.mouseDelta = s.wheel = vec2(0);
   s.mousePointerDown = false;
   s.backDown = false;
+  g_lastDevice = InputDevice::None;
   s.queue.clear();
   s.deferred.clear();
   s.warned.clear();

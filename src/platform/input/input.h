@@ -17,6 +17,10 @@
 
 namespace engine {
 
+// What the player last pressed with: the on-screen controls fade away while a keyboard or a
+// gamepad is in use and come back with the next touch or click.
+enum class InputDevice { None, Pointer, Keyboard, Gamepad };
+
 class Input {
  public:
   // Named button from the bindings: held this frame.
@@ -55,6 +59,10 @@ class Input {
   // captured the mouse drives only its buttons and the "Mouse X"/"Mouse Y" motion, not pointer 0.
   static void SetCursorLocked(bool locked);
   static bool cursorLocked();
+
+  // The device of the last press (a key, a captured mouse's motion or button, a pad's button
+  // or a stick pushed past half way, a touch or a free mouse's click).
+  static InputDevice lastDevice();
 
   // Gamepads currently connected (all of them merge into the same bindings).
   static int gamepadCount();
