@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "controls/input_control.h"
 #include "platform/animation/animation.h"
@@ -12,6 +13,7 @@
 #include "platform/fps/player_character.h"
 #include "platform/fps/player_motor.h"
 #include "platform/fps/travel.h"
+#include "platform/settings/settings.h"
 
 namespace game {
 
@@ -26,6 +28,10 @@ void CameraControl::Reflect(engine::TypeBuilder<CameraControl>& t) {
       .Field("returnSpeedAmt", &CameraControl::returnSpeedAmt)
       .Field("rollAmt", &CameraControl::rollAmt)
       .Field("lookRollAmt", &CameraControl::lookRollAmt)
+      .Field("reducedTilt", &CameraControl::reducedTilt)
+      .Field("tiltScale", &CameraControl::tiltScale)
+      .Field("deathEyeHeight", &CameraControl::deathEyeHeight)
+      .Field("deathSink", &CameraControl::deathSink)
       .Field("thirdPersonActive", &CameraControl::thirdPersonActive)
       .Field("landState", &CameraControl::landState)
       .Field("landStartTime", &CameraControl::landStartTime)
@@ -65,6 +71,12 @@ void CameraControl::Start() {
 
 engine::LookController* CameraControl::look() const { return look_.get(); }
 
+float CameraControl::TiltScaleFor(int option) const {
+  if (option == 1) return reducedTilt;
+  if (option == 2) return 0;
+  return 1;
+}
+
 float CameraControl::ClampAngle(float angle, float min, float max) {
   float a = std::fmod(angle, 360.f);  // keeps the sign of the dividend
   if (a < min) a = min;
@@ -92,6 +104,13 @@ void CameraControl::PlaceEye(float t, float dt, float sdt, float s) {
   vec3 right = player.right();
   engine::PlayerMotor* m = motor_.get();
   targetPos = player.position() + right * (m ? m->leanPos : 0.f);
+  // A dead player's eye goes down to the ground, straight down, not toward any cover.
+  engine::PlayerCharacter* body = character_.get();
+  deathSink = engine::MoveTowards(deathSink, body && body->dead() ? 1.f : 0.f, dt / 0.8f);
+  if (m && deathSink > 0) {
+    const float above = std::max(0.f, m->proneHeight * m->eyeRatio - deathEyeHeight);
+    targetPos.y -= above * deathSink * deathSink * (3 - 2 * deathSink);
+  }
 
   float smooth;
   engine::OriginShifter* shifter = shifter_.get();
@@ -152,9 +171,12 @@ void CameraControl::Tilt(float dt, float s) {
   vec3 e = engine::QuatToEuler(level);
   float lean = m ? m->leanAmt : 0, strafe = m ? m->inputX : 0, side = rig ? rig->sideOffset : 0;
   float k = dt * r;
+  // Read every frame: the option can change on the pause dialog's settings panel mid-level.
+  static const std::string kTiltKey = "CameraTilt";
+  tiltScale = TiltScaleFor(engine::Settings::GetInt(kTiltKey, 0));
+  const float roll = (bobAngles.z + 3 * lean * k + strafe * rollAmt * k + side * lookRollAmt * k) * tiltScale;
   vec3 out(e.x - bobAngles.x + CameraPitchAmt * dt * 75, e.y + bobAngles.y + CameraYawAmt * dt * 75,
-           e.z - bobAngles.z + CameraRollAmt * dt * 75 - 3 * lean * k - strafe * rollAmt * k -
-               side * lookRollAmt * k);
+           e.z - roll + CameraRollAmt * dt * 75);
   tempCamAngles = engine::EulerToQuat(out);
   cam.SetLocalRotation(tempCamAngles);
 }

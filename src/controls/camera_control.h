@@ -31,6 +31,13 @@ class CameraControl : public engine::FpsCameraView {
   float returnSpeedAmt = 4;  // rate the tilt returns to level, per second (recomputed each frame)
   float rollAmt = 0;         // strafe roll factor of this frame
   float lookRollAmt = 0;     // look roll factor of this frame
+  // The player's camera-tilt option (stored int "CameraTilt": 0 on, 1 reduced, 2 off) scales
+  // the roll that movement and turning give the horizon; camera-shake clips are left alone.
+  float reducedTilt = 0.35f;  // the share of the roll kept at "reduced"
+  float tiltScale = 1;        // the share in use this frame, from the stored option
+  // Death: the eye sinks from where the prone body holds it to this height above the feet.
+  float deathEyeHeight = 0.22f;  // metres
+  float deathSink = 0;           // 0 .. 1, eased in over 0.8 s once the player is dead
   bool thirdPersonActive = false;
 
   // Landing dip.
@@ -49,6 +56,9 @@ class CameraControl : public engine::FpsCameraView {
   // `angle` reduced modulo 360 keeping its sign (-370 -> -10, 370 -> 10), then clamped to
   // [min, max].
   static float ClampAngle(float angle, float min, float max);
+  // The share of roll kept for a camera-tilt option value (0 on, 1 reduced, 2 off; anything
+  // else reads as on).
+  float TiltScaleFor(int option) const;
 
   engine::LookController* look() const;
 

@@ -95,6 +95,7 @@ void DesktopControls::Buttons(InputControl* in, bool playing) {
   if (Input::GetButtonDown("Reload")) in->reloadGun();
   if (Input::GetButtonDown("Grenade")) in->throwGernade();
   if (Input::GetButtonDown("Next Weapon")) in->changeWeapon();
+  if (Input::GetButtonDown("Use")) in->useButton();
   // Zoom is held: the first press zooms (the scope for the sniper rifle), the release unzooms;
   // with the zoom option on toggle each press flips it.
   if (PlayerOptions::Zoom() == ZoomMode::Toggle) {

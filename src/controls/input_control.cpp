@@ -7,7 +7,10 @@
 #include "platform/core/game_object.h"
 #include "platform/input/input.h"
 #include "platform/joystick/joystick.h"
+#include "platform/fps/npc/npc_brain.h"
 #include "platform/fps/player_character.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics.h"
 #include "platform/fps/weapon_handler.h"
 #include "platform/fps/weapon_set.h"
 #include "platform/render/camera.h"
@@ -51,7 +54,9 @@ void InputControl::Reflect(engine::TypeBuilder<InputControl>& t) {
       .Method("unSelectAllWeapons", &InputControl::unSelectAllWeapons)
       .Method("deselectWeapons", &InputControl::deselectWeapons)
       .Method("reloadGun", &InputControl::reloadGun)
-      .Method("throwGernade", &InputControl::throwGernade);
+      .Method("throwGernade", &InputControl::throwGernade)
+      .Method("useButton", &InputControl::useButton)
+      .Field("useRange", &InputControl::useRange);
 }
 KM_REFLECT(InputControl)
 
@@ -297,6 +302,29 @@ engine::Routine InputControl::ReloadPulse() {
   reloadPress = true;
   co_await engine::WaitForSeconds(1);
   reloadPress = false;
+}
+
+void InputControl::useButton() {
+  StartCoroutine(UsePulse());
+  engine::Camera* cam = engine::Camera::main();
+  if (!cam) return;
+  const engine::Transform& eye = cam->transform();
+  // The player's own layer and trigger volumes are passed through: the use goes to what the
+  // player sees in the middle of the screen.
+  const engine::LayerMask notSelf(~(1u << uint32_t(gameObject()->layer)));
+  engine::RaycastHit hit;
+  if (!engine::Physics::Raycast(eye.position(), eye.forward(), hit, useRange, notSelf,
+                                engine::QueryTriggerInteraction::Ignore))
+    return;
+  engine::GameObject* go = hit.collider ? hit.collider->gameObject() : nullptr;
+  engine::NpcBrain* brain = go ? go->GetComponentInParent<engine::NpcBrain>() : nullptr;
+  if (brain && brain->IsAlive()) brain->OnUsed();
+}
+
+engine::Routine InputControl::UsePulse() {
+  useHold = true;
+  co_await engine::WaitForSeconds(0);
+  useHold = false;
 }
 
 void InputControl::throwGernade() { StartCoroutine(GrenadeRoutine()); }

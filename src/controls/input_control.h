@@ -72,8 +72,13 @@ class InputControl : public engine::FpsInput {
   void deselectWeapons();
   void reloadGun();     // reloadPress for 1 s of scaled time
   void throwGernade();  // a grenade throw, then the weapon in hand is armed again
+  // The use button (E, the gamepad's B): uses the soldier straight ahead within useRange (an
+  // ally that follows on use follows or stays); useHold is held for one frame.
+  void useButton();
+  float useRange = 4.f;  // metres from the eye
 
   engine::Routine ReloadPulse();
+  engine::Routine UsePulse();
   engine::Routine GrenadeRoutine();
   engine::Routine StandUpPulse();
 

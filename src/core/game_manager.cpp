@@ -10,6 +10,7 @@
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
 #include "platform/fps/hazards/hazards.h"
+#include "platform/fps/look_controller.h"
 #include "platform/fps/npc/npc_damage_receiver.h"
 #include "platform/fps/player_character.h"
 #include "platform/input/input.h"
@@ -182,7 +183,9 @@ void GameManager::OnEnemyDeath(bool isRequiredEnemy) {
   const int required = MyGameConstants::EnemyDeathCountPerLvl();
   if (required <= 0) return;
   if (isRequiredEnemy) {
-    if (required == MyGameConstants::enemyDeathCount + 1) {
+    // A lost level stays lost: no slow motion behind the fail dialog.
+    if (required == MyGameConstants::enemyDeathCount + 1 && !MyGameConstants::isLevelFailed &&
+        !MyGameConstants::isLevelCompleted) {
       Time::timeScale = 0.4;
       MyGameConstants::isLevelPaused = true;
     }
@@ -250,7 +253,10 @@ void GameManager::LevelCompleteHandler() {
 }
 
 engine::Routine GameManager::CompletionRoutine() {
-  if (HUD* hud = uiHandlerScript.get()) hud->SetControls(false);
+  // The interface closes whatever dialog was up and hides the controls; a level that already
+  // has its outcome on screen gets no second one.
+  if (HUD* hud = uiHandlerScript.get())
+    if (!hud->BeginCompletion()) co_return;
   if (!MyGameConstants::IsThirdPersonExistInCurrentLvl()) {
     StopFiring();
     StopPlayer();
@@ -283,7 +289,13 @@ void GameManager::StopFiring() {
   GameObject* dest = currentDestination.get();
   if (!dest) return;
   FaceDestination();
-  if (GameObject* cam = fpsCamera.get()) cam->transform().SetRotation(dest->transform().localRotation());
+  // Destinations sit inside a level placed somewhere on the island: its world facing counts.
+  const engine::quat facing = dest->transform().rotation();
+  if (engine::LookController* look = PlayerLook()) {
+    const engine::vec3 f = facing * engine::vec3(0, 0, 1);
+    look->SnapTo(glm::degrees(std::atan2(f.x, f.z)), glm::degrees(std::asin(glm::clamp(f.y, -1.f, 1.f))));
+  }
+  if (GameObject* cam = fpsCamera.get()) cam->transform().SetRotation(facing);
 }
 
 void GameManager::TurnOffRelatedController() {
@@ -298,7 +310,16 @@ void GameManager::FaceDestination() {
   engine::vec3 to = dest->transform().position() - player->transform().position();
   to.y = 0;
   if (glm::length(to) < 1e-4f) return;
-  player->transform().SetRotation(engine::LookRotation(glm::normalize(to), engine::vec3(0, 1, 0)));
+  to = glm::normalize(to);
+  player->transform().SetRotation(engine::LookRotation(to, engine::vec3(0, 1, 0)));
+  // The walk follows the view: the camera rig's look is turned too, keeping its pitch.
+  if (engine::LookController* look = PlayerLook())
+    look->SnapTo(glm::degrees(std::atan2(to.x, to.z)), look->pitch);
+}
+
+engine::LookController* GameManager::PlayerLook() const {
+  GameObject* cam = fpsCamera.get();
+  return cam ? cam->GetComponentInParent<engine::LookController>() : nullptr;
 }
 
 std::string GameManager::ToMinuteSeconds(float time) {
@@ -315,14 +336,15 @@ void GameManager::Update() {
   if (!hud) return;
   GameObject* loading = hud->loading.get();
   if (loading && loading->activeInHierarchy()) return;
-  hud->PauseButtonClicked();
+  hud->BackKeyPressed();  // pauses in play, resumes from the pause dialog, else nothing
 }
 
 void GameManager::LateUpdate() {
   GameObject* dest = currentDestination.get();
   GameObject* player = fpsPlayer.get();
   if (!dest || !player) return;
-  if (glm::distance(player->transform().localPosition(), dest->transform().localPosition()) <= 1.0f)
+  // World positions: the destination is a child of its level, which sits away from the origin.
+  if (glm::distance(player->transform().position(), dest->transform().position()) <= 1.0f)
     ArrivedAtDestination();
   else
     FaceDestination();

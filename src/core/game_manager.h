@@ -9,6 +9,10 @@
 
 #include "platform/core/component.h"
 
+namespace engine {
+class LookController;
+}
+
 namespace game {
 
 class HUD;
@@ -75,6 +79,8 @@ class GameManager : public engine::Component {
  private:
   void BakeKeptLevel();
   void FaceDestination();
+  // The camera rig's look controller above the player camera, if any.
+  engine::LookController* PlayerLook() const;
   void ArrivedAtDestination();
 };
 

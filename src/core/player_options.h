@@ -23,7 +23,7 @@ struct PlayerOptions {
   static inline const std::string kLookMouse = "lookSensitivityMouse";  // float, multiplier
   static inline const std::string kLookPad = "lookSensitivityPad";      // float, multiplier
   static inline const std::string kInvertLook = "invertLook";           // 0 off, 1 on
-  static inline const std::string kAimAssist = "aimAssist";             // 0 off, 1 on (touch only)
+  static inline const std::string kAimAssist = "aimAssist";             // 0 off (default), 1 on; touch only
   static inline const std::string kCrouchMode = "crouchMode";           // PressMode
   static inline const std::string kSprintMode = "sprintMode";           // PressMode
   static inline const std::string kZoomMode = "zoomMode";               // ZoomMode

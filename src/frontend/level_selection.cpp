@@ -41,6 +41,8 @@ void LevelSelection::OnEnable() {
     if (engine::GameObject* u = unlockAll.get()) u->SetActive(false);
     currentUnlockedLevel = total - 1;
   }
+  // An edited or damaged store can hold a negative count: the first mission is always open.
+  if (currentUnlockedLevel < 0) currentUnlockedLevel = 0;
   ShowLevel(currentUnlockedLevel);
 }
 

@@ -144,6 +144,8 @@ class AI : public engine::NpcBrain {
   void LateUpdate() override;  // debug view only
   // The damage receiver's call on death: a state-machine soldier picks one of its death poses.
   void OnDeath() override;
+  // The player's use action: an ally that follows on use follows or stays (CommandNPC).
+  void OnUsed() override { CommandNPC(); }
 
   // Chooses and starts the behaviour: hunting, patrol or stand watch.
   void SpawnNPC() override;

@@ -1,10 +1,8 @@
 #include "ui/focus_pause.h"
 
-#include "core/my_game_constants.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/core/application.h"
 #include "platform/core/game_object.h"
-#include "platform/core/time.h"
 #include "ui/hud.h"
 
 namespace game {
@@ -36,17 +34,7 @@ void FocusPause::FocusChanged(bool focused) {
     engine::AudioListener::pause = true;
     muted_ = true;
   }
-  HUD* h = hud.get();
-  if (!h || MyGameConstants::isLevelCompleted || MyGameConstants::isLevelFailed ||
-      MyGameConstants::isCutSceneEnabled)
-    return;
-  engine::GameObject* dialog = h->pauseDialogue.get();
-  if (dialog && dialog->activeSelf()) return;  // already paused
-  engine::GameObject* resume = h->resumeText.get();
-  const bool countingDown = MyGameConstants::isLevelPaused && resume && resume->activeSelf();
-  // In play (time running) or in the resume countdown; dialogs that stop time wait by themselves.
-  if (countingDown || (!MyGameConstants::isLevelPaused && engine::Time::timeScale == 1))
-    h->PauseButtonClicked();
+  if (HUD* h = hud.get()) h->Interrupt();
 }
 
 }  // namespace game

@@ -6,7 +6,9 @@
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
+#include "platform/core/screen.h"
 #include "platform/core/time.h"
+#include "platform/fps/weapon_set.h"
 #include "platform/settings/settings.h"
 #include "ui/sound_manager.h"
 
@@ -46,8 +48,16 @@ void HUD::Reflect(engine::TypeBuilder<HUD>& t) {
       .Field("warningText", &HUD::warningText)
       .Field("soundManager", &HUD::soundManager)
       .Field("gameManager", &HUD::gameManager)
+      .Field("coinsWonText", &HUD::coinsWonText)
+      .Field("coinBalanceText", &HUD::coinBalanceText)
+      .Field("rotateCard", &HUD::rotateCard)
       .Field("enableZoomSlider", &HUD::enableZoomSlider)
       .Field("time", &HUD::time)
+      .Field("coinCountSeconds", &HUD::coinCountSeconds)
+      .Field("modeName", &HUD::modeName)
+      .Method("BackKeyPressed", &HUD::BackKeyPressed)
+      .Method("EnterCutScene", &HUD::EnterCutScene)
+      .Method("LeaveCutScene", &HUD::LeaveCutScene)
       .Method("SetControls", &HUD::SetControls)
       .Method("HideBasicControls", &HUD::HideBasicControls)
       .Method("SetZoomSlider", &HUD::SetZoomSlider)
@@ -88,19 +98,108 @@ void HUD::ClickSound() {
   if (SoundManager* s = soundManager.get()) s->PlayButtonClickedSound();
 }
 
+const char* HudModeName(HudMode m) {
+  switch (m) {
+    case HudMode::Play:
+      return "Play";
+    case HudMode::Objective:
+      return "Objective";
+    case HudMode::CutScene:
+      return "CutScene";
+    case HudMode::Paused:
+      return "Paused";
+    case HudMode::CountingDown:
+      return "CountingDown";
+    case HudMode::Completing:
+      return "Completing";
+    case HudMode::Completed:
+      return "Completed";
+    case HudMode::Failed:
+      return "Failed";
+    case HudMode::Leaving:
+      return "Leaving";
+  }
+  return "?";
+}
+
+void HUD::SetMode(HudMode m) {
+  if (m == mode_) return;
+  KM_LOG("HUD " << HudModeName(mode_) << " -> " << HudModeName(m));
+  mode_ = m;
+  modeName = HudModeName(m);
+}
+
 void HUD::Awake() { SetControls(false); }
 
-void HUD::Start() { UpdateCriminalCount(); }
+void HUD::Start() {
+  UpdateCriminalCount();
+  // The grenade button only shows while the player has grenades to throw.
+  if (GameManager* gm = gameManager.get()) {
+    engine::Ref<engine::PlayerWeaponSet> set = dynamic_cast<engine::PlayerWeaponSet*>(gm->gunHandler.get());
+    if (kGrenade < int(fpControls.size()))
+      GateControl(fpControls[kGrenade], [set] {
+        engine::PlayerWeaponSet* s = set.get();
+        return s && s->grenadesLeft() > 0;
+      });
+  }
+}
+
+void HUD::Update() {
+  // A phone held upright gets the rotate card and the game waits behind it.
+  const bool portrait = engine::Screen::height > engine::Screen::width;
+  if (portrait != portrait_) {
+    portrait_ = portrait;
+    Show(rotateCard, portrait);
+    if (portrait && mode_ == HudMode::Play) PauseButtonClicked();
+  }
+  if (mode_ == HudMode::Play) ApplyGates();
+}
+
+void HUD::GateControl(Ref<GameObject> control, std::function<bool()> canAct) {
+  GameObject* c = control.get();
+  gates_.push_back({control, std::move(canAct), c && c->activeSelf()});
+  ApplyGates();
+}
+
+// A gated control is on screen while the layout in use wants it and it can act: it goes when
+// it loses its use and comes back when it gains one (grenades picked up).
+void HUD::ApplyGates() {
+  for (const Gate& g : gates_) {
+    GameObject* c = g.control.get();
+    if (!c) continue;
+    const bool on = g.wanted && g.canAct();
+    if (c->activeSelf() != on) c->SetActive(on);
+  }
+}
+
+void HUD::NoteGateWants() {
+  for (Gate& g : gates_) {
+    GameObject* c = g.control.get();
+    g.wanted = c && c->activeSelf();
+  }
+}
 
 // ----- controls visibility -----------------------------------------------------------------
 
 void HUD::SetControls(bool val) {
+  if (val && mode_ == HudMode::CutScene) {
+    // A cut scene that ends by showing the controls hands over to play.
+    LeaveCutScene();
+    return;
+  }
+  if (val && mode_ != HudMode::Play) {
+    // Controls never come back around a dialog, a countdown or an outcome.
+    KM_LOG("HUD: controls stay hidden in " << HudModeName(mode_));
+    return;
+  }
   if (!MyGameConstants::IsThirdPersonExistInCurrentLvl()) {
     for (auto& c : fpControls) Show(c, val);
     for (int i : {0, 4, 6, 7, 12, 14}) SetEntry(fpControls, i, false);
     if (!enableZoomSlider) SetEntry(fpControls, kZoomSlider, false);
   }
   for (auto& c : extraControls) Show(c, val);
+  NoteGateWants();
+  ApplyGates();
 }
 
 void HUD::HideBasicControls(bool val) {
@@ -110,6 +209,8 @@ void HUD::HideBasicControls(bool val) {
   if (MyGameConstants::currentLevel > 5) SetEntry(fpControls, 14, val);
   SetEntry(fpControls, 4, val);
   SetEntry(fpControls, kMoveForward, true);
+  NoteGateWants();
+  ApplyGates();
 }
 
 void HUD::SetZoomSlider(bool val) {
@@ -176,10 +277,19 @@ int LevelTimeLimit() {
 }
 }  // namespace
 
-void HUD::ShowObjectiveDialogue() { StartCoroutine(ObjectiveRoutine()); }
+void HUD::ShowObjectiveDialogue() {
+  // The level start, or the opening conversation handing over: never over an outcome.
+  if (mode_ == HudMode::Completing || mode_ == HudMode::Completed || mode_ == HudMode::Failed ||
+      mode_ == HudMode::Leaving)
+    return;
+  SetMode(HudMode::Objective);
+  SetControls(false);
+  StartCoroutine(ObjectiveRoutine());
+}
 
 engine::Routine HUD::ObjectiveRoutine() {
   co_await WaitForSeconds(1);
+  if (mode_ != HudMode::Objective) co_return;
   if (engine::Text* t = objText.get()) t->text = LevelObjective();
   Show(objDialogue, true);
   if (SoundManager* s = soundManager.get()) s->PauseGP();
@@ -188,6 +298,7 @@ engine::Routine HUD::ObjectiveRoutine() {
 
 void HUD::OkButtonClicked() {
   ClickSound();
+  if (mode_ != HudMode::Objective) return;
   if (SoundManager* s = soundManager.get()) s->ResumeGP();
   Time::timeScale = 1;
   Show(objDialogue, false);
@@ -196,27 +307,56 @@ void HUD::OkButtonClicked() {
   const bool hasCutScene =
       gm && level >= 0 && level < int(gm->cutScenes.size()) && gm->cutScenes[level].get() != nullptr;
   if (hasCutScene) {
-    SetControls(false);
-    Show(cutSceneDialogue, true);
+    EnterCutScene();
     return;
   }
+  SetMode(HudMode::Play);
+  ShowControlsForPlay();
+  StartLevelTimerIfAny();
+}
+
+void HUD::StartLevelTimerIfAny() {
+  if (LevelTimeLimit() <= 0) return;
+  time = float(LevelTimeLimit());
+  StopCoroutine(countdown_);
+  countdown_ = StartCoroutine(CountdownRoutine());
+  SetEntry(fpControls, kCountdown, true);
+}
+
+void HUD::ShowControlsForPlay() {
+  havePausedControls_ = false;
   SetControls(true);
-  if (LevelTimeLimit() > 0) {
-    time = float(LevelTimeLimit());
-    StopCoroutine(countdown_);
-    countdown_ = StartCoroutine(CountdownRoutine());
-    SetEntry(fpControls, kCountdown, true);
-  }
+}
+
+bool HUD::EnterCutScene() {
+  if (mode_ != HudMode::Objective && mode_ != HudMode::Play) return false;
+  SetMode(HudMode::CutScene);
+  SetControls(false);
+  Show(cutSceneDialogue, true);
+  return true;
+}
+
+bool HUD::LeaveCutScene() {
+  if (mode_ != HudMode::CutScene) return false;
+  Show(cutSceneDialogue, false);
+  SetMode(HudMode::Play);
+  ShowControlsForPlay();
+  StartLevelTimerIfAny();
+  return true;
 }
 
 void HUD::ObjectiveDown() {
   ClickSound();
+  // Holding the objective button only peeks at the orders during play.
+  if (mode_ != HudMode::Play) return;
   if (engine::Text* t = objText.get()) t->text = LevelObjective();
   Show(okButton, false);
   Show(objDialogue, true);
 }
 
-void HUD::ObjectiveUp() { Show(objDialogue, false); }
+void HUD::ObjectiveUp() {
+  if (mode_ == HudMode::Play) Show(objDialogue, false);
+}
 
 // ----- countdown ------------------------------------------------------------------------------
 
@@ -244,22 +384,99 @@ engine::Routine HUD::CountdownRoutine() {
 
 void HUD::PauseButtonClicked() {
   ClickSound();
-  // Paused again mid-countdown (the window lost focus): the countdown starts over from Resume.
-  StopCoroutine(resume_);
-  Show(resumeText, false);
+  if (mode_ != HudMode::Play) return;
+  SetMode(HudMode::Paused);
   if (SoundManager* s = soundManager.get()) s->PauseGP();
   MyGameConstants::isLevelPaused = true;
+  SnapshotControls();
   SetControls(false);
+  Show(objDialogue, false);  // a held objective button
   Show(pauseDialogue, true);
   // Not 0: the resume countdown waits in scaled time and must still advance.
   Time::timeScale = 0.00001;
 }
 
+void HUD::Interrupt() {
+  if (mode_ == HudMode::Play) {
+    PauseButtonClicked();
+  } else if (mode_ == HudMode::CountingDown) {
+    StopCoroutine(resume_);
+    if (GameObject* r = resumeText.get()) r->SetActive(false);
+    SetMode(HudMode::Paused);
+    Show(pauseDialogue, true);
+  }
+}
+
+bool HUD::ShowControlsForLayout(bool on) {
+  if (mode_ != HudMode::Paused) return false;
+  Show(pauseDialogue, !on);
+  for (auto& c : fpControls) Show(c, on);
+  for (int i : {0, 4, 6, 7, 12, 14}) SetEntry(fpControls, i, false);
+  if (!enableZoomSlider) SetEntry(fpControls, kZoomSlider, false);
+  for (auto& c : extraControls) Show(c, on);
+  return true;
+}
+
 void HUD::ResumeButtonClicked() {
   ClickSound();
+  if (mode_ != HudMode::Paused) return;
+  SetMode(HudMode::CountingDown);
+  Show(settingsDialog, false);
   Show(pauseDialogue, false);
   Show(resumeText, true);
+  StopCoroutine(resume_);
   resume_ = StartCoroutine(ResumeCountdown());
+}
+
+void HUD::BackKeyPressed() {
+  switch (mode_) {
+    case HudMode::Play:
+      PauseButtonClicked();
+      break;
+    case HudMode::Paused:
+      // The settings panel over the pause dialog closes first, as its close button does.
+      if (GameObject* s = settingsDialog.get(); s && s->activeSelf()) {
+        ClickSound();
+        s->SetActive(false);
+      } else {
+        ResumeButtonClicked();
+      }
+      break;
+    default:
+      break;  // the countdown, the objective, a cut scene, the slow motion, an outcome: nothing
+  }
+}
+
+// What was on screen when play stopped comes back as it was: the full set, or the move-forward
+// button alone on the walk to the next position (or nothing, once that button was pressed).
+void HUD::SnapshotControls() {
+  pausedControls_.resize(fpControls.size());
+  pausedExtras_.resize(extraControls.size());
+  for (size_t i = 0; i < fpControls.size(); ++i) {
+    GameObject* c = fpControls[i].get();
+    pausedControls_[i] = c && c->activeSelf();
+  }
+  for (size_t i = 0; i < extraControls.size(); ++i) {
+    GameObject* c = extraControls[i].get();
+    pausedExtras_[i] = c && c->activeSelf();
+  }
+  pausedGates_.resize(gates_.size());
+  for (size_t i = 0; i < gates_.size(); ++i) pausedGates_[i] = gates_[i].wanted;
+  havePausedControls_ = true;
+}
+
+void HUD::RestoreControls() {
+  if (!havePausedControls_ || MyGameConstants::IsThirdPersonExistInCurrentLvl()) {
+    SetControls(true);
+    return;
+  }
+  for (size_t i = 0; i < fpControls.size() && i < pausedControls_.size(); ++i)
+    Show(fpControls[i], pausedControls_[i]);
+  for (size_t i = 0; i < extraControls.size() && i < pausedExtras_.size(); ++i)
+    Show(extraControls[i], pausedExtras_[i]);
+  for (size_t i = 0; i < gates_.size() && i < pausedGates_.size(); ++i) gates_[i].wanted = pausedGates_[i];
+  havePausedControls_ = false;
+  ApplyGates();
 }
 
 engine::Routine HUD::ResumeCountdown() {
@@ -277,26 +494,69 @@ engine::Routine HUD::ResumeCountdown() {
 }
 
 void HUD::FinishResume() {
+  if (mode_ != HudMode::Paused && mode_ != HudMode::CountingDown) return;
   if (GameObject* r = resumeText.get()) {
     r->SetActive(false);
     if (auto* t = r->GetComponent<engine::Text>()) t->text.clear();
   }
-  SetControls(true);
+  Show(pauseDialogue, false);
+  Show(settingsDialog, false);
+  SetMode(HudMode::Play);
+  RestoreControls();
   MyGameConstants::isLevelPaused = false;
   Time::timeScale = 1;
   if (SoundManager* s = soundManager.get()) s->ResumeGP();
 }
 
-void HUD::ResumeIt() { FinishResume(); }
+void HUD::ResumeIt() {
+  if (mode_ != HudMode::Paused && mode_ != HudMode::CountingDown) return;
+  StopCoroutine(resume_);
+  FinishResume();
+}
 
 void HUD::SettingsButtonClicked() {
   ClickSound();
+  if (mode_ != HudMode::Paused) return;
   Show(settingsDialog, true);
+}
+
+// The pause dialog, its settings panel, the countdown and a peeked objective give way to an
+// outcome.
+void HUD::CloseTransientDialogs() {
+  StopCoroutine(resume_);
+  if (GameObject* r = resumeText.get()) {
+    r->SetActive(false);
+    if (auto* t = r->GetComponent<engine::Text>()) t->text.clear();
+  }
+  Show(pauseDialogue, false);
+  Show(settingsDialog, false);
+  Show(objDialogue, false);
+  Show(cutSceneDialogue, false);
+  havePausedControls_ = false;
+}
+
+bool HUD::BeginCompletion() {
+  if (mode_ == HudMode::Completing || mode_ == HudMode::Completed || mode_ == HudMode::Failed ||
+      mode_ == HudMode::Leaving)
+    return false;
+  const bool wasPaused = mode_ == HudMode::Paused || mode_ == HudMode::CountingDown;
+  CloseTransientDialogs();
+  SetMode(HudMode::Completing);
+  SetControls(false);
+  // A last kill landing while paused still plays its slow motion.
+  if (wasPaused && Time::timeScale < 0.4) Time::timeScale = 0.4;
+  if (wasPaused)
+    if (SoundManager* s = soundManager.get()) s->ResumeGP();
+  return true;
 }
 
 // ----- outcome dialogs ------------------------------------------------------------------------
 
 void HUD::ShowLevelCompleteDialogue() {
+  if (mode_ == HudMode::Completed || mode_ == HudMode::Failed || mode_ == HudMode::Leaving) return;
+  CloseTransientDialogs();
+  SetMode(HudMode::Completed);
+  SetControls(false);
   if (SoundManager* s = soundManager.get()) {
     s->StopGP();
     s->PlayLevelComplete();
@@ -305,17 +565,48 @@ void HUD::ShowLevelCompleteDialogue() {
   const int unlocked = Settings::GetInt(MyGameConstants::levelsUnlocked, 0);
   if (level == unlocked) Settings::SetInt(MyGameConstants::levelsUnlocked, unlocked + 1);
   const int coins = Settings::GetInt(MyGameConstants::coins, 0);
-  if (coins <= 10000) Settings::SetInt(MyGameConstants::coins, coins + 150 + 30 * level);
+  const int won = coins <= 10000 ? 150 + 30 * level : 0;
+  if (won > 0) Settings::SetInt(MyGameConstants::coins, coins + won);
   // Coins and unlocks are what a player would hate to lose: flush them now.
   Settings::Save();
   static const char* kPraise[] = {"Great Job Sergeant Major!", "That's how A Solider Performs",
                                   "Task Completed! Great Job"};
   MyGameConstants::gameOverReason = kPraise[engine::Random::RangeInclusive(0, 2)];
   if (engine::Text* t = levelCompText.get()) t->text = MyGameConstants::gameOverReason;
+  if (engine::Text* t = coinsWonText.get()) t->text = "+" + std::to_string(won);
+  if (engine::Text* t = coinBalanceText.get()) t->text = std::to_string(coins);
   Show(levelCompleteDialogue, true);
+  StopCoroutine(coinCount_);
+  coinCount_ = StartCoroutine(CountCoinsRoutine(coins, coins + won));
+}
+
+// The balance climbs from the old sum to the new one, in real time so that nothing the world
+// does to the time scale can hold it up.
+engine::Routine HUD::CountCoinsRoutine(int from, int to) {
+  if (to <= from) co_return;
+  co_await engine::WaitForSecondsRealtime(0.4);
+  const double length = std::max(0.05, double(coinCountSeconds));
+  if (SoundManager* s = soundManager.get()) s->PlayCoinsIncrementSoundLevelComplete();
+  const double start = Time::realtimeSinceStartup;
+  for (;;) {
+    const double k = std::min(1.0, (Time::realtimeSinceStartup - start) / length);
+    if (engine::Text* t = coinBalanceText.get())
+      t->text = std::to_string(from + int(std::lround((to - from) * k)));
+    if (k >= 1) break;
+    co_await engine::NextFrame();
+  }
 }
 
 void HUD::ShowLevelFailDialogue() {
+  if (mode_ == HudMode::Completing || mode_ == HudMode::Completed || mode_ == HudMode::Failed ||
+      mode_ == HudMode::Leaving)
+    return;
+  CloseTransientDialogs();
+  SetMode(HudMode::Failed);
+  // The world behind the fail dialog runs on as it does after a loss in play, wherever the
+  // loss came from (the pause, the countdown, the objective).
+  MyGameConstants::isLevelPaused = false;
+  Time::timeScale = 1;
   if (SoundManager* s = soundManager.get()) {
     s->StopGP();
     s->PlayLevelFail();
@@ -325,8 +616,22 @@ void HUD::ShowLevelFailDialogue() {
   Show(levelFailDialogue, true);
 }
 
+// The loading panel takes the place of the dialog the player left from.
+void HUD::BeginLeaving() {
+  CloseTransientDialogs();
+  Show(levelCompleteDialogue, false);
+  Show(levelFailDialogue, false);
+  SetMode(HudMode::Leaving);
+}
+
+bool HUD::CanLeave() const {
+  return mode_ == HudMode::Paused || mode_ == HudMode::Completed || mode_ == HudMode::Failed;
+}
+
 void HUD::NextButtonClicked() {
   ClickSound();
+  if (mode_ != HudMode::Completed) return;
+  BeginLeaving();
   Time::timeScale = 1;
   MyGameConstants::currentLevel += 1;
   MyGameConstants::ResetGameStat();
@@ -337,6 +642,8 @@ void HUD::NextButtonClicked() {
 
 void HUD::RestartButtonClicked() {
   ClickSound();
+  if (!CanLeave()) return;
+  BeginLeaving();
   Time::timeScale = 1;
   MyGameConstants::sceneToLoad = 1;
   MyGameConstants::isShowLevelSelection = true;
@@ -346,6 +653,8 @@ void HUD::RestartButtonClicked() {
 
 void HUD::HomeButtonClicked() {
   ClickSound();
+  if (!CanLeave()) return;
+  BeginLeaving();
   Time::timeScale = 1;
   MyGameConstants::sceneToLoad = 0;
   MyGameConstants::ResetGameStat();
@@ -356,6 +665,7 @@ void HUD::showRewardedVideo() { NextButtonClicked(); }
 
 void HUD::SkipCutScene() {
   ClickSound();
+  if (mode_ != HudMode::CutScene) return;
   GameManager* gm = gameManager.get();
   const int level = MyGameConstants::currentLevel;
   if (!gm || level < 0 || level >= int(gm->cutScenes.size())) return;

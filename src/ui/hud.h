@@ -3,6 +3,12 @@
 // objective, pause, completion, fail and cut-scene dialogs, the resume countdown, the level
 // countdown, the read-outs and the warning bar. It holds no level logic: the game manager
 // decides outcomes and calls it. Completing a level pays the coins and unlocks the next one.
+//
+// The interface is in one modal state at a time (HudMode). Every input that changes what is on
+// screen (the back key, the pause, Resume, OK, the outcome buttons, a death, the last kill, a
+// cut scene starting or ending) is judged against that state, so two dialogs never stack and
+// the controls only come back in play. docs/architecture.md has the table.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,12 +21,27 @@ namespace game {
 class GameManager;
 class SoundManager;
 
+// The in-level interface's modal state.
+enum class HudMode {
+  Play,          // controls shown, time scale 1 (or the wave walk's move-forward button alone)
+  Objective,     // the objective dialog (time scale 0) and the second before it
+  CutScene,      // a mission cut scene: controls hidden, the cut-scene overlay shown
+  Paused,        // the pause dialog, time scale 0.00001
+  CountingDown,  // the resume countdown 3, 2, 1, Go!, still at 0.00001
+  Completing,    // the slow motion between the last kill and the completion dialog
+  Completed,     // the completion dialog
+  Failed,        // the fail dialog
+  Leaving,       // Next, Restart or Home pressed: the loading panel is up
+};
+const char* HudModeName(HudMode m);
+
 class HUD : public engine::Component {
   KM_COMPONENT(HUD, engine::Component)
  public:
   // Roles of fpControls entries the code relies on.
   static constexpr int kZoomSlider = 5;
   static constexpr int kMoveForward = 6;
+  static constexpr int kGrenade = 8;  // shown only while grenades are left (GateControl)
   static constexpr int kCountdown = 12;
 
   engine::Ref<engine::GameObject> sniperBG, objDialogue, okButton, pauseDialogue, settingsDialog, resumeText;
@@ -36,11 +57,46 @@ class HUD : public engine::Component {
   engine::Ref<SoundManager> soundManager;
   engine::Ref<GameManager> gameManager;
 
-  bool enableZoomSlider = false;  // the zoom slider may show (the sniper rifle's levels)
-  float time = 0;                 // seconds left on the level countdown
+  // Completion dialog: the coins won ("+150") and the balance, which counts up to the new sum.
+  engine::Ref<engine::Text> coinsWonText, coinBalanceText;
+  engine::Ref<engine::GameObject> rotateCard;  // "rotate your phone", shown on a portrait screen
+
+  bool enableZoomSlider = false;       // the zoom slider may show (the sniper rifle's levels)
+  float time = 0;                      // seconds left on the level countdown
+  float coinCountSeconds = 1.2f;       // how long the balance takes to count up (real time)
+  std::string modeName = "Objective";  // HudModeName(mode()), for scripts and the console
+
+  HudMode mode() const { return mode_; }
 
   void Awake() override;
   void Start() override;
+  void Update() override;
+
+  // The device's back key (Escape on a desktop), acting by the modal state: pause in play,
+  // resume from the pause dialog (closing its settings panel first), nothing anywhere else.
+  void BackKeyPressed();
+
+  // Mission cut scenes. EnterCutScene hides the controls and shows the cut-scene overlay;
+  // LeaveCutScene hides the overlay and hands over to play (controls, level countdown). Both
+  // act only in the states where a cut scene can start or end (after the objective, during the
+  // cut scene) and return whether they did. SetControls(true) during a cut scene leaves it too.
+  bool EnterCutScene();
+  bool LeaveCutScene();
+
+  // The game manager's completion: the slow motion after the last kill starts. Closes the pause
+  // dialog or countdown if one was up; false when the level already has an outcome.
+  bool BeginCompletion();
+
+  // A control shown in play only while `canAct` says it can do something (the grenade button
+  // while grenades are left, say). Checked whenever the controls are shown and every frame of
+  // play; a control that loses its use is hidden.
+  void GateControl(engine::Ref<engine::GameObject> control, std::function<bool()> canAct);
+
+  // The window lost focus: play pauses, a resume countdown goes back to the pause dialog.
+  void Interrupt();
+  // The layout editor over the pause: the controls shown to be arranged and the pause dialog
+  // hidden; false brings the dialog back. Only while paused; false when not.
+  bool ShowControlsForLayout(bool on);
 
   // Controls visibility.
   void SetControls(bool val);
@@ -87,12 +143,33 @@ class HUD : public engine::Component {
   void UpdateBulletsPair(std::vector<int> counts);
 
  private:
+  struct Gate {
+    engine::Ref<engine::GameObject> control;
+    std::function<bool()> canAct;
+    bool wanted = false;  // the layout in use shows it; the condition decides whether it does
+  };
   void SetEntry(const std::vector<engine::Ref<engine::GameObject>>& list, int i, bool on);
   void Show(const engine::Ref<engine::GameObject>& go, bool on);
   void ClickSound();
   void FinishResume();
-  engine::RoutineHandle countdown_;
-  engine::RoutineHandle resume_;
+  void SetMode(HudMode m);
+  void ShowControlsForPlay();
+  void ApplyGates();
+  void NoteGateWants();
+  void CloseTransientDialogs();
+  void SnapshotControls();
+  void RestoreControls();
+  void StartLevelTimerIfAny();
+  bool CanLeave() const;
+  void BeginLeaving();
+  engine::Routine CountCoinsRoutine(int from, int to);
+
+  HudMode mode_ = HudMode::Objective;
+  std::vector<Gate> gates_;
+  std::vector<bool> pausedControls_, pausedExtras_, pausedGates_;  // what play showed at the pause
+  bool havePausedControls_ = false;
+  bool portrait_ = false;
+  engine::RoutineHandle countdown_, resume_, coinCount_;
 };
 
 }  // namespace game

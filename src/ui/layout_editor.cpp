@@ -34,10 +34,7 @@ void LayoutEditor::Click() {
 void LayoutEditor::Open() {
   Click();
   selected_ = -1;
-  if (HUD* h = hud.get()) {
-    if (engine::GameObject* p = h->pauseDialogue.get()) p->SetActive(false);
-    h->SetControls(true);
-  }
+  if (HUD* h = hud.get(); h && !h->ShowControlsForLayout(true)) return;
   gameObject()->SetActive(true);
 }
 
@@ -45,10 +42,7 @@ void LayoutEditor::Done() {
   Click();
   if (OnScreenControls* c = controls.get()) c->Save();
   gameObject()->SetActive(false);
-  if (HUD* h = hud.get()) {
-    h->SetControls(false);
-    if (engine::GameObject* p = h->pauseDialogue.get()) p->SetActive(true);
-  }
+  if (HUD* h = hud.get()) h->ShowControlsForLayout(false);
 }
 
 void LayoutEditor::ResetLayout() {

@@ -7,6 +7,7 @@
 #include "platform/fps/aiming_rig.h"
 #include "platform/fps/player_motor.h"
 #include "platform/fps/travel.h"
+#include "platform/settings/settings.h"
 
 namespace game::test {
 namespace {
@@ -184,6 +185,51 @@ TEST_F(CameraControlTest, ASteadyLeanSettlesAtThreeDegreesOfRollPerUnit) {
   vec3 e = engine::QuatToEuler(camObj->transform().localRotation());
   float roll = e.z > 180 ? e.z - 360 : e.z;
   EXPECT_NEAR(roll, -3, 0.2);
+}
+
+// A steady turn of 60 degrees a second used to lean the horizon 7 to 10 degrees.
+TEST_F(CameraControlTest, ASteadyTurnRollsTheHorizonAtMostTwoDegrees) {
+  engine::AimingRig defaults;
+  aim->lookRoll = defaults.lookRoll;
+  Seconds(1.2);
+  aim->sideOffset = 60.f / 360;  // what the rig settles at for 60 degrees a second
+  Seconds(3);
+  vec3 e = engine::QuatToEuler(camObj->transform().localRotation());
+  float roll = e.z > 180 ? e.z - 360 : e.z;
+  EXPECT_GT(std::fabs(roll), 0.5f);
+  EXPECT_LE(std::fabs(roll), 2.f);
+}
+
+// The camera-tilt option: on, reduced and off, read while playing; unknown values read as on.
+TEST_F(CameraControlTest, TheCameraTiltOptionScalesTheRoll) {
+  struct Case {
+    int option;
+    float roll;
+  } cases[] = {{0, -3}, {1, -3 * 0.35f}, {2, 0}, {7, -3}};
+  Seconds(1.2);
+  motor->leanAmt = 1;
+  for (const Case& c : cases) {
+    engine::Settings::SetInt("CameraTilt", c.option);
+    Seconds(3);
+    vec3 e = engine::QuatToEuler(camObj->transform().localRotation());
+    float roll = e.z > 180 ? e.z - 360 : e.z;
+    EXPECT_NEAR(roll, c.roll, 0.2) << c.option;
+  }
+  engine::Settings::DeleteKey("CameraTilt");
+}
+
+// On death the eye goes down to the ground, straight below where it was.
+TEST_F(CameraControlTest, ADeadPlayersEyeSinksToTheGround) {
+  Seconds(1.5);
+  const vec3 standing = camObj->transform().position();
+  pc->ApplyDamage(1000);
+  Seconds(1.5);
+  const vec3 dead = camObj->transform().position();
+  const float drop = motor->proneHeight * motor->eyeRatio - cam->deathEyeHeight;
+  EXPECT_FLOAT_EQ(cam->deathSink, 1.f);
+  EXPECT_NEAR(standing.y - dead.y, drop, 0.02f);
+  EXPECT_NEAR(dead.x, standing.x, 0.02f);
+  EXPECT_NEAR(dead.z, standing.z, 0.02f);
 }
 
 TEST_F(CameraControlTest, ARecentredWorldTakesTheEyeAlongAtOnce) {

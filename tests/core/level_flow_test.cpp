@@ -12,6 +12,7 @@
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
 #include "platform/fps/hazards/hazards.h"
+#include "platform/fps/look_controller.h"
 #include "platform/fps/npc/npc_damage_receiver.h"
 #include "platform/fps/player_character.h"
 #include "platform/input/input.h"
@@ -314,21 +315,42 @@ TEST_F(LevelFlowTest, ToMinuteSeconds) {
 }
 
 TEST_F(LevelFlowTest, LeavingTheLevelSetsTheNextSceneAndShowsTheLoadingPanel) {
+  // Each button from the dialog that offers it: Next on the completion dialog, Restart on the
+  // fail dialog, Home on the pause dialog.
   Build(4);
-  MyGameConstants::enemyDeathCount = 3;
+  ClickOk();
+  MyGameConstants::enemyDeathCount = 9;
+  gm->OnEnemyDeath(true);
+  Seconds(5.2);
+  ASSERT_TRUE(hud->levelCompleteDialogue->activeSelf());
   hud->NextButtonClicked();
   EXPECT_EQ(MyGameConstants::currentLevel, 5);
   EXPECT_EQ(MyGameConstants::sceneToLoad, 0);
   EXPECT_TRUE(MyGameConstants::isShowLevelSelection);
   EXPECT_EQ(MyGameConstants::enemyDeathCount, 0);
   EXPECT_TRUE(hud->loading->activeSelf());
+  hud->NextButtonClicked();  // a second tap before the scene changes skips no level
+  EXPECT_EQ(MyGameConstants::currentLevel, 5);
+  Engine::Get().Shutdown();
+
   MyGameConstants::isShowLevelSelection = false;
+  Build(5);
+  ClickOk();
+  gm->OnPlayerDeath();
   hud->RestartButtonClicked();
   EXPECT_EQ(MyGameConstants::currentLevel, 5);
   EXPECT_EQ(MyGameConstants::sceneToLoad, 1);
   EXPECT_TRUE(MyGameConstants::isShowLevelSelection);
+  EXPECT_TRUE(hud->loading->activeSelf());
+  Engine::Get().Shutdown();
+
+  Build(5);
+  ClickOk();
+  hud->PauseButtonClicked();
   hud->HomeButtonClicked();
   EXPECT_EQ(MyGameConstants::sceneToLoad, 0);
+  EXPECT_EQ(Time::timeScale, 1);
+  EXPECT_TRUE(hud->loading->activeSelf());
 }
 
 TEST_F(LevelFlowTest, HealthBarAndReadOuts) {
@@ -361,6 +383,46 @@ TEST_F(LevelFlowTest, AWipedOutWaveSendsThePlayerOn) {
   EXPECT_FALSE(gm->currentDestination);
   EXPECT_FALSE(hud->goToNextPosition->activeSelf());
   EXPECT_TRUE(hud->touchSprite->activeSelf());
+}
+
+// Levels sit away from the island's origin: the walk between waves ends on the destination's
+// world position, whatever its local one, and the camera takes the destination's world facing.
+TEST_F(LevelFlowTest, TheWaveWalkEndsAtTheDestinationsWorldPosition) {
+  Build(1);
+  GameObject* rig = Make("Camera Rig", nullptr);
+  gm->fpsCamera->transform().SetParent(&rig->transform(), false);
+  auto* look = rig->AddComponent<LookController>();
+  look->playerObj = gm->fpsPlayer;
+  ClickOk();
+  // The other levels are gone by now: the kept one is the only child.
+  GameObject* level = gm->levelObject->transform().GetChild(0)->gameObject();
+  ASSERT_EQ(level->name, "Level 1");
+  level->transform().SetLocalPosition(vec3(100, 0, -40));
+  level->transform().SetLocalRotation(EulerToQuat(vec3(0, 90, 0)));
+  GameObject* dest = Make("Next Position", level);
+  dest->transform().SetLocalPosition(vec3(0, 0, 20));
+  dest->transform().SetLocalRotation(EulerToQuat(vec3(0, 30, 0)));
+  const vec3 world = dest->transform().position();
+  gm->setEnemiesWaveReleased(true, dest, 1);
+  gm->OnEnemyDeath(true);
+  ASSERT_TRUE(gm->currentDestination);
+  // Standing on the destination's local coordinates is far from it in the world.
+  gm->fpsPlayer->transform().SetLocalPosition(vec3(0, 0, 19.5f));
+  Seconds(0.05);
+  EXPECT_TRUE(gm->currentDestination);
+  EXPECT_TRUE(hud->goToNextPosition->activeSelf());
+  // The walk follows the view: the look of the camera rig turns toward the destination.
+  const vec3 to = world - gm->fpsPlayer->transform().position();
+  EXPECT_NEAR(look->yaw, glm::degrees(std::atan2(to.x, to.z)), 0.5f);
+  gm->StopFiring();
+  const quat facing = gm->fpsCamera->transform().rotation();
+  const quat wanted = dest->transform().rotation();
+  EXPECT_NEAR(std::abs(glm::dot(facing, wanted)), 1.0f, 1e-4f);
+  EXPECT_NEAR(look->yaw, 120.f, 0.5f);  // the level's 90 and the destination's own 30
+  gm->fpsPlayer->transform().SetLocalPosition(world + vec3(0.5f, 0, 0));
+  Seconds(0.05);
+  EXPECT_FALSE(gm->currentDestination);
+  EXPECT_FALSE(hud->goToNextPosition->activeSelf());
 }
 
 }  // namespace

@@ -147,6 +147,25 @@ TEST_F(MenuTest, EverythingUnlockedOpensAtTheLastLevel) {
   EXPECT_TRUE(sel->playBtn->interactable);
 }
 
+// A count outside 0..9 in an edited or damaged store used to leave the carousel blank with a
+// Start that loaded mission -5.
+TEST_F(MenuTest, AnUnlockedCountOutOfRangeIsClampedOnReading) {
+  struct Case {
+    int stored, opensAt;
+  } cases[] = {{-5, 0}, {-1, 0}, {1000, 9}};
+  for (const Case& c : cases) {
+    Settings::SetInt("LevelsUnlocked", c.stored);
+    Build();
+    menu->PlayClicked();
+    EXPECT_EQ(sel->currentUnlockedLevel, c.opensAt) << c.stored;
+    EXPECT_EQ(Shown(), c.opensAt) << c.stored;
+    EXPECT_TRUE(sel->playBtn->interactable) << c.stored;
+    sel->PlayLevel();
+    EXPECT_EQ(MyGameConstants::currentLevel, c.opensAt) << c.stored;
+    Engine::Get().Shutdown();
+  }
+}
+
 TEST_F(MenuTest, RatePromptOnEveryThirdCountedVisit) {
   struct Case {
     int rateIt, rateUs;

@@ -62,6 +62,7 @@ def tap(method, arg=None):
 # Round glass buttons, as a thumb sees them: dark translucent discs with a light icon; fire is
 # the big warm one.
 GLASS = "#0d130d99"
+PANEL_OPAQUE = "#1f2a1f"
 GLASS_RING = "#f4f1e8"
 
 
@@ -160,6 +161,10 @@ def controls():
     extras = [
         round_button("Sprint", BL, (420, 110), 92, "sprint", **held("sprintState")),
         round_button("Stance", BR, (-520, 230), 88, "prone", **tap("changePlayer_State")),
+        # Use: an ally straight ahead follows or stays.
+        button("Use", rect(BL, pos=(425, 235), size=(80, 80)), "USE", color=GLASS, label_color=TEXT, size=24,
+               sprite="circle", children=[node("Ring", [stretch(), image("#f4f1e855", "ring", thickness=3)])],
+               **tap("useButton")),
     ]
     # The look area goes first so that every button lies above it.
     look = node("Look Area", [rect((0.5, 0), (1, 1), (0, 0), (0, 0)), image("#00000000", raycast=True)] +
@@ -214,15 +219,16 @@ def readouts():
             node("Fill", [stretch(), image("#5fae4e", "roundedRect", radius=9, fillMethod="horizontal",
                                            fillAmount=1)])]),
     ])
-    kills = node("Kills", [rect((0, 1), pos=(40, -110), size=(190, 52), pivot=(0, 0.5)),
+    # Both counters leave room for "100/200" on one line.
+    kills = node("Kills", [rect((0, 1), pos=(40, -110), size=(220, 52), pivot=(0, 0.5)),
                            image("#0d130dbb", "roundedRect", radius=24)], [
         node("Icon", [rect((0, 0.5), pos=(32, 0), size=(36, 36)), image(DANGER, "enemyCrosshair", preserveAspect=True)]),
-        node("Count", [rect((0, 0.5), pos=(118, 0), size=(120, 48)), text("0/0", 32, TEXT, bold=True)]),
+        node("Count", [rect((0, 0.5), pos=(132, 0), size=(160, 48)), text("0/0", 32, TEXT, bold=True, wrap=False)]),
     ])
-    magazine = node("Magazine", [rect((1, 0), pos=(-290, 510), size=(190, 56)),
+    magazine = node("Magazine", [rect((1, 0), pos=(-305, 510), size=(220, 56)),
                                  image("#0d130dbb", "roundedRect", radius=24)], [
         node("Icon", [rect((0, 0.5), pos=(30, 0), size=(30, 30)), image(ACCENT, "reload", preserveAspect=True)]),
-        node("Count", [rect((0, 0.5), pos=(110, 0), size=(130, 48)), text("0/0", 32, TEXT, bold=True)]),
+        node("Count", [rect((0, 0.5), pos=(125, 0), size=(170, 48)), text("0/0", 32, TEXT, bold=True, wrap=False)]),
     ])
     return health, kills, magazine
 
@@ -265,15 +271,21 @@ def next_position_sign():
 
 
 def touch_hint():
-    return node("Touch Hint", [rect((0.68, 0.5), pos=(0, 60), size=(220, 60))], [
-        node("Text", [stretch(), text("Drag here to look around", 22, "#f4f1e8aa", outline=False)]),
+    # Over the look area, clear of every read-out and button at every aspect; it fades for good
+    # once the player has looked around.
+    return node("Touch Hint", [rect((0.6, 0.5), pos=(0, 120), size=(300, 40)),
+                               {"type": "LookHint", "look": {"path": LOOK, "component": "LookController"},
+                                "label": {"path": f"{HUD}/Touch Hint/Text", "component": "Text"}}], [
+        node("Text", [stretch(), text("Drag here to look around", 22, "#f4f1e8cc", outline=False, wrap=False)]),
     ])
 
 
 def sniper_scope():
     return node("Sniper Scope", [stretch()], [
-        node("Mask", [stretch(), image("#000000", "circleHole")]),
-        node("Reticle", [rect(size=(700, 700)), image("#000000e6", "scope", preserveAspect=True)]),
+        # The hole stays round on any screen: a square around it, solid black beyond.
+        node("Mask", [stretch(), image("#000000", "circleHole", preserveAspect=True)]),
+        # As tall as the hole on every screen.
+        node("Reticle", [stretch(10), image("#000000e6", "scope", preserveAspect=True)]),
     ], active=False)
 
 
@@ -289,16 +301,20 @@ def card(title, title_color, size, children, icon=None):
         node("Title", [stretch(), text(title, 42, "#1b1b14" if title_color == ACCENT else TEXT, bold=True,
                                        outline=False)])])]
     if icon:
-        head.append(node("Badge", [rect((0.5, 1), pos=(0, 86), size=(96, 96)), image(title_color, "circle")], [
+        head.append(node("Badge", [rect((0.5, 1), pos=(0, 66), size=(96, 96)), image(title_color, "circle")], [
             node("Icon", [stretch(20), image(TEXT, icon, preserveAspect=True)])]))
-    return panel("Card", rect(size=size), head + children, color=PANEL, radius=34)
+    # Opaque, so nothing of the level shows through the dialog's text.
+    return panel("Card", rect(size=size), head + children, color=PANEL_OPAQUE, radius=34)
 
 
 def wide_button(name, pos, label, icon, method, color=ACCENT, label_color="#1b1b14", w=250):
-    return button(name, rect((0.5, 0), pos=pos, size=(w, 86)), label, on_click=hud_call(method), color=color,
+    # The label is centred in the space right of the icon, so long words never run into it.
+    return button(name, rect((0.5, 0), pos=pos, size=(w, 86)), None, on_click=hud_call(method), color=color,
                   label_color=label_color, size=28, radius=28,
                   children=[node("Icon", [rect((0, 0.5), pos=(36, 0), size=(36, 36)),
-                                          image(label_color, icon, preserveAspect=True)])])
+                                          image(label_color, icon, preserveAspect=True)]),
+                            node("Label", [rect((0, 0), (1, 1), pos=(26, 0), size=(-64, -12)),
+                                           text(label, 28, label_color, bold=True, outline=False, wrap=False)])])
 
 
 def objective_dialog():
@@ -321,7 +337,7 @@ def pause_dialog():
                radius=22),
         node("Keys", [rect((0.5, 1), pos=(0, -85), size=(640, 70)),
                       text("Keyboard: WASD move, Shift sprint, Space jump, C crouch, Z stance, R reload, "
-                           "G grenade, Q next weapon, right mouse zoom.  M: look with the mouse (left button "
+                           "G grenade, Q next weapon, E use, right mouse zoom.  M: look with the mouse (left button "
                            "fires), M again frees it.", 17, TEXT_DIM, wrap=True, outline=False)]),
     ])])
 
@@ -349,26 +365,32 @@ def volume_slider(name, y, label, method, value):
 
 
 def settings_dialog():
-    d = shade("Settings", [panel("Card", rect(size=(640, 380)), [
+    d = shade("Settings", [panel("Card", rect(size=(640, 380)), color=PANEL_OPAQUE, children=[
         node("Heading", [rect((0.5, 1), pos=(0, -50), size=(500, 60)), text("SETTINGS", 40, ACCENT, bold=True)]),
         volume_slider("Music", 40, "Music", "MusicValueChanged", 0.4),
         volume_slider("Effects", -50, "Effects", "SoundValueChanged", 0.8),
         button("Close", rect((1, 1), pos=(-30, -30), size=(70, 70)), icon="close",
                on_click=[binding(SM, "PlayButtonClickedSound"), binding("Canvas/Settings", "HideIt")],
                color=DANGER, label_color=TEXT, sprite="circle"),
-    ])])
+    ])], color="#000000d0")
     d["components"].append({"type": "Hide"})
     return d
 
 
 def complete_dialog():
-    stars = [node(f"Star {i}", [rect(pos=(x, 70), size=(s, s)), image(ACCENT, "star", preserveAspect=True)])
+    stars = [node(f"Star {i}", [rect(pos=(x, 95), size=(s, s)), image(ACCENT, "star", preserveAspect=True)])
              for i, (x, s) in enumerate([(-110, 80), (0, 104), (110, 80)])]
-    return shade("Complete Dialog", [card("MISSION COMPLETE", GOOD, (780, 470), stars + [
-        node("Praise", [rect(pos=(0, -20), size=(700, 60)), text("", 36, TEXT, bold=True)]),
-        node("Reward", [rect(pos=(0, -85), size=(500, 60)), image("#00000055", "roundedRect", radius=24)], [
-            node("Coin", [rect((0, 0.5), pos=(40, 0), size=(44, 44)), image(ACCENT, "coin", preserveAspect=True)]),
-            node("Text", [rect(pos=(26, 0), size=(420, 50)), text("COINS ADDED TO YOUR BANK", 24, ACCENT, bold=True)]),
+    # The reward row: the coins this mission paid, and the balance counting up to its new sum.
+    return shade("Complete Dialog", [card("MISSION COMPLETE", GOOD, (780, 450), stars + [
+        node("Praise", [rect(pos=(0, 10), size=(700, 60)), text("", 36, TEXT, bold=True)]),
+        node("Reward", [rect(pos=(0, -60), size=(560, 64)), image("#00000066", "roundedRect", radius=26)], [
+            node("Coin", [rect((0, 0.5), pos=(42, 0), size=(44, 44)), image(ACCENT, "coin", preserveAspect=True)]),
+            node("Won", [rect((0, 0.5), pos=(80, 0), size=(170, 54), pivot=(0, 0.5)),
+                         text("+0", 38, ACCENT, "middleLeft", bold=True, wrap=False)]),
+            node("Balance Label", [rect((1, 0.5), pos=(-200, 0), size=(110, 40), pivot=(1, 0.5)),
+                                   text("TOTAL", 22, TEXT_DIM, "middleRight", bold=True, outline=False)]),
+            node("Balance", [rect((1, 0.5), pos=(-30, 0), size=(160, 54), pivot=(1, 0.5)),
+                             text("0", 34, TEXT, "middleRight", bold=True, wrap=False)]),
         ]),
         wide_button("Next", (0, 62), "NEXT", "next", "NextButtonClicked", w=260),
         button("Restart", rect((0.5, 0), pos=(-230, 62), size=(86, 86)), icon="restart",
@@ -392,10 +414,19 @@ def cut_scene():
         node("Top Bar", [rect((0, 1), (1, 1), (0, 0), (0, 90), pivot=(0.5, 1)), image("#000000")]),
         node("Bottom Bar", [rect((0, 0), (1, 0), (0, 0), (0, 170), pivot=(0.5, 0)), image("#000000")]),
         node("Subtitle", [rect((0.5, 0), pos=(0, 85), size=(1000, 120)), text("", 32, TEXT, wrap=True, bold=True)]),
-        button("Skip", rect((1, 1), pos=(-110, -45), size=(170, 64)), "SKIP", on_click=hud_call("SkipCutScene"),
+        button("Skip", rect((1, 1), pos=(-180, -45), size=(170, 64)), "SKIP", on_click=hud_call("SkipCutScene"),
                color=PANEL_LIGHT, label_color=TEXT, size=28, radius=22,
                children=[node("Icon", [rect((1, 0.5), pos=(-30, 0), size=(28, 28)),
                                        image(TEXT, "skip", preserveAspect=True)])]),
+    ], active=False)
+
+
+def rotate_card():
+    # A phone held upright: the game plays in landscape, and waits paused behind this card.
+    return node("Rotate Card", [stretch(), image("#0d130d", raycast=True)], [
+        node("Icon", [rect(pos=(0, 150), size=(180, 180)), image(ACCENT, "restart", preserveAspect=True)]),
+        node("Title", [rect(pos=(0, -20), size=(1100, 90)), text("ROTATE YOUR PHONE", 64, ACCENT, bold=True)]),
+        node("Text", [rect(pos=(0, -110), size=(1100, 70)), text("Keldmark plays in landscape.", 36, TEXT)]),
     ], active=False)
 
 
@@ -405,6 +436,19 @@ def loading_panel():
         node("Tip", [rect((0.5, 0), pos=(0, 80), size=(1000, 60)),
                      text("Tip: the objective button shows your orders at any time.", 26, TEXT_DIM)]),
     ], active=False)
+
+
+def interface_canvas():
+    """The in-level interface with every dialog; scenes that play like a mission share it."""
+    return expanding(canvas("Canvas", [
+        sniper_scope(),
+        hud(),
+        objective_dialog(), pause_dialog(), layout_editor(), resume_text(), settings_dialog(),
+        complete_dialog(), fail_dialog(), cut_scene(),
+        node("Fade Sheet", [stretch(), image("#000000")], active=False),
+        loading_panel(),
+        rotate_card(),
+    ]))
 
 
 def hud():
@@ -423,6 +467,9 @@ def hud():
             "levelFailText": {"path": "Canvas/Fail Dialog/Card/Reason", "component": "Text"},
             "levelCompleteDialogue": "Canvas/Complete Dialog",
             "levelCompText": {"path": "Canvas/Complete Dialog/Card/Praise", "component": "Text"},
+            "coinsWonText": {"path": "Canvas/Complete Dialog/Card/Reward/Won", "component": "Text"},
+            "coinBalanceText": {"path": "Canvas/Complete Dialog/Card/Reward/Balance", "component": "Text"},
+            "rotateCard": "Canvas/Rotate Card",
             "cutSceneDialogue": "Canvas/Cut Scene",
             "cutSceneTxt": {"path": "Canvas/Cut Scene/Subtitle", "component": "Text"},
             "fadeOutSheet": "Canvas/Fade Sheet",
@@ -439,9 +486,11 @@ def hud():
             "warningText": {"path": f"{HUD}/Warning Bar/Text", "component": "Text"},
             "soundManager": {"path": SM, "component": "SoundManager"},
             "gameManager": {"path": GM_PATH, "component": "GameManager"}}
-    # A lost focus (a call, another window) pauses the level and mutes it.
-    return node("HUD", [stretch(), comp, {"type": "FocusPause"}], [
-        node("Damage Flash", [stretch(), image("#c0201800")]),
+    # The HUD keeps inside the screen's safe area (clear of a wide phone's cut-out and rounded
+    # corners); the damage flash reaches past it to the screen's edges.
+    return node("HUD", [stretch(), comp, {"type": "SafeArea"},
+                        {"type": "FocusPause"}], [
+        node("Damage Flash", [stretch(-160), image("#c0201800")]),
         node("Controls", [stretch(), on_screen_controls(entries, extras)], [look] + entries + extras),
         health, kills, magazine, health_pack(),
         touch_hint(), next_position_sign(), warning_bar(),
@@ -525,6 +574,13 @@ def game_manager():
         "mainCam": CAM}], tag="GameManager")
 
 
+def expanding(c):
+    """The whole 1280x720 layout fits every landscape screen: wider phones gain room at the
+    sides, 4:3 screens at the top and bottom."""
+    c["components"][0]["expand"] = True
+    return c
+
+
 def main():
     spawns = node("First Person Positions", None, [
         node(f"Spawn {i}", position=levels.spawn(i)) for i in range(10)])
@@ -546,14 +602,7 @@ def main():
             player_rig(),
             node("NPC Manager", [{"type": "NpcRoster", "playerObj": PLAYER}] if NPCS else None),
             sound_manager(),
-            canvas("Canvas", [
-                sniper_scope(),
-                hud(),
-                objective_dialog(), pause_dialog(), layout_editor(), resume_text(), settings_dialog(),
-                complete_dialog(), fail_dialog(), cut_scene(),
-                node("Fade Sheet", [stretch(), image("#000000")], active=False),
-                loading_panel(),
-            ]),
+            interface_canvas(),
         ],
     }
     save("scenes/GamePlay.json", doc,

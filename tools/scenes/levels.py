@@ -174,10 +174,11 @@ def finish_area(pos, size=(6, 4)):
 # ----- the missions ---------------------------------------------------------------------------
 
 # Where each level sits on the island (pad centre) and its half sizes. Levels 0 and 1 use the
-# two clearings in the woods; the others have a small pad until their missions are built.
-PLACES = [(-8, -24, 8, 20), (-76, 46, 8, 20), (52, -60, 8, 8), (70, 12, 8, 8), (-60, -70, 8, 8),
-          (64, 64, 8, 8), (-84, -12, 8, 8), (-30, 84, 8, 8), (86, -30, 8, 8), (10, 86, 8, 8)]
-SPAWN_LOCAL = [(0, 0, -16), (0, 0, -17)] + [(0, 0, -5)] * 8
+# two clearings in the woods, levels 2 to 5 their own places (tools/scenes/level2.py ...); the
+# others have a small pad until their missions are built.
+PLACES = [(-8, -24, 8, 20), (-76, 46, 8, 20), (52, -60, 14, 30), (70, 12, 12, 26), (-60, -70, 16, 26),
+          (64, 64, 16, 24), (-84, -12, 8, 8), (-30, 84, 8, 8), (86, -30, 8, 8), (10, 86, 8, 8)]
+SPAWN_LOCAL = [(0, 0, -16), (0, 0, -17), (0, 0, -14), (2, 0, -23), (0, 0, -22), (0, 0, -20)] + [(0, 0, -5)] * 4
 EYE = 1.4  # the player's body centre above the ground at spawn
 
 
@@ -196,6 +197,7 @@ def spawn(level):
 
 
 def level0():
+    import level0_props
     (x, y, z), drop = origin(0)
     hw, hl = PLACES[0][2:]
     creek_z0, creek_z1 = 0.0, 4.0  # the creek crosses the course between the firing line and the targets
@@ -240,10 +242,9 @@ def level0():
         finish_area((-4, 0, 17.5)),
         {"name": "Props", "children": [
             block("Windsock Mast", (7.2, 2.5, -18.5), (0.14, 5, 0.14), "#d8d8d8", layer=STRUCTURE),
-            shape("Windsock", "cone", (6.6, 4.8, -18.5), "#e8762c", rotation=(0, 0, 90), radius=0.25, height=1.2,
-                  segments=8),
             block("Ammo Table", (-6.5, 0.4, -15), (1.2, 0.8, 2.4), "#6e5230", layer=COVER),
         ]},
+        *level0_props.slots(),  # target boards, windsock and radar, finish: tools/scenes/level0_props.py
     ]}
 
 
@@ -301,7 +302,16 @@ def main():
          comment="Mission 1: the parade ground and training course. Written by tools/scenes/levels.py.")
     save("levels/level1.json", {"objects": [level1()]},
          comment="Mission 2: the hill outpost. Written by tools/scenes/levels.py.")
-    for n in range(2, 10):
+    import level2
+    import level3
+    import level4
+    import level5
+    built = {2: (level2, "the river valley"), 3: (level3, "the forest road to the camp"),
+             4: (level4, "the farm and orchard"), 5: (level5, "the coastal base")}
+    for n, (module, title) in built.items():
+        save(f"levels/level{n}.json", {"objects": [module.build()]},
+             comment=f"Mission {n + 1}: {title}. Written by tools/scenes/level{n}.py.")
+    for n in range(6, 10):
         save(f"levels/level{n}.json", {"objects": [placeholder(n)]},
              comment=f"Mission {n + 1}: its spawn area; the mission is built later. Written by tools/scenes/levels.py.")
 

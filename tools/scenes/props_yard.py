@@ -228,9 +228,7 @@ def main():
             gp.player_rig(),
             node("NPC Manager", [{"type": "NpcRoster", "playerObj": gp.PLAYER}]),
             gp.sound_manager(),
-            canvas("Canvas", [gp.sniper_scope(), gp.hud(), gp.objective_dialog(), gp.pause_dialog(), gp.resume_text(),
-                              gp.settings_dialog(), gp.complete_dialog(), gp.fail_dialog(), gp.cut_scene(),
-                              node("Fade Sheet", [stretch(), image("#000000")], active=False), gp.loading_panel()]),
+            gp.interface_canvas(),
         ],
     }
     save("scenes/props-yard.json", doc,

@@ -35,7 +35,8 @@ void AimingRig::Reflect(TypeBuilder<AimingRig>& t) {
       .Field("slowMotionLookRoll", &AimingRig::slowMotionLookRoll)
       .Field("sideOffset", &AimingRig::sideOffset)
       .Field("jumpAmt", &AimingRig::jumpAmt)
-      .Field("zoomAmt", &AimingRig::zoomAmt);
+      .Field("zoomAmt", &AimingRig::zoomAmt)
+      .Field("deathLower", &AimingRig::deathLower);
 }
 KM_REFLECT(AimingRig)
 
@@ -76,6 +77,9 @@ void AimingRig::LateUpdate() {
   landClock_ += dt;
   landingDip = landClock_ < 0.35f ? -0.03f * std::sin(landClock_ / 0.35f * 3.14159f) : 0.f;
 
+  // A dead player's weapon sinks and tips away below the screen, then stays there.
+  deathLower = MoveTowards(deathLower, pc && pc->dead() ? 1.f : 0.f, dt * 2.f);
+
   GameObject* wo = weaponObj.get();
   if (!wo) return;
   WeaponSway* sway = wo->GetComponent<WeaponSway>();
@@ -83,7 +87,9 @@ void AimingRig::LateUpdate() {
   pos += bobOffset * (1.f - 0.8f * zoomAmt);
   pos.y += jumpAmt + landingDip;
   pos.x -= sideOffset * 0.03f * (1.f - zoomAmt);
-  vec3 rot = sprintRotation * sprintAmt_;
+  const float drop = deathLower * deathLower;
+  pos.y -= 0.5f * drop;
+  vec3 rot = sprintRotation * sprintAmt_ + vec3(40, 0, 10) * drop;
   if (sway) {
     pos += sway->swayPosition * (1.f - 0.85f * zoomAmt);
     rot += sway->swayAngles * (1.f - 0.85f * zoomAmt);

@@ -36,15 +36,18 @@ class AimingRig : public Component {
   float rollReturnSpeedUnderwater = 2;
   float sprintStrafeRoll = 2;
   float walkStrafeRoll = 1;
-  float lookRoll = 0.6f;
-  float underwaterLookRoll = 0.5f;
-  float slowMotionLookRoll = 0.5f;
+  // The camera rolls by about sideOffset x lookRoll x 100 degrees: a steady turn of 60 degrees
+  // a second (sideOffset 1/6) stays under 2 degrees of roll, so the horizon barely leans.
+  float lookRoll = 0.1f;
+  float underwaterLookRoll = 0.1f;
+  float slowMotionLookRoll = 0.04f;  // x (1 - time scale) x 500: about 2 degrees at 0.4
   // Written every frame.
   float sideOffset = 0;  // sideways trail of quick turns, -1..1
   float jumpAmt = 0;     // landing dip of the weapon, metres (negative is down), from the camera
   float zoomAmt = 0;     // 0 at the hip .. 1 in the sights
   vec3 bobOffset{0};     // weapon bob from HeadBob, metres
   float landingDip = 0;  // the rig's own dip after a landing when no camera writes jumpAmt
+  float deathLower = 0;  // 0 .. 1: the weapon drops out of view when the player dies
 
   void Start() override;
   void LateUpdate() override;

@@ -8,6 +8,7 @@
 #include "platform/fps/fps_input.h"
 #include "platform/fps/look_controller.h"
 #include "platform/fps/player_motor.h"
+#include "platform/physics/physics.h"
 #include "platform/fps/weapon_handler.h"
 #include "platform/fps/weapon_set.h"
 #include "platform/ui/image.h"
@@ -117,17 +118,40 @@ void PlayerCharacter::RefreshReticle() {
 }
 
 Routine PlayerCharacter::DeathRoutine() {
-  // The player drops to the ground and the view keels over; nothing moves it any more.
+  // The player drops to the ground (the camera sinks the eye there too) and the view tips onto
+  // its side, settling just below level. Cover close in front (the sandbags the player died
+  // behind) would fill that view from a hand's breadth away, so there the player falls on his
+  // back and the view ends looking up past the cover at the sky.
+  float endPitch = -6;
   if (PlayerMotor* m = motor()) {
+    vec3 ahead = transform().forward();
+    ahead.y = 0;
+    if (glm::length(ahead) > 1e-3f) {
+      const vec3 low = transform().position() - vec3(0, m->standHeight * m->eyeRatio - 0.35f, 0);
+      const LayerMask notPlayer(~(1u << uint32_t(gameObject()->layer)));
+      ahead = glm::normalize(ahead);
+      if (Physics::Raycast(low, ahead, 1.6f, notPlayer, QueryTriggerInteraction::Ignore)) {
+        endPitch = 45;
+        // Falling backwards, as far as the ground behind is clear, keeps the cover low in view.
+        RaycastHit behind;
+        float back = 0.8f;
+        if (Physics::SphereCast(low, 0.3f, -ahead, behind, back, notPlayer, QueryTriggerInteraction::Ignore))
+          back = std::max(0.f, behind.distance - 0.05f);
+        if (back > 0) m->Warp(transform().position() - ahead * back);
+      }
+    }
     m->frozen = true;
     m->SetStance(Stance::Prone);
   }
   LookController* lc = look.get();
   if (lc) lc->lookEnabled = false;
-  for (float t = 0; t < 0.7f; t += float(Time::deltaTime)) {
+  const float startPitch = lc ? lc->pitch : 0;
+  for (float t = 0; t < 0.8f; t += float(Time::deltaTime)) {
+    const float k = std::min(1.f, t / 0.8f);
+    const float ease = k * k * (3 - 2 * k);
     if (LookController* l = look.get()) {
-      l->roll = 75.f * std::min(1.f, t / 0.7f);
-      l->pitch = std::min(l->maxPitch, l->pitch + 0.5f);
+      l->roll = 28.f * ease;
+      l->pitch = std::clamp(startPitch + (endPitch - startPitch) * ease, l->minPitch, l->maxPitch);
     }
     co_await NextFrame();
   }

@@ -18,6 +18,7 @@ std::vector<Canvas*>& EnabledList() {
 void Canvas::Reflect(TypeBuilder<Canvas>& t) {
   t.Field("referenceResolution", &Canvas::referenceResolution)
       .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+      .Field("expand", &Canvas::expand)
       .Field("sortingOrder", &Canvas::sortingOrder);
 }
 KM_REFLECT(Canvas)
@@ -25,7 +26,13 @@ KM_REFLECT(Canvas)
 float Canvas::scaleFactor() const { return ScaleFactorFor(Screen::width, Screen::height); }
 
 float Canvas::ScaleFactorFor(int w, int h) const {
-  return ComputeScale(referenceResolution, matchWidthOrHeight, w, h);
+  return expand ? ComputeExpandScale(referenceResolution, w, h)
+                : ComputeScale(referenceResolution, matchWidthOrHeight, w, h);
+}
+
+float Canvas::ComputeExpandScale(vec2 referenceResolution, int w, int h) {
+  if (w <= 0 || h <= 0 || referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1.f;
+  return std::min(float(w) / referenceResolution.x, float(h) / referenceResolution.y);
 }
 
 float Canvas::ComputeScale(vec2 referenceResolution, float matchWidthOrHeight, int w, int h) {

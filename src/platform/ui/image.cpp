@@ -65,6 +65,38 @@ struct QuadSink {
   }
 };
 
+// An elliptical hole filling `box` (round in a square box), opaque out to the box's edges.
+// Rim points and their projections onto the box share angles; 128 segments put points exactly
+// on the corners' diagonals, so the outer quads cover the corners.
+void AddHole(UiMesh& mesh, const Rect& box, uint32_t opaque, uint32_t clear, vec2 solidUV) {
+  constexpr int kSegments = 128;
+  constexpr float kFringe = 1.5f;  // pixels of anti-aliased rim
+  const vec2 c = box.center(), half = box.size() * 0.5f;
+  if (half.x <= kFringe || half.y <= kFringe) return;
+  const vec2 edge(0.5f, 2.f);  // solid: no inner edge
+  auto vertex = [&](vec2 p, uint32_t rgba) { return UiVertex{p, solidUV, rgba, edge}; };
+  auto ring = [&](int i, float inset) {
+    const float a = 6.2831853f * float(i % kSegments) / kSegments;
+    return c + vec2(std::cos(a) * (half.x - inset), std::sin(a) * (half.y - inset));
+  };
+  auto onBox = [&](int i) {
+    const float a = 6.2831853f * float(i % kSegments) / kSegments;
+    const vec2 d(std::cos(a), std::sin(a));
+    // Scale the direction until it meets the box: the ellipse's own projection, stretched.
+    const float k = 1.f / std::max(std::fabs(d.x), std::fabs(d.y));
+    return c + vec2(d.x * half.x, d.y * half.y) * k;
+  };
+  for (int i = 0; i < kSegments; ++i) {
+    const UiVertex in0 = vertex(ring(i, kFringe), clear), in1 = vertex(ring(i + 1, kFringe), clear);
+    const UiVertex rim0 = vertex(ring(i, 0), opaque), rim1 = vertex(ring(i + 1, 0), opaque);
+    const UiVertex out0 = vertex(onBox(i), opaque), out1 = vertex(onBox(i + 1), opaque);
+    mesh.AddTriangle(in0, in1, rim1);
+    mesh.AddTriangle(in0, rim1, rim0);
+    mesh.AddTriangle(rim0, rim1, out1);
+    mesh.AddTriangle(rim0, out1, out0);
+  }
+}
+
 // Nine slices of the disc: the corners are its quarters, the edges its radius profile, the
 // middle a texel well inside. `r` is the corner radius in pixels.
 void AddRoundedRect(QuadSink& sink, const Rect& box, float r, const Rect& disc) {
@@ -133,6 +165,7 @@ void Image::Populate(UiMesh& mesh, const RectPlacement& place) {
   const uint32_t rgba = PackColor(drawColor());
   vec2 edge(0.5f, kNoInner);
 
+  const Rect full = box;  // the whole rectangle, before a square is cut out of it
   if (preserveAspect && (kind == SpriteKind::Circle || kind == SpriteKind::Ring || kind == SpriteKind::Icon ||
                          kind == SpriteKind::CircleHole)) {
     float s = std::min(box.width(), box.height());
@@ -200,6 +233,27 @@ void Image::Populate(UiMesh& mesh, const RectPlacement& place) {
     return;
   }
   QuadSink sink{mesh, rgba, edge, clip};
+  if (kind == SpriteKind::CircleHole) {
+    // Drawn as geometry: a hole as big as the screen would show the steps of the 8-bit
+    // distance field. The rim is a fringe of fading triangles one and a half pixels wide.
+    Color clear = drawColor();
+    clear.a = 0;
+    AddHole(mesh, box, rgba, PackColor(clear), atlas.SolidUV());
+  } else if (kind != SpriteKind::RoundedRect) {
+    sink.Add(quad, uv);
+  }
+  if (kind == SpriteKind::CircleHole && preserveAspect) {
+    // A round hole on any aspect: the square around the hole, and solid bars over the rest of
+    // the rectangle (a scope mask on a wide or a tall screen).
+    QuadSink solid{mesh, rgba, vec2(0.5f, kNoInner), clip};
+    const Rect solidUV{atlas.SolidUV(), atlas.SolidUV()};
+    const Rect bars[] = {{full.min, vec2(box.min.x, full.max.y)},
+                         {vec2(box.max.x, full.min.y), full.max},
+                         {vec2(box.min.x, full.min.y), vec2(box.max.x, box.min.y)},
+                         {vec2(box.min.x, box.max.y), vec2(box.max.x, full.max.y)}};
+    for (const Rect& bar : bars)
+      if (bar.width() > 0 && bar.height() > 0) solid.Add(bar, solidUV);
+  }
   if (kind == SpriteKind::RoundedRect) {
     float k = place.canvasScale * std::min(std::abs(place.scale.x), std::abs(place.scale.y));
     float r = std::clamp(radius * k, 0.f, std::min(box.width(), box.height()) * 0.5f);
@@ -208,9 +262,7 @@ void Image::Populate(UiMesh& mesh, const RectPlacement& place) {
     } else {
       AddRoundedRect(sink, box, r, atlas.SpriteUV(index));
     }
-    return;
   }
-  sink.Add(quad, uv);
 }
 
 }  // namespace engine

@@ -63,7 +63,11 @@ TEST_F(PlayerTest, DamageReadsOutAndDeathIsRaisedOnce) {
   int bullets = rig.weapons->CurrentWeapon()->bulletsLeft;
   StepSeconds(1.0);
   EXPECT_TRUE(rig.motor->prone);
-  EXPECT_GT(rig.look->roll, 45.f);
+  EXPECT_GT(rig.look->roll, 20.f);  // the view tips onto its side
+  // The weapon has dropped out of the view.
+  auto* aim = rig.player->GetComponent<AimingRig>();
+  EXPECT_FLOAT_EQ(aim->deathLower, 1.f);
+  EXPECT_LT(aim->weaponObj->transform().localPosition().y, -0.4f);
   EXPECT_LT(glm::length(vec3(rig.player->transform().position() - before) * vec3(1, 0, 1)), 0.05f);
   EXPECT_EQ(rig.weapons->CurrentWeapon()->bulletsLeft, bullets);
   PlayerCharacter::onPlayerDeath.Remove(&deaths, &Deaths::OnPlayerDeath);

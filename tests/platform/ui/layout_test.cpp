@@ -27,6 +27,29 @@ TEST_F(LayoutTest, CanvasScaleMatchesWidthAndHeightHalfway) {
   }
 }
 
+// Expand keeps the whole 1280x720 reference on screen: a 19.5:9 phone gains width, a 4:3
+// screen height.
+TEST_F(LayoutTest, AnExpandingCanvasFitsTheReferenceOnEveryScreen) {
+  Canvas* c = canvas->GetComponent<Canvas>();
+  c->expand = true;
+  struct Case {
+    int w, h;
+    float scale, unitsW, unitsH;
+  } cases[] = {
+      {1280, 720, 1.f, 1280, 720},   {2340, 1080, 1.5f, 1560, 720}, {1920, 1080, 1.5f, 1280, 720},
+      {800, 600, 0.625f, 1280, 960}, {1024, 768, 0.8f, 1280, 960},
+  };
+  for (const Case& k : cases) {
+    Screen::width = k.w;
+    Screen::height = k.h;
+    EXPECT_NEAR(c->scaleFactor(), k.scale, 1e-4f) << k.w << "x" << k.h;
+    EXPECT_NEAR(k.w / c->scaleFactor(), k.unitsW, 0.01f);
+    EXPECT_NEAR(k.h / c->scaleFactor(), k.unitsH, 0.01f);
+  }
+  Screen::width = 1280;
+  Screen::height = 720;
+}
+
 TEST_F(LayoutTest, AnchorsAndPivotPlaceRectangles) {
   struct Case {
     const char* what;

@@ -50,6 +50,8 @@ class NpcBrain : public Component {
   virtual void SpawnNPC() {}
   // Called once by the damage receiver when the soldier dies, before it disables this brain.
   virtual void OnDeath() {}
+  // The player used this soldier (looked at him close by and pressed "use").
+  virtual void OnUsed() {}
 
   // Eye point, world: position + up x eyeHeight.
   vec3 EyePoint() const;
