@@ -52,7 +52,22 @@ TEST_F(SoundCacheTest, ASecondStartReadsTheSameSamplesBack) {
   ASSERT_FALSE(made.empty());
   auto files = CacheFiles();
   ASSERT_EQ(files.size(), 1u);
+  // Two bytes a sample after a 16-byte header: half what floats took.
+  EXPECT_EQ(std::filesystem::file_size(files[0]), 16 + made.size() * 2);
   EXPECT_EQ(Load(), made);
+
+  // A file of the float format that came before is not read as samples: it is made again.
+  {
+    std::ofstream old(files[0], std::ios::binary | std::ios::trunc);
+    const uint32_t magic = 0x4b4d5331, ch = 1;
+    const uint64_t count = made.size();
+    old.write(reinterpret_cast<const char*>(&magic), 4);
+    old.write(reinterpret_cast<const char*>(&ch), 4);
+    old.write(reinterpret_cast<const char*>(&count), 8);
+    old.write(reinterpret_cast<const char*>(made.data()), std::streamsize(made.size() * sizeof(float)));
+  }
+  EXPECT_EQ(Load(), made);
+  EXPECT_EQ(std::filesystem::file_size(files[0]), 16 + made.size() * 2);
 
   // A cut-off file (a crash while copying, a full disk) is made again, whole.
   const auto size = std::filesystem::file_size(files[0]);
