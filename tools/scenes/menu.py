@@ -396,6 +396,11 @@ doc = {
         canvas("Canvas", [
             node("Mission Cards", [{"type": "MissionCards", "pictures": [
                 {"path": f"{SEL}/Carousel/Picture {i}/Shot", "component": "RawImage"} for i in range(10)]}]),
+            # Once nothing moves on the bare main menu, no new frame is drawn until the next input.
+            node("Idle Menu", [{"type": "IdleMenu", "mainMenu": "Canvas/Main Menu",
+                                "dialogs": [SEL, STORE + "/Health Packs Dialog", STORE + "/Not Enough Coins Dialog",
+                                            RATE, SETTINGS, ABOUT, "Canvas/Loading"],
+                                "missionCards": {"path": "Canvas/Mission Cards", "component": "MissionCards"}}]),
             node("Menu Controller", [stretch(), {"type": "MainMenu",
                 "mainMenu": "Canvas/Main Menu", "rateUs": RATE, "aboutUs": ABOUT, "settings": SETTINGS,
                 "levelSelection": SEL, "rateUsBtn": "Canvas/Main Menu/Rate Button",

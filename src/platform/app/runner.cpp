@@ -342,14 +342,35 @@ int RunGame(int argc, char** argv, const GameHooks& hooks) {
     if (o.frames >= 0 && frame >= o.frames && scriptDone) break;
 
     SDL_Event e;
-    if (win.sdlStarted)
-      while (SDL_PollEvent(&e)) HandleEvent(e, win, windowMode);
+    bool event = false;
+    if (win.sdlStarted) {
+      // A still scene (the idle menu) costs nothing: sleep until something happens.
+      if (windowMode && Application::stillFrame && SDL_WaitEventTimeout(&e, 500)) {
+        HandleEvent(e, win, windowMode);
+        event = true;
+      }
+      while (SDL_PollEvent(&e)) {
+        HandleEvent(e, win, windowMode);
+        event = true;
+      }
+    }
+    if (windowMode) {
+      if (event) {
+        Application::stillFrame = false;
+        Application::secondsSinceInput = 0;
+      }
+      if (Application::stillFrame) {
+        last = std::chrono::steady_clock::now();
+        continue;
+      }
+    }
 
     double dt = kVirtualFrame;
     if (windowMode) {
       auto now = std::chrono::steady_clock::now();
       dt = std::min(kLongestFrame, std::chrono::duration<double>(now - last).count());
       last = now;
+      Application::secondsSinceInput += dt;
     }
     Engine::Get().Frame(dt);
     ++frame;
