@@ -2,6 +2,7 @@
 
 #include "controls/input_control.h"
 #include "controls/touch_look.h"
+#include "core/key_bindings.h"
 #include "core/my_game_constants.h"
 #include "core/player_options.h"
 #include "platform/core/engine.h"
@@ -27,6 +28,7 @@ void DesktopControls::Reflect(engine::TypeBuilder<DesktopControls>& t) {
 KM_REFLECT(DesktopControls)
 
 void DesktopControls::Start() {
+  KeyBindings::ApplyStored();  // the player's own keys over the bindings file's
   if (!input) input = GetComponent<InputControl>();
   if (!lookRelay) lookRelay = engine::GameObject::FindObjectOfType<TouchScriptVela>();
   started_ = true;

@@ -2,7 +2,11 @@
 #include <filesystem>
 
 #include "controls/controls_fixture.h"
+#include <nlohmann/json.hpp>
+
+#include "core/key_bindings.h"
 #include "core/player_options.h"
+#include "platform/input/input.h"
 #include "platform/settings/settings.h"
 
 using engine::Settings;
@@ -122,6 +126,38 @@ TEST_F(PlayerOptionsTest, EveryOptionSurvivesARestartAndBadValuesReadAsDefaults)
   EXPECT_EQ(PlayerOptions::Zoom(), game::ZoomMode::Standard);
   EXPECT_FLOAT_EQ(PlayerOptions::LookSensitivity(game::LookSource::Touch), PlayerOptions::kMaxSensitivity);
   EXPECT_FLOAT_EQ(PlayerOptions::ControlOpacity(), PlayerOptions::kMinOpacity);
+  Settings::Close();
+  std::filesystem::remove_all(dir);
+}
+
+// The player's keys, by scancode (USB HID numbers: C is 6, Space 44, F 9), across a restart.
+TEST_F(PlayerOptionsTest, ReboundKeysSwapAndComeBackAfterARestart) {
+  const auto dir = std::filesystem::temp_directory_path() / ("km_keys_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  ASSERT_TRUE(Settings::Open(dir.string()));
+  const auto bindings = nlohmann::json::parse(
+      R"({"buttons": {"Jump": {"keys": ["space"]}, "Crouch": {"keys": ["c"]}, "Reload": {"keys": ["r"]}}})");
+  std::string err;
+  ASSERT_TRUE(engine::Input::LoadBindingsJson(bindings, "test", err)) << err;
+  // Jump onto Crouch's key: Crouch takes Space, so no key does two things.
+  ASSERT_TRUE(game::KeyBindings::Rebind("Jump", 6));
+  EXPECT_EQ(engine::Input::ButtonKey("Jump"), 6);
+  EXPECT_EQ(engine::Input::ButtonKey("Crouch"), 44);
+  ASSERT_TRUE(game::KeyBindings::Rebind("Reload", 9));
+  EXPECT_FALSE(game::KeyBindings::Rebind("No Such Action", 9));
+  Settings::Close();
+  // The next run: the bindings file's keys, then the stored ones over them.
+  ASSERT_TRUE(Settings::Open(dir.string()));
+  ASSERT_TRUE(engine::Input::LoadBindingsJson(bindings, "test", err)) << err;
+  game::KeyBindings::ApplyStored();
+  EXPECT_EQ(engine::Input::ButtonKey("Jump"), 6);
+  EXPECT_EQ(engine::Input::ButtonKey("Crouch"), 44);
+  EXPECT_EQ(engine::Input::ButtonKey("Reload"), 9);
+  // Forgotten, the file's keys come back with the next load.
+  game::KeyBindings::ForgetStored();
+  ASSERT_TRUE(engine::Input::LoadBindingsJson(bindings, "test", err)) << err;
+  game::KeyBindings::ApplyStored();
+  EXPECT_EQ(engine::Input::ButtonKey("Jump"), 44);
   Settings::Close();
   std::filesystem::remove_all(dir);
 }

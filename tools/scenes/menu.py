@@ -171,12 +171,36 @@ def selector(name, y, label, key, choices, page="General", values=None, default=
                                     buttons))
 
 
-PAGES = ["General", "Look", "Play"]
+PAGES = ["General", "Look", "Play", "Keys"]
+ACTIONS = ["Forward", "Back", "Left", "Right", "Sprint", "Jump", "Crouch", "Stance", "Reload", "Grenade",
+           "Next Weapon", "Use", "Mouse Look", "Health Pack"]
+
+
+def keys_page():
+    """Two columns of actions, each with its key on a button; a press waits for the new key."""
+    kp = f"{SETTINGS}/Dialog/Keys"
+    rows = []
+    for i, a in enumerate(ACTIONS):
+        x, y = (-190 if i < 7 else 190), 126 - (i % 7) * 50
+        rows.append(node(a, [rect(pos=(x, y), size=(370, 50))], [
+            node("Label", [rect((0, 0.5), pos=(0, 0), size=(200, 48), pivot=(0, 0.5)),
+                           text(a, 24, TEXT, "middleLeft", bold=True)]),
+            button("Key", rect((1, 0.5), pos=(-80, 0), size=(160, 46)), "?", on_click=click(kp, "Rebind", i),
+                   color=PANEL_LIGHT, label_color=ACCENT, size=22, radius=14),
+        ]))
+    comp = {"type": "KeyRebinder", "soundManager": SOUND,
+            "keyLabels": [{"path": f"{kp}/{a}/Key/Label", "component": "Text"} for a in ACTIONS],
+            "hint": {"path": f"{kp}/Hint", "component": "Text"}}
+    return node("Keys", [stretch(), comp], rows + [
+        node("Hint", [rect(pos=(0, -224), size=(ROW_W, 30)), text("", 20, TEXT_DIM)]),
+        button("Reset Keys", rect((0.5, 0), pos=(0, 22), size=(240, 48)), "RESET KEYS",
+               on_click=click(kp, "ResetKeys"), color=PANEL_LIGHT, label_color=TEXT, size=22, radius=18),
+    ], active=False)
 
 
 def tab_row():
-    w = 200
-    return node("Tabs", [rect((0.5, 1), pos=(0, -118), size=(3 * w, 56))], [
+    w = 190
+    return node("Tabs", [rect((0.5, 1), pos=(0, -118), size=(len(PAGES) * w, 56))], [
         button(f"Tab {p}", rect((0, 0.5), pos=(i * w + w / 2, 0), size=(w - 10, 52)), p.upper(),
                on_click=click(SETTINGS, "ShowPage", i), color=PANEL_LIGHT, label_color=TEXT, size=22, radius=18)
         for i, p in enumerate(PAGES)])
@@ -208,6 +232,7 @@ settings = modal("Settings", (820, 620), [
         selector("Aim Assist", -140, "Touch aim assist", "aimAssist", ["OFF", "ON"], page="Look"),
         option_slider("Look", "Opacity", -210, "Controls opacity", "controlOpacity", 0.2, 1, percent=True),
     ]),
+    keys_page(),
     page("Play", [
         selector("Crouch Mode", 140, "Crouch", "crouchMode", ["HOLD", "TOGGLE"], page="Play"),
         selector("Sprint Mode", 70, "Sprint", "sprintMode", ["HOLD", "TOGGLE"], page="Play"),

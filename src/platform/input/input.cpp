@@ -483,6 +483,42 @@ bool Input::cursorLocked() { return S().cursorLocked; }
 int Input::gamepadCount() { return int(S().pads.size()); }
 InputDevice Input::lastDevice() { return g_lastDevice; }
 
+int Input::ButtonKey(std::string_view button) {
+  const State& s = S();
+  auto it = s.bindings.buttonIndex.find(button);
+  if (it == s.bindings.buttonIndex.end()) return -1;
+  const auto& keys = s.bindings.buttons[size_t(it->second)].keys;
+  return keys.empty() ? -1 : keys.front();
+}
+
+bool Input::SetButtonKey(std::string_view button, int scancode) {
+  State& s = S();
+  auto it = s.bindings.buttonIndex.find(button);
+  if (it == s.bindings.buttonIndex.end() || scancode <= 0 || scancode >= kNumKeys) return false;
+  auto& keys = s.bindings.buttons[size_t(it->second)].keys;
+  if (keys.empty())
+    keys.push_back(scancode);
+  else
+    keys.front() = scancode;
+  // The same key twice in one button would count once anyway; keep the list plain.
+  keys.erase(std::remove(keys.begin() + 1, keys.end(), scancode), keys.end());
+  return true;
+}
+
+std::vector<std::string> Input::ButtonNames() {
+  const State& s = S();
+  std::vector<std::string> names;
+  for (const ButtonDef& b : s.bindings.buttons) names.push_back(b.name);
+  return names;
+}
+
+int Input::AnyKeyDown() {
+  const State& s = S();
+  for (int i = 1; i < kNumKeys; ++i)
+    if (s.keys[i].down) return i;
+  return -1;
+}
+
 bool Input::LoadBindingsJson(const nlohmann::json& j, const std::string& source, std::string& error) {
   Bindings b;
   if (!ParseBindings(j, source, b, error)) return false;
