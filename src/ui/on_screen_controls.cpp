@@ -23,6 +23,7 @@ void OnScreenControls::Reflect(engine::TypeBuilder<OnScreenControls>& t) {
       .Field("obstacles", &OnScreenControls::obstacles)
       .Field("faded", &OnScreenControls::faded)
       .Field("fadeSeconds", &OnScreenControls::fadeSeconds)
+      .Field("shown", &OnScreenControls::shown)
       .Method("Reset", &OnScreenControls::Reset)
       .Method("Reload", &OnScreenControls::Reload);
 }
@@ -163,6 +164,7 @@ void OnScreenControls::Fade() {
   const bool away = d == engine::InputDevice::Keyboard || d == engine::InputDevice::Gamepad;
   const float step = fadeSeconds > 0 ? float(engine::Time::unscaledDeltaTime) / fadeSeconds : 1.f;
   fade_ = away ? std::max(0.f, fade_ - step) : std::min(1.f, fade_ + step);
+  shown = fade_;
   alpha_ = PlayerOptions::ControlOpacity() * fade_;
   if (std::fabs(alpha_ - drawnAlpha_) < 0.002f) return;
   drawnAlpha_ = alpha_;

@@ -22,6 +22,7 @@ class OnScreenControls : public engine::Component {
   std::vector<engine::Ref<engine::GameObject>> obstacles;  // read-outs and the crosshair: never covered
   std::vector<engine::Ref<engine::GameObject>> faded;      // drawn at the opacity, faded by keys and pads
   float fadeSeconds = 0.4f;                                // real seconds of a full fade
+  float shown = 1;  // 1 shown, 0 faded out by a keyboard or a gamepad (for scripts; set each frame)
 
   void Awake() override;
   void Start() override;
