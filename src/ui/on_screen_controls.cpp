@@ -10,6 +10,7 @@
 #include "platform/input/input.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_input.h"
 
 namespace game {
 
@@ -160,8 +161,17 @@ void OnScreenControls::Update() {
 }
 
 void OnScreenControls::Fade() {
+  // Whatever came last wins: a key or a pad's use, or a press on the interface.
   const engine::InputDevice d = engine::Input::lastDevice();
-  const bool away = d == engine::InputDevice::Keyboard || d == engine::InputDevice::Gamepad;
+  if (d != seenDevice_) {
+    seenDevice_ = d;
+    pointerLast_ = d != engine::InputDevice::Keyboard && d != engine::InputDevice::Gamepad;
+  }
+  if (engine::UiInput::presses != seenPresses_) {
+    seenPresses_ = engine::UiInput::presses;
+    pointerLast_ = true;
+  }
+  const bool away = !pointerLast_;
   const float step = fadeSeconds > 0 ? float(engine::Time::unscaledDeltaTime) / fadeSeconds : 1.f;
   fade_ = away ? std::max(0.f, fade_ - step) : std::min(1.f, fade_ + step);
   shown = fade_;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/input/input.h"
 #include "platform/ui/graphic.h"
 #include "ui/control_layout.h"
 
@@ -55,6 +56,9 @@ class OnScreenControls : public engine::Component {
   engine::vec2 canvas_{0};
   bool leftHanded_ = false;
   float fade_ = 1, alpha_ = 1, drawnAlpha_ = -1;
+  engine::InputDevice seenDevice_ = engine::InputDevice::None;
+  int64_t seenPresses_ = -1;
+  bool pointerLast_ = true;
 };
 
 }  // namespace game

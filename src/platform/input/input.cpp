@@ -482,7 +482,6 @@ void Input::SetCursorLocked(bool locked) {
 bool Input::cursorLocked() { return S().cursorLocked; }
 int Input::gamepadCount() { return int(S().pads.size()); }
 InputDevice Input::lastDevice() { return g_lastDevice; }
-void Input::NotePointerPress() { g_lastDevice = InputDevice::Pointer; }
 
 int Input::ButtonKey(std::string_view button) {
   const State& s = S();

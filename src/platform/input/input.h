@@ -64,8 +64,6 @@ class Input {
   // The device of the last press (a key, a captured mouse's motion or button, a pad's button
   // or a stick pushed past half way, a touch or a free mouse's click).
   static InputDevice lastDevice();
-  // A press the interface took (a finger, a free mouse, a script's pointer): the pointer was used.
-  static void NotePointerPress();
 
   // Gamepads currently connected (all of them merge into the same bindings).
   static int gamepadCount();

@@ -8,7 +8,6 @@
 #include "platform/core/console_commands.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
-#include "platform/input/input.h"
 #include "platform/ui/debug_panels.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/pointer_handler.h"
@@ -118,7 +117,7 @@ void UiInput::Dispatch(const PointerEvent& e) {
   DispatchState& s = S();
   switch (e.phase) {
     case PointerPhase::Down: {
-      Input::NotePointerPress();
+      ++presses;
       if (Held* old = Find(e.id)) {  // a lost release: finish the old press first
         Release(*old, old->lastPos, true);
         Erase(e.id);
