@@ -94,11 +94,14 @@ void LayoutEditor::Update() {
   const bool show = c && selected_ >= 0 && selected_ < int(c->layout().items.size());
   o->gameObject()->SetActive(show);
   if (!show) return;
-  // The outline lives under the editor sheet, which covers the same canvas as the controls.
+  // The outline lives under the editor sheet, which covers the whole screen while the controls
+  // keep inside the screen's safe area: place it through the screen.
   const engine::Rect r = c->layout().Bounds(size_t(selected_));
+  const auto* sheet = GetComponent<engine::RectTransform>();
+  const vec2 origin = sheet ? sheet->ScreenRect().min : vec2(0);
   o->anchorMin = o->anchorMax = vec2(0);
   o->pivot = vec2(0.5f);
-  o->anchoredPosition = r.center();
+  o->anchoredPosition = (c->ToScreen(r.center()) - origin) / c->pixelsPerUnit();
   o->sizeDelta = r.size() + vec2(12);
 }
 

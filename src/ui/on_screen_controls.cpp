@@ -72,6 +72,11 @@ vec2 OnScreenControls::ToLayout(vec2 screen) const {
   return (screen - origin) / pixelsPerUnit();
 }
 
+vec2 OnScreenControls::ToScreen(vec2 p) const {
+  const auto* rt = GetComponent<RectTransform>();
+  return (rt ? rt->ScreenRect().min : vec2(0)) + p * pixelsPerUnit();
+}
+
 ControlLayout OnScreenControls::Defaults() const {
   ControlLayout l;
   l.canvas = canvas_;
@@ -101,6 +106,9 @@ void OnScreenControls::Reload() {
   canvas_ = CanvasSize();
   leftHanded_ = PlayerOptions::LeftHanded();
   ControlLayout right = Defaults();
+  if (!right.Valid())
+    KM_WARN("OnScreenControls: the scene's own layout breaks the layout rules at " << canvas_.x << "x"
+                                                                                   << canvas_.y);
   const std::string key = ControlLayout::KeyFor(canvas_);
   if (const std::string stored = Settings::GetString(key); !stored.empty()) {
     std::string err;

@@ -40,6 +40,7 @@ class OnScreenControls : public engine::Component {
   float alpha() const { return alpha_; }  // opacity times fade, as drawn
   // A screen point in the canvas units of layout() (origin bottom-left of the controls).
   engine::vec2 ToLayout(engine::vec2 screen) const;
+  engine::vec2 ToScreen(engine::vec2 layoutPoint) const;
   float pixelsPerUnit() const;
 
  private:

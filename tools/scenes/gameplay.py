@@ -173,7 +173,8 @@ def controls():
 
 
 # The thumb controls the player may move in the layout editor, and what they must never cover.
-MOVABLE = ["Move Pad", "Fire", "Reload", "Grenade", "Crouch", "Jump", "Zoom", "Weapon Switch", "Sprint", "Stance"]
+MOVABLE = ["Move Pad", "Fire", "Reload", "Grenade", "Crouch", "Jump", "Zoom", "Weapon Switch", "Sprint", "Stance",
+           "Use"]
 FIXED = [f"{HUD}/Health", f"{HUD}/Kills", f"{HUD}/Magazine", f"{HUD}/Health Pack", f"{CTL}/Pause",
          f"{CTL}/Objective", f"{CTL}/Countdown", f"{CTL}/Crosshair"]
 
