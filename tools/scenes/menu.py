@@ -207,7 +207,8 @@ def tab_row():
 
 
 def page(name, rows, active=False):
-    return node(name, [stretch()], rows, active=active)
+    # A little below the dialog's middle, clear of the tabs.
+    return node(name, [rect((0, 0), (1, 1), (0, -14), (0, 0))], rows, active=active)
 
 
 # The panel's first page holds the sound and the front end's own choices; the other two the
@@ -221,7 +222,7 @@ settings = modal("Settings", (820, 620), [
         selector("Camera Tilt", 0, "Camera tilt", "CameraTilt", ["ON", "REDUCED", "OFF"]),
         selector("Subtitle Size", -70, "Subtitle size", "SubtitleSize", ["NORMAL", "LARGE"]),
         selector("Subtitle Background", -140, "Subtitle backing", "SubtitleBackground", ["NONE", "DARK"]),
-        button("Rate Button", rect((0.5, 0), pos=(0, 56), size=(300, 70)), "RATE US",
+        button("Rate Button", rect((0.5, 0), pos=(0, 72), size=(300, 70)), "RATE US",
                on_click=click(SETTINGS, "RateUsClicked"), size=28, radius=24),
     ], active=True),
     page("Look", [
