@@ -1,9 +1,12 @@
 // A drawn frame of the stress scene (200 soldiers of three factions on an open field) on the
 // offscreen GL ES driver at 1280 x 720, with every module running as in the game: the soldiers
 // fight while the renderer draws them. Reports the frame time, the draw calls and triangles of
-// a frame, and (argument 1) the time of each pass, waiting for the driver around each one.
+// a frame, the CPU time of every thread per frame, and (argument 1) the time of each pass,
+// waiting for the driver around each one.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
 
 #include <chrono>
 #include <string>
@@ -21,6 +24,15 @@ namespace {
 
 using namespace engine;
 using Clock = std::chrono::steady_clock;
+
+// CPU time of the whole process, every thread (the driver's rasteriser threads among them):
+// the work a frame costs, which a loaded machine stretches out in wall time but does not add to.
+double ProcessCpuSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+}
 
 const std::string kAssets = std::string(KM_SOURCE_DIR) + "/assets";
 
@@ -61,6 +73,7 @@ void BM_CrowdFrame(benchmark::State& state) {
     double total = 0;
     long frames = 0, draws = 0;
     int64_t triangles = 0;
+    const double cpu0 = ProcessCpuSeconds();
     for (auto _ : state) {
       const auto t0 = Clock::now();
       Engine::Get().Frame(1.0 / 60);
@@ -73,9 +86,11 @@ void BM_CrowdFrame(benchmark::State& state) {
       triangles += RenderStats::triangles;
       ++frames;
     }
+    const double cpu = ProcessCpuSeconds() - cpu0;
     RenderStats::timePasses = false;
     const double f = frames ? double(frames) : 1.0;
     state.counters["frame_ms"] = total * 1000 / f;
+    state.counters["cpu_ms"] = cpu * 1000 / f;
     state.counters["draw_calls"] = double(draws) / f;
     state.counters["triangles"] = double(triangles) / f;
     if (state.range(0)) {
