@@ -34,6 +34,9 @@ void PassClock::Lap(double& ms) {
 namespace {
 
 constexpr int kMaxParticlesPerDraw = 10000;
+// A mesh whose bounding sphere is less than this many pixels in radius draws its lighter
+// version: a six-sided sphere that size is within a pixel of a round one.
+constexpr float kCoarsePixels = 6.f;
 constexpr int kParticleFloats = 9;  // position 3, uv 2, colour 4
 
 struct Frustum {
@@ -59,6 +62,8 @@ struct Pass {
   mat4 view{1}, proj{1}, viewProj{1};
   vec3 position{0};
   Frustum frustum;
+  float pixelsPerUnit = 1;  // on the viewport, of a unit one metre away (or anywhere, orthographic)
+  bool orthographic = false;
   GLuint targetTexture = 0;  // never sampled while drawn into
   uint64_t stamp = 0;
 };
@@ -432,7 +437,9 @@ void DrawShadowMap() {
     if (!r->castShadows || !WorldSphere(r, c, rad) || !lf.Sees(c, rad)) continue;
     const Material& m = r->sharedMaterial ? *r->sharedMaterial : *DefaultMaterial();
     if (m.variant().transparent) continue;
-    now.push_back({r->meshData().get(), r->meshData()->version(), r->transform().localToWorld()});
+    // Shadow texels are centimetres wide: the lighter version of a mesh casts the same shadow.
+    const Mesh* mesh = r->meshData()->coarse ? r->meshData()->coarse.get() : r->meshData().get();
+    now.push_back({mesh, mesh->version(), r->transform().localToWorld()});
   }
   const bool staticRedraw = !s.shadowStaticValid || s.shadowStaticVP != lightVP;
   const mat4 bias(0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 0.5f, 0, 0.5f, 0.5f, 0.5f, 1);
@@ -696,6 +703,8 @@ void DrawCamera(Camera* cam, bool isMain, Pass& pass) {
   pass.viewProj = pass.proj * pass.view;
   pass.position = vec3(glm::inverse(pass.view)[3]);
   pass.frustum.From(pass.viewProj);
+  pass.orthographic = pass.proj[3][3] == 1.f;
+  pass.pixelsPerUnit = std::abs(pass.proj[1][1]) * r.w * 0.5f;
   pass.stamp = ++gStamp;
   gCurrent = nullptr;
 
@@ -734,8 +743,13 @@ void DrawCamera(Camera* cam, bool isMain, Pass& pass) {
       DrawMesh(*mr->meshData(), mr->transform().localToWorld(), m, pass, WorldScale(mr->transform()));
       continue;
     }
-    s.instanceQueue.push_back(
-        {flags | kInstanced, &m, mr->meshData().get(), &mr->transform().localToWorld()});
+    Mesh* mesh = mr->meshData().get();
+    if (mesh->coarse) {
+      const float dist = std::max(glm::length(c - pass.position), 1e-3f);
+      const float pixels = rad * pass.pixelsPerUnit / (pass.orthographic ? 1.f : dist);
+      if (pixels < kCoarsePixels) mesh = mesh->coarse.get();
+    }
+    s.instanceQueue.push_back({flags | kInstanced, &m, mesh, &mr->transform().localToWorld()});
   }
   DrawInstanceQueue(pass);
 

@@ -607,3 +607,33 @@ TEST_F(RenderGL, MovingRenderersSharingMeshAndMaterialDrawInOneCall) {
   vec3 sp = cam->WorldToScreenPoint(vec3(6, 0, -0.5f));
   EXPECT_GT(Pixel(int(sp.x), int(sp.y)).g, 80) << "the green box keeps its material";
 }
+
+TEST_F(RenderGL, FarCompoundsDrawTheirLighterVersion) {
+  // A head of a round face and a tiny nose: from afar it draws with fewer sides and no nose.
+  const Json head = Json::parse(R"({"mesh": "compound", "parts": [
+      {"mesh": "sphere", "radius": 0.12, "segments": 10, "rings": 7, "color": "#c99a72"},
+      {"mesh": "box", "size": [0.03, 0.05, 0.03], "position": [0, 0, 0.12]}]})");
+  std::string err;
+  auto mesh = Mesh::FromDescription(head, err);
+  ASSERT_TRUE(mesh) << err;
+  ASSERT_TRUE(mesh->coarse);
+  const int64_t full = int64_t(mesh->data().indices.size() / 3),
+                coarse = int64_t(mesh->coarse->data().indices.size() / 3);
+  EXPECT_LT(coarse * 2, full - 12) << "half the sides and rings, and no nose";
+  struct Case {
+    float distance;
+    int64_t triangles;
+  };
+  // The head's bounding sphere is 7 pixels in radius 1 m before the 64-pixel-high view, under
+  // one at 20 m.
+  for (const Case& c : {Case{1.f, full}, Case{20.f, coarse}}) {
+    Engine::Get().SetActiveScene(std::make_unique<Scene>("gl", 0));
+    MakeCamera();
+    GameObject* g = GameObject::Create("Head");
+    g->transform().SetPosition(vec3(0, 0, c.distance));
+    auto* mr = g->AddComponent<MeshRenderer>();
+    mr->SetMesh(mesh);
+    Frame();
+    EXPECT_EQ(RenderStats::triangles, c.triangles) << "at " << c.distance << " m";
+  }
+}
