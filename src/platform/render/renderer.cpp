@@ -171,7 +171,11 @@ void PresentHook() {
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   int ww = s.frameW, wh = s.frameH;
   if (s.window) SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(s.window), &ww, &wh);
-  glBlitFramebuffer(0, 0, s.frameW, s.frameH, 0, 0, ww, wh, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  // The one copy of the frame to the window. At the same size, nearest is the same picture and
+  // lets the driver copy rows instead of filtering every pixel.
+  const bool sameSize = ww == s.frameW && wh == s.frameH;
+  glBlitFramebuffer(0, 0, s.frameW, s.frameH, 0, 0, ww, wh, GL_COLOR_BUFFER_BIT,
+                    sameSize ? GL_NEAREST : GL_LINEAR);
   glBindFramebuffer(GL_FRAMEBUFFER, s.frameFbo);
   clock.Lap(RenderStats::passTimes.presentMs);
 }
