@@ -16,6 +16,7 @@
 #include <set>
 
 #include "platform/core/log.h"
+#include "platform/core/number_text.h"
 
 namespace engine {
 namespace {
@@ -200,10 +201,8 @@ bool Parse(const std::string& text, std::map<std::string, SettingValue>& out, st
 // The float as JSON: through its shortest decimal form, so 0.4f is written "0.4" rather than
 // "0.4000000059604645" and reads back as the same float.
 Json FloatToJson(float f) {
-  char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof buf, f);
   double d = f;
-  std::from_chars(buf, r.ptr, d);
+  ParseDouble(ShortestText(f), d);
   return d;
 }
 
