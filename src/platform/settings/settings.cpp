@@ -1,5 +1,8 @@
 #include "platform/settings/settings.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -347,6 +350,11 @@ bool Settings::Save() {
     if (fsync(dfd) != 0) KM_WARN("settings: syncing the folder " << s.folder << " failed: " << Errno());
     close(dfd);
   }
+#ifdef __EMSCRIPTEN__
+  // In a browser the folder is a copy in memory of the page's persistent storage: write the
+  // saved file through to it.
+  EM_ASM({ FS.syncfs(false, function(err) { if (err) console.warn("keldmark: settings not stored: " + err); }); });
+#endif
   s.dirty = false;
   s.lastError.clear();
   return true;
