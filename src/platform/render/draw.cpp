@@ -412,7 +412,7 @@ void DrawShadowMap() {
   s.shadowValid = s.shadowReusable = true;
 }
 
-void DrawSky(const Pass& pass, bool overcast) {
+void DrawSky(const Pass& pass, int look) {  // 0 clear day, 1 overcast, 2 rainy night
   State& s = state();
   Program& p = s.skyProgram;
   glUseProgram(p.id);
@@ -421,7 +421,7 @@ void DrawSky(const Pass& pass, bool overcast) {
   mat4 rot = pass.view;
   rot[3] = vec4(0, 0, 0, 1);
   glUniformMatrix4fv(p.Uniform("u_invViewProj"), 1, GL_FALSE, glm::value_ptr(glm::inverse(pass.proj * rot)));
-  glUniform1i(p.Uniform("u_overcast"), overcast ? 1 : 0);
+  glUniform1i(p.Uniform("u_overcast"), look);
   glUniform3fv(p.sunDir, 1, glm::value_ptr(gLight.dir));
   glUniform3fv(p.sunColor, 1, glm::value_ptr(gLight.color));
   const Color& fc = RenderSettings::fogColor;
@@ -651,7 +651,7 @@ void DrawCamera(Camera* cam, bool isMain, Pass& pass) {
   if (cam->clearFlags == CameraClearFlags::Skybox) {
     const Skybox* sky = cam->GetComponent<Skybox>();
     const std::string& name = sky && sky->enabled() ? sky->sky : RenderSettings::skybox;
-    DrawSky(pass, name == "Overcast");
+    DrawSky(pass, name == "Overcast" ? 1 : name == "Night" ? 2 : 0);
   }
   gClock.Lap(RenderStats::passTimes.skyMs);
 
@@ -803,7 +803,7 @@ void DrawFrame() {
     gLight.dir = glm::length(f) > 0 ? glm::normalize(f) : vec3(0, -1, 0);
     gLight.color = vec3(sun->color.r, sun->color.g, sun->color.b) * std::clamp(sun->intensity, 0.f, 8.f);
     gLight.shadowStrength = std::clamp(sun->shadowStrength, 0.f, 1.f);
-    if (RenderSettings::skybox == "Overcast") {
+    if (RenderSettings::skybox == "Overcast" || RenderSettings::skybox == "Night") {
       // Under cloud the sun is a soft glow: weaker light, faint shadows.
       gLight.color *= 0.45f;
       gLight.shadowStrength *= 0.35f;

@@ -177,6 +177,12 @@ void main() {
   if (u_overcast == 1) {
     c = mix(vec3(0.60, 0.63, 0.66), vec3(0.40, 0.43, 0.47), clamp(h * 1.6, 0.0, 1.0));
     c = mix(c, vec3(0.35, 0.37, 0.38), clamp(-h * 4.0, 0.0, 1.0));
+  } else if (u_overcast == 2) {
+    // Night under rain clouds: a faint glow low down where the clouds catch distant light,
+    // near black overhead, with slow bands of heavier cloud.
+    c = mix(vec3(0.10, 0.12, 0.15), vec3(0.025, 0.03, 0.045), pow(clamp(h, 0.0, 1.0), 0.5));
+    c *= 0.85 + 0.15 * sin(d.x * 7.0 + d.z * 3.0) * sin(d.z * 5.0 - d.x * 2.0);
+    c = mix(c, vec3(0.05, 0.055, 0.06), clamp(-h * 4.0, 0.0, 1.0));
   } else {
     vec3 horizon = vec3(0.80, 0.88, 0.95), zenith = vec3(0.25, 0.50, 0.86);
     c = mix(horizon, zenith, pow(clamp(h, 0.0, 1.0), 0.6));
