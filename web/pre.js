@@ -16,6 +16,8 @@ var Module = typeof Module !== 'undefined' ? Module : {};
   var seed = query.get('seed');
   if (seed !== null && /^[0-9]{1,19}$/.test(seed)) args.push('--seed', seed);
   if (query.get('clock') === 'virtual') args.push('--offscreen');
+  var size = query.get('size');
+  if (size !== null && /^[0-9]{2,4}x[0-9]{2,4}$/.test(size)) args.push('--size', size);
   var script = query.get('script');
   if (script !== null) args.push('--script', '/tmp/script.txt');
   Module.arguments = args;

@@ -204,7 +204,13 @@ void SyncDevice(Voice& v, const AudioSource& src, AudioClip& clip, const Listene
 
   if (!v.alStarted || v.restart) {
     if (!v.alStarted) alSourcei(v.al, AL_BUFFER, ALint(clip.deviceBuffer));
+#ifdef __EMSCRIPTEN__
+    // The browser's sound library marks a stopped source's buffer as used up and then cannot
+    // seek in it; rewinding leaves the buffer ready.
+    alSourceRewind(v.al);
+#else
     alSourceStop(v.al);
+#endif
     alSourcef(v.al, AL_SEC_OFFSET, DeviceOffset(v.pos, clip));
     v.alStarted = true;
     v.alPaused = false;
