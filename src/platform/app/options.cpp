@@ -93,8 +93,11 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& err) {
       o.autoplay = true;
     } else if (a == "--soak") {
       if (!value(v)) return false;
-      if (!ParseNumber(v, o.soakSeconds) || !(o.soakSeconds > 0))
-        return err = "--soak wants a number of seconds, not \"" + v + "\"", false;
+      // Whole seconds: the browser build's library reads no floating-point text.
+      int seconds = 0;
+      if (!ParseNumber(v, seconds) || seconds <= 0)
+        return err = "--soak wants a whole number of seconds, not \"" + v + "\"", false;
+      o.soakSeconds = seconds;
       o.autoplay = true;
     } else if (a == "--fullscreen") {
       o.display = Options::Display::FullScreen;
