@@ -1,4 +1,4 @@
-// The missions as built: the load of each of levels 0 to 5 (the gameplay scene read, every other
+// The missions as built: the load of each of levels 0 to 9 (the gameplay scene read, every other
 // level destroyed, the kept level's navmesh baked), and the busiest moment of mission 6 (level
 // 5): all twelve soldiers of the three waves out at once with the player's squad and the three
 // raiders, three factions fighting. Its frame is split into physics (the fixed steps),
@@ -70,7 +70,7 @@ void BM_LevelLoad(benchmark::State& state) {
   state.counters["bake_ms"] = bake * 1000 / double(state.iterations());
   Modules::StopAll();
 }
-BENCHMARK(BM_LevelLoad)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_LevelLoad)->DenseRange(0, 9)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 struct PhaseTimer {
   Clock::time_point began;

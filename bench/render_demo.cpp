@@ -16,6 +16,7 @@
 //
 // BM_Mission/N is mission N of the gameplay scene as the player first sees it (objective
 // dialog up, so the frame holds the level, the island with its lake and the interface).
+// BM_NightCamp is mission 7 in play, in the rain at night, looking over the lit camp.
 //
 // Counters: median_ms of a frame (also the manual time), draw calls and triangles of the last
 // frame, peak_rss_mb, heap allocations a frame once warm, and the time of each pass of the
@@ -38,6 +39,7 @@
 #include "platform/core/module.h"
 #include "platform/core/scene.h"
 #include "platform/core/screen.h"
+#include "platform/core/time.h"
 #include "platform/render/camera.h"
 #include "platform/render/render_settings.h"
 #include "platform/render/renderer.h"
@@ -45,6 +47,7 @@
 #include "platform/scene/scene_manager.h"
 #include "core/my_game_constants.h"
 #include "render/mirror_reflection.h"
+#include "ui/hud.h"
 
 #include "alloc_counter.h"
 
@@ -254,7 +257,46 @@ void BM_Mission(benchmark::State& state) {
   state.counters["cameras"] = RenderStats::cameras;
   p.Stop();
 }
-BENCHMARK(BM_Mission)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(300);
+BENCHMARK(BM_Mission)->DenseRange(0, 9)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(300);
+
+// Mission 7 (level 6) in play: night, rain falling round the camera, the camp's lamps and fire
+// and their pools of light ahead, the player at the wood's edge looking over the camp.
+void BM_NightCamp(benchmark::State& state) {
+  Platform p;
+  std::string err;
+  if (!p.Start(err)) {
+    state.SkipWithError(err.c_str());
+    p.Stop();
+    return;
+  }
+  game::MyGameConstants::currentLevel = 6;
+  Time::timeScale = 1;  // an earlier benchmark may have left the objective's stop behind
+  if (!SceneManager::LoadSceneNow("GamePlay", err)) {
+    state.SkipWithError(err.c_str());
+    p.Stop();
+    return;
+  }
+  for (int i = 0; i < 600 && (i < 5 || Time::timeScale != 0); ++i) Engine::Get().Frame(kFrame);
+  game::HUD* hud = GameObject::FindObjectOfType<game::HUD>();
+  if (hud) hud->OkButtonClicked();
+  // The mission's cut scene plays first, then fades into play.
+  for (int i = 0; i < 1800 && (i < 5 || game::MyGameConstants::isCutSceneEnabled); ++i)
+    Engine::Get().Frame(kFrame);
+  if (GameObject* cam = GameObject::Find("FPS Rig/Camera Rig/Main Camera"))
+    cam->transform().SetEulerAngles(vec3(4, 28, 0));  // over the camp from the wood's edge
+  if (!hud || Time::timeScale != 1 || RenderSettings::precipitation != Precipitation::Rain) {
+    const std::string why = std::string("mission 7 did not start in the rain: ") + (hud ? "" : "no HUD ") +
+                            "time scale " + std::to_string(Time::timeScale) + ", sky " +
+                            RenderSettings::skybox;
+    state.SkipWithError(why.c_str());
+    p.Stop();
+    return;
+  }
+  TimeFrames(state);
+  state.counters["cameras"] = RenderStats::cameras;
+  p.Stop();
+}
+BENCHMARK(BM_NightCamp)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(300);
 
 BENCHMARK(BM_WaterReflection)
     ->Arg(0)

@@ -13,6 +13,7 @@ void LevelSelection::Reflect(engine::TypeBuilder<LevelSelection>& t) {
   t.Field("missionsTxt", &LevelSelection::missionsTxt)
       .Field("levelsImg", &LevelSelection::levelsImg)
       .Field("lockBtn", &LevelSelection::lockBtn)
+      .Field("completedMark", &LevelSelection::completedMark)
       .Field("objectiveTxt", &LevelSelection::objectiveTxt)
       .Field("playBtn", &LevelSelection::playBtn)
       .Field("unlockAll", &LevelSelection::unlockAll)
@@ -52,6 +53,10 @@ void LevelSelection::ShowLevel(int p) {
   if (engine::Text* t = objectiveTxt.get()) t->text = p >= 0 && p < int(texts.size()) ? texts[p] : "";
   const bool unlocked = p <= currentUnlockedLevel;
   if (engine::GameObject* lock = lockBtn.get()) lock->SetActive(!unlocked);
+  // Completing a mission opened the next one, so every mission below the stored count is done
+  // (after the last mission the count is past the end and marks them all).
+  if (engine::GameObject* done = completedMark.get())
+    done->SetActive(p < engine::Settings::GetInt(MyGameConstants::levelsUnlocked, 0));
   if (engine::Button* play = playBtn.get()) play->interactable = unlocked;
   auto image = [](const std::vector<engine::Ref<engine::Image>>& list, int i) -> engine::Image* {
     return i >= 0 && i < int(list.size()) ? list[i].get() : nullptr;

@@ -20,6 +20,7 @@ class LevelSelection : public engine::Component, public LoadingPanelOwner {
   std::vector<engine::Ref<engine::Image>> missionsTxt;  // mission title of each level
   std::vector<engine::Ref<engine::Image>> levelsImg;    // picture of each level
   engine::Ref<engine::GameObject> lockBtn;
+  engine::Ref<engine::GameObject> completedMark;  // shown over a mission already completed
   engine::Ref<engine::Text> objectiveTxt;
   engine::Ref<engine::Button> playBtn;
   engine::Ref<engine::GameObject> unlockAll;

@@ -197,6 +197,21 @@ def spawn(level):
     return [x + sx, round(y + sy + EYE, 2), z + sz]
 
 
+# Missions 7 to 10 have places of their own (tools/scenes/late_places.py).
+import late_places  # noqa: E402
+
+for _n, _place in late_places.PLACES.items():
+    PLACES[_n], SPAWN_LOCAL[_n] = _place, late_places.SPAWNS[_n]
+_terrain_origin = origin
+
+
+def origin(level):
+    """A level's origin, raised where its ground stands high over the island (a mountain pass)."""
+    (x, y, z), drop = _terrain_origin(level)
+    lift = late_places.LIFT.get(level, 0)
+    return (x, round(y + lift, 2), z), round(drop + lift, 2)
+
+
 def level0():
     import level0_props
     (x, y, z), drop = origin(0)
@@ -313,9 +328,8 @@ def main():
     for n, (module, title) in built.items():
         save(f"levels/level{n}.json", {"objects": [module.build()]},
              comment=f"Mission {n + 1}: {title}. Written by tools/scenes/level{n}.py.")
-    for n in range(6, 10):
-        save(f"levels/level{n}.json", {"objects": [placeholder(n)]},
-             comment=f"Mission {n + 1}: its spawn area; the mission is built later. Written by tools/scenes/levels.py.")
+    import late_levels
+    late_levels.main()
 
 
 if __name__ == "__main__":

@@ -25,7 +25,8 @@ struct FieldTraits<FogMode> {  // "Linear", "Exponential", "ExponentialSquared" 
 };
 
 struct RenderSettings {
-  static inline std::string skybox = "Day";  // "Day": clear gradient and sun; "Overcast": grey
+  static inline std::string skybox = "Day";  // "Day": clear gradient and sun; "Overcast": grey;
+                                             // "Night": dark rain clouds
   // Rain or snow falling around the main camera, whatever the sky (the rainy look sets both
   // skybox "Overcast" and precipitation). An overcast sky also dims the sun and its shadows.
   static inline Precipitation precipitation = Precipitation::None;
