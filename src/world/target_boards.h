@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/damage_taker.h"
 #include "platform/core/event.h"
 
 namespace game {
@@ -49,7 +50,7 @@ class BoardFlip : public engine::Component {
   float turn_ = 1;  // 0 edge-on .. 1 facing
 };
 
-class ArcheryDamage : public engine::Component {
+class ArcheryDamage : public engine::Component, public engine::DamageTaker {
   KM_COMPONENT(ArcheryDamage, engine::Component)
  public:
   static engine::Event<>& OnArcheryHit();
@@ -58,7 +59,7 @@ class ArcheryDamage : public engine::Component {
 
   void Start() override;
   // The hit notification; the amount does not matter.
-  void ApplyDamage(float damage);
+  void ApplyDamage(float damage) override;
 
  private:
   engine::Routine ReportHit();
