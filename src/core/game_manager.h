@@ -16,6 +16,7 @@ class LookController;
 namespace game {
 
 class HUD;
+class LevelWeather;
 class SoundManager;
 
 class GameManager : public engine::Component {
@@ -78,6 +79,8 @@ class GameManager : public engine::Component {
 
  private:
   void BakeKeptLevel();
+  // The weather the kept level sets, or none.
+  const LevelWeather* KeptLevelWeather() const;
   void FaceDestination();
   // The camera rig's look controller above the player camera, if any.
   engine::LookController* PlayerLook() const;
