@@ -78,7 +78,7 @@ def build():
                "enemies": [f"./Enemies/{n}" for n in names],
                "destinations": ["./Positions/Gate", "./Positions/Beach"]}
     friends = {"type": "HasFriends", "friends": "./Squad", "friendsPos": "./Formation"}
-    return {"name": "Level 5", "position": [x, y, z], "components": [release, friends, weather("sea overcast")], "children": [
+    return {"name": "Level 5", "position": [x, y, z], "components": [release, friends, weather("sea breeze")], "children": [
         {"name": "Ground", "children": [
             ground("Base Yard", -hw, hw, -hl, GATE_Z + 1, 0, bottom, "#9c9a92"),
             ground("Beach", -hw, hw, GATE_Z + 1, hl, 0, bottom, "#d9c89a"),

@@ -191,9 +191,9 @@ WEATHER = {
     # Late afternoon on the farm: a low golden sun over the orchard.
     "golden hour": dict(sky="Day", ambientLight="#d6bfa0", fogColor="#e9cfa6", fogDensity=0.006,
                         sunRotation=[22, 35, 0], sunColor="#ffc98a", sunIntensity=1.15),
-    # A grey, windy day on the coast: overcast, sea haze.
-    "sea overcast": dict(sky="Overcast", ambientLight="#b4b9bd", fogColor="#a9b5be", fogDensity=0.01,
-                         sunRotation=[48, 40, 0], sunColor="#eef2f4", sunIntensity=1.0),
+    # A bright, breezy afternoon on the coast: a cool sea haze over the concrete.
+    "sea breeze": dict(sky="Day", ambientLight="#d3d6d4", fogColor="#b4c8d4", fogDensity=0.008,
+                       sunRotation=[46, -30, 0], sunColor="#fff4e2", sunIntensity=1.1),
 }
 
 
