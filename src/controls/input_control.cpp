@@ -63,9 +63,7 @@ void InputControl::Start() { player_ = GetComponent<engine::PlayerCharacter>(); 
 engine::PlayerWeaponSet* InputControl::weaponSet() const {
   HUD* hud = uiHandler.get();
   GameManager* gm = hud ? hud->gameManager.get() : nullptr;
-  engine::Component* c = gm ? gm->gunHandler.get() : nullptr;
-  if (!c || !c->GetType().IsA(engine::PlayerWeaponSet::StaticType())) return nullptr;
-  return static_cast<engine::PlayerWeaponSet*>(c);
+  return gm ? gm->gunHandler.get() : nullptr;
 }
 
 void InputControl::Update() {
@@ -151,6 +149,14 @@ void InputControl::moveRight(std::string value) {
   else if (value == "Up")
     rightHold = false;
 }
+
+void InputControl::UseDirectionButtons() { usingJoyStick = false; }
+void InputControl::ArmWeaponNumber(int number) { currentWeapon = number; }
+void InputControl::ReleaseMovement() {
+  if (engine::Joystick* stick = joystickValue.get()) stick->isReleased = true;
+}
+void InputControl::ReleaseFire() { fireWeapon_now = fireHold = meleePress = false; }
+void InputControl::ReleaseSprint() { sprintState("Up"); }
 
 void InputControl::sprintState(std::string value) {
   if (value == "Down") {

@@ -10,6 +10,7 @@
 // zoom slider while zoomed.
 #include <string>
 
+#include "core/game_parts.h"
 #include "platform/fps/fps_input.h"
 
 namespace engine {
@@ -23,7 +24,7 @@ namespace game {
 
 class HUD;
 
-class InputControl : public engine::FpsInput {
+class InputControl : public engine::FpsInput, public PlayerControls {
   KM_COMPONENT(InputControl, engine::FpsInput)
  public:
   static constexpr int kSniperRifle = 6;
@@ -45,6 +46,13 @@ class InputControl : public engine::FpsInput {
 
   void Start() override;
   void Update() override;
+
+  // What the game manager asks of the controls.
+  void UseDirectionButtons() override;
+  void ArmWeaponNumber(int number) override;
+  void ReleaseMovement() override;
+  void ReleaseFire() override;
+  void ReleaseSprint() override;
 
   // Held buttons: "Down" on press, "Up" on release; any other text does nothing.
   void moveForward(std::string value);

@@ -2,7 +2,8 @@
 
 #include <cmath>
 
-#include "core/component_calls.h"
+#include "core/cut_scene_hooks.h"
+#include "core/game_parts.h"
 #include "core/level_weather.h"
 #include "core/my_game_constants.h"
 #include "platform/core/game_object.h"
@@ -10,10 +11,12 @@
 #include "platform/core/random.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
+#include "platform/fps/camera_view.h"
 #include "platform/fps/hazards/hazards.h"
 #include "platform/fps/look_controller.h"
 #include "platform/fps/npc/npc_damage_receiver.h"
 #include "platform/fps/player_character.h"
+#include "platform/fps/weapon_set.h"
 #include "platform/input/input.h"
 #include "platform/navigation/nav_mesh.h"
 #include "platform/render/light.h"
@@ -93,13 +96,21 @@ void GameManager::Awake() {
     MyGameConstants::currentGunID = guns[currentLevel];
   // The sniper's levels follow the eye slowly; every other weapon closely.
   if (GameObject* cam = mainCam.get())
-    SetFieldByName(FindComponentWith(cam, "camSmoothSpeed"), "camSmoothSpeed",
-                   MyGameConstants::currentGunID == 6 ? 1.0 : 0.075);
-  SetFieldByName(inputControlsHandler.get(), "usingJoyStick", false);
-  Select1stPersonController();
+    if (auto* view = cam->GetComponent<engine::FpsCameraView>())
+      view->camSmoothSpeed = MyGameConstants::currentGunID == 6 ? 1.0f : 0.075f;
+  if (auto* controls = Implementing<PlayerControls>(inputControlsHandler)) controls->UseDirectionButtons();
+  // A level that opens with a conversation keeps the player rig off and the objective back:
+  // the conversation hands over to both when it ends.
+  GameObject* levels = levelObject.get();
+  const bool opening = levels && currentLevel >= 0 && currentLevel < int(levels->transform().childCount()) &&
+                       FindLevelOpening(levels->transform().GetChild(currentLevel)->gameObject());
+  if (opening)
+    TurnOffRelatedController();
+  else
+    Select1stPersonController();
   SetLevel();
   BakeKeptLevel();
-  if (HUD* hud = uiHandlerScript.get()) hud->ShowObjectiveDialogue();
+  if (HUD* hud = uiHandlerScript.get(); hud && !opening) hud->ShowObjectiveDialogue();
   SetEnvironmentEffects();
   currentDestination.reset();
 }
@@ -111,8 +122,9 @@ void GameManager::Select1stPersonController() {
 }
 
 void GameManager::SetWeapon() {
-  SetFieldByName(gunHandler.get(), "firstWeapon", MyGameConstants::currentGunID);
-  SetFieldByName(inputControlsHandler.get(), "currentWeapon", MyGameConstants::currentGunID);
+  if (engine::PlayerWeaponSet* guns = gunHandler.get()) guns->firstWeapon = MyGameConstants::currentGunID;
+  if (auto* controls = Implementing<PlayerControls>(inputControlsHandler))
+    controls->ArmWeaponNumber(MyGameConstants::currentGunID);
 }
 
 void GameManager::SpawnAtStartPosition1stPerson() {
@@ -128,7 +140,10 @@ void GameManager::SpawnAtStartPosition1stPerson() {
 
 void GameManager::SetLevel() {
   GameObject* levels = levelObject.get();
-  if (!levels) return;
+  // Once the level is kept it is child 0: running the choice again (the opening conversation's
+  // hand-over does) would destroy it on any level but the first.
+  if (!levels || levelKept_) return;
+  levelKept_ = true;
   engine::Transform& parent = levels->transform();
   // Destroying is deferred to the end of the frame, so the indices hold during the loop.
   const int count = int(parent.childCount());
@@ -309,18 +324,11 @@ void GameManager::setEnemiesWaveReleased(bool isReleased, GameObject* destinatio
 }
 
 void GameManager::StopPlayer() {
-  Json joystick;
-  if (!GetFieldByName(inputControlsHandler.get(), "joystickValue", joystick)) return;
-  engine::FieldContext ctx;
-  std::string err;
-  engine::Ref<engine::Component> stick;
-  if (engine::FieldTraits<engine::Ref<engine::Component>>::FromJson(stick, joystick, ctx, err))
-    SetFieldByName(stick.get(), "isReleased", true);
+  if (auto* controls = Implementing<PlayerControls>(inputControlsHandler)) controls->ReleaseMovement();
 }
 
 void GameManager::StopFiring() {
-  engine::Component* input = inputControlsHandler.get();
-  for (const char* flag : {"fireWeapon_now", "fireHold", "meleePress"}) SetFieldByName(input, flag, false);
+  if (auto* controls = Implementing<PlayerControls>(inputControlsHandler)) controls->ReleaseFire();
   GameObject* dest = currentDestination.get();
   if (!dest) return;
   FaceDestination();
@@ -387,8 +395,8 @@ void GameManager::LateUpdate() {
 
 void GameManager::ArrivedAtDestination() {
   currentDestination.reset();
-  engine::Component* input = inputControlsHandler.get();
-  CallByName(input, "sprintState", "Up");
+  auto* controls = Implementing<PlayerControls>(inputControlsHandler);
+  if (controls) controls->ReleaseSprint();
   if (HUD* hud = uiHandlerScript.get()) {
     if (GameObject* sign = hud->goToNextPosition.get()) sign->SetActive(false);
     if (GameObject* touch = hud->touchSprite.get()) touch->SetActive(true);
@@ -396,12 +404,10 @@ void GameManager::ArrivedAtDestination() {
   if (GameObject* levels = levelObject.get()) {
     if (levels->transform().childCount() > 0) {
       GameObject* level = levels->transform().GetChild(0)->gameObject();
-      engine::Component* controller = FindComponentNamed(level, "EnemyActivationController");
-      if (!controller) controller = FindComponentNamed(level, "EnemyActivationController2");
-      CallByName(controller, "nextWaveActivated");
+      if (auto* waves = level->GetInterface<WaveRelease>()) waves->NextWave();
     }
   }
-  CallByName(input, "sprintState", "Up");
+  if (controls) controls->ReleaseSprint();
 }
 
 }  // namespace game

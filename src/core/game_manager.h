@@ -11,7 +11,8 @@
 
 namespace engine {
 class LookController;
-}
+class PlayerWeaponSet;
+}  // namespace engine
 
 namespace game {
 
@@ -29,8 +30,8 @@ class GameManager : public engine::Component {
   engine::Ref<engine::GameObject> faderTemplate;
   engine::Ref<HUD> uiHandlerScript;
   engine::Ref<SoundManager> soundManager;
-  engine::Ref<engine::Component> gunHandler;            // the player's weapon set
-  engine::Ref<engine::Component> inputControlsHandler;  // the touch input mapping
+  engine::Ref<engine::PlayerWeaponSet> gunHandler;      // the player's weapon set
+  engine::Ref<engine::Component> inputControlsHandler;  // the touch input mapping (PlayerControls)
   engine::Ref<engine::GameObject> mainCam;              // carries the camera controller
 
   // Own state.
@@ -81,6 +82,7 @@ class GameManager : public engine::Component {
   void BakeKeptLevel();
   // The weather the kept level sets, or none.
   const LevelWeather* KeptLevelWeather() const;
+  bool levelKept_ = false;
   void FaceDestination();
   // The camera rig's look controller above the player camera, if any.
   engine::LookController* PlayerLook() const;

@@ -1,6 +1,6 @@
 #include "core/level_triggers.h"
 
-#include "core/component_calls.h"
+#include "core/game_parts.h"
 #include "core/game_manager.h"
 #include "core/my_game_constants.h"
 #include "platform/animation/animation.h"
@@ -9,7 +9,9 @@
 #include "platform/core/random.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
+#include "platform/fps/scene_fader.h"
 #include "platform/physics/collider.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/settings/settings.h"
 #include "ui/hud.h"
 #include "ui/sound_manager.h"
@@ -119,7 +121,7 @@ void Checkpoint::OnTriggerEnter(Collider& other) {
   }
   MyGameConstants::explosiveCounter += 1;
   // The marker disappears but its object stays, so its explosive can go off in place.
-  if (auto* renderer = FindComponentNamed(gameObject(), "MeshRenderer")) renderer->SetEnabled(false);
+  if (auto* renderer = GetComponent<engine::MeshRenderer>()) renderer->SetEnabled(false);
   boom->SetActive(true);
   if (MyGameConstants::explosiveCounter >= 2) {
     engine::Time::timeScale = 0.4;
@@ -177,7 +179,7 @@ void DrownEffect::OnTriggerEnter(Collider& other) {
   // The screen darkens slowly behind the fail dialog.
   if (GameObject* tmpl = gm->faderTemplate.get()) {
     GameObject* fader = engine::Instantiate(tmpl);
-    if (auto* f = FindComponentNamed(fader, "SceneFader")) CallByName(f, "FadeBlackIn", 100.0);
+    if (auto* f = fader->GetComponent<engine::SceneFader>()) f->FadeToBlack(100);
   }
   gm->TurnOffRelatedController();
 }
@@ -231,12 +233,11 @@ engine::Routine Alert::AlarmRoutine() {
   engine::Component* ai = AIComponent.get();
   if (ai) ai->SetEnabled(false);
   if (GameObject* fail = alertGameFail.get()) fail->SetActive(true);
-  if (ai) {
+  if (auto* guard = Implementing<GuardOrders>(ai)) {
     if (isIdle)
-      SetFieldByName(ai, "waypointGroup",
-                     alertPath ? engine::Json(alertPath->Path()) : engine::Json(nullptr));
+      guard->PatrolRoute(alertPath.get());
     else
-      SetFieldByName(ai, "walkOnPatrol", false);
+      guard->RunOnPatrol();
   }
   co_await engine::WaitForSeconds(0.5);
   // Re-enabling makes the guard take up its new orders.
@@ -291,13 +292,8 @@ void StartLevel::StartIt() {
   if (lock && lock->gameObject()->activeInHierarchy()) return;  // a locked level
   MyGameConstants::currentLevel = levelNo;
   MyGameConstants::sceneToLoad = 1;
-  engine::Json loading;
-  if (!GetFieldByName(levelsHandler.get(), "loading", loading)) return;
-  engine::Ref<GameObject> panel;
-  engine::FieldContext ctx;
-  std::string err;
-  if (engine::FieldTraits<engine::Ref<GameObject>>::FromJson(panel, loading, ctx, err) && panel)
-    panel->SetActive(true);
+  if (auto* owner = Implementing<LoadingPanelOwner>(levelsHandler))
+    if (GameObject* panel = owner->loadingPanel()) panel->SetActive(true);
 }
 
 }  // namespace game

@@ -40,7 +40,6 @@ using M = MyGameConstants;
       .Field("rateIt", &M::rateIt)
       .Field("currentLevel", &M::currentLevel)
       .Field("totalLevels", &M::totalLevels)
-      .Field("fxValue", &M::fxValue)
       .Field("isThirdPersonExistStatus", &M::isThirdPersonExistStatus)
       .Field("isLevelCompleted", &M::isLevelCompleted)
       .Field("isLevelFailed", &M::isLevelFailed)

@@ -23,7 +23,6 @@ class MyGameConstants {
 
   static inline int currentLevel = 0;  // zero-based level being played, or chosen last
   static inline int totalLevels = 10;
-  static inline float fxValue = 0.8f;  // effects volume in use, 0 to 1 (the sound manager's copy)
   static inline std::vector<bool> isThirdPersonExistStatus = std::vector<bool>(10, false);
   static inline bool isLevelCompleted = false;
   static inline bool isLevelFailed = false;

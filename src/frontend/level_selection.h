@@ -4,6 +4,7 @@
 // the stored settings every time its panel is shown.
 #include <vector>
 
+#include "core/game_parts.h"
 #include "platform/core/component.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
@@ -13,7 +14,7 @@ namespace game {
 
 class SoundManager;
 
-class LevelSelection : public engine::Component {
+class LevelSelection : public engine::Component, public LoadingPanelOwner {
   KM_COMPONENT(LevelSelection, engine::Component)
  public:
   std::vector<engine::Ref<engine::Image>> missionsTxt;  // mission title of each level
@@ -28,6 +29,7 @@ class LevelSelection : public engine::Component {
   int selectedLevel = 0;
 
   void OnEnable() override;
+  engine::GameObject* loadingPanel() const override { return loading.get(); }
 
   void showNextLevel();
   void showPreLevel();

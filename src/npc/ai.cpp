@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "core/component_calls.h"
+#include "platform/fps/camera_view.h"
 #include "platform/animation/animation.h"
 #include "platform/animation/animator.h"
 #include "platform/audio/audio_source.h"
@@ -153,13 +153,6 @@ bool IsSelfOrBelow(const GameObject* obj, const GameObject* root) {
   return obj == root || obj->transform().IsChildOf(&root->transform());
 }
 
-GameObject* RefFieldObject(Component* c, const char* field) {
-  Json j;
-  if (!GetFieldByName(c, field, j) || j.is_null()) return nullptr;
-  FieldContext ctx;
-  return ResolveObjectRef(j, ctx, nullptr);
-}
-
 AudioSource* AddVoice(GameObject* go, float volume) {
   auto* s = go->AddComponent<AudioSource>();
   s->playOnAwake = false;
@@ -269,12 +262,16 @@ void AI::OnDisable() {
   turnRoutine_ = {};
 }
 
+void AI::PatrolRoute(GameObject* route) {
+  waypointGroup = route ? route->GetComponent<engine::WaypointGroup>() : nullptr;
+}
+
 void AI::TakePlayerRefs() {
   GameObject* player = nullptr;
   GameObject* weapons = nullptr;
-  if (Component* cam = cameraControlHandler.get()) {
-    player = RefFieldObject(cam, "playerObj");
-    weapons = RefFieldObject(cam, "weaponObj");
+  if (engine::FpsCameraView* cam = cameraControlHandler.get()) {
+    player = cam->playerObj.get();
+    weapons = cam->weaponObj.get();
   }
   if (!player) player = GameObject::FindWithTag("Player");
   playerObj = player;

@@ -13,6 +13,7 @@
 // Times are scaled seconds, distances metres, angles degrees.
 #include <vector>
 
+#include "core/game_parts.h"
 #include "platform/core/component.h"
 #include "platform/fps/npc/npc_brain.h"
 #include "platform/physics/physics.h"
@@ -27,6 +28,7 @@ class NavMeshAgent;
 class NpcRoster;
 class NpcWeapon;
 class NpcDamageReceiver;
+class FpsCameraView;
 class PlayerMotor;
 class PlayerWeaponSet;
 class WaypointGroup;
@@ -35,12 +37,15 @@ class WeaponHandler;
 
 namespace game {
 
-class AI : public engine::NpcBrain {
+class AI : public engine::NpcBrain, public GuardOrders {
   KM_COMPONENT(AI, engine::NpcBrain)
  public:
+  // An alarm's orders (see GuardOrders).
+  void PatrolRoute(engine::GameObject* route) override;
+  void RunOnPatrol() override { walkOnPatrol = false; }
+
   // --- references (scene, or found when the soldier wakes) ---
-  engine::Ref<engine::Component>
-      cameraControlHandler;  // the player's camera controller (playerObj, weaponObj)
+  engine::Ref<engine::FpsCameraView> cameraControlHandler;  // the player's camera controller
   engine::Ref<engine::GameObject> playerObj;
   engine::Ref<engine::GameObject> playerTransform;  // the player's body
   engine::Ref<engine::GameObject> NPCMgrObj;        // the object named "NPC Manager"

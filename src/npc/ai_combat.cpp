@@ -25,7 +25,6 @@ bool OneInSeven() { return Random::RangeInclusive(0, 9999) % 7 == 1; }
 
 void Shout(AudioSource* v, AudioClip* clip, float spatial) {
   if (!v || !clip) return;
-  v->volume = MyGameConstants::fxValue;
   v->pitch = Random::Range(0.94f, 1.f);
   v->spatialBlend = spatial;
   v->clip = clip;

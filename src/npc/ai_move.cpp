@@ -279,7 +279,6 @@ GameObject* AI::PickNextWaypoint(GameObject* /*currentWaypoint*/, int n) {
 void AI::PlayVoice(AudioClip* clip) {
   AudioSource* v = vocalFx.get();
   if (!v || !clip) return;
-  v->volume = MyGameConstants::fxValue;
   v->pitch = Random::Range(0.94f, 1.f);
   v->spatialBlend = 1;
   v->clip = clip;
@@ -398,7 +397,6 @@ Routine AI::PlayFootSteps() {
         AudioClip* c = footSteps[Random::Range(0, static_cast<int>(footSteps.size()))].get();
         if (c) {
           s->pitch = 1;
-          s->volume = MyGameConstants::fxValue;
           s->clip = c;
           s->Play();
         }

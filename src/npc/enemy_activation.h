@@ -5,6 +5,7 @@
 // enemies, or catch a sneaking player; HasFriends lays out an allied squad.
 #include <vector>
 
+#include "core/game_parts.h"
 #include "platform/core/component.h"
 
 namespace engine {
@@ -15,7 +16,7 @@ namespace game {
 
 class GameManager;
 
-class EnemyActivationController : public engine::Component {
+class EnemyActivationController : public engine::Component, public WaveRelease {
   KM_COMPONENT(EnemyActivationController, engine::Component)
  public:
   engine::Ref<GameManager> gameManager;
@@ -34,6 +35,7 @@ class EnemyActivationController : public engine::Component {
   virtual engine::Routine ActivateEnemies();
   // Resumes releasing after the player reached the wave's destination (only while holding).
   void nextWaveActivated();
+  void NextWave() override { nextWaveActivated(); }
 
  protected:
   // Activates an enemy and sets it hunting the player.

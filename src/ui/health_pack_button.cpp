@@ -51,10 +51,7 @@ bool HealthPackButton::UseHealthPack() {
   --count_;
   Settings::SetInt(MyGameConstants::healthPacks, count_);
   Settings::Save();
-  if (engine::AudioSource* s = useSound.get()) {
-    s->volume = MyGameConstants::fxValue;
-    s->Play();
-  }
+  if (engine::AudioSource* s = useSound.get()) s->Play();  // an effect: it follows the effects volume
   KM_LOG("health pack used, " << count_ << " left");
   Refresh();
   return true;

@@ -1,5 +1,6 @@
 #include "ui/hud.h"
 
+#include "core/cut_scene_hooks.h"
 #include "core/game_manager.h"
 #include "core/my_game_constants.h"
 #include "platform/animation/animation.h"
@@ -62,6 +63,7 @@ void HUD::Reflect(engine::TypeBuilder<HUD>& t) {
       .Method("HideBasicControls", &HUD::HideBasicControls)
       .Method("SetZoomSlider", &HUD::SetZoomSlider)
       .Method("switchControls", &HUD::switchControls)
+      .Method("ShowReadouts", &HUD::ShowReadouts)
       .Method("UpdateCriminalCount", &HUD::UpdateCriminalCount)
       .Method("UpdateBulletsInMagzine", &HUD::UpdateBulletsPair)
       .Method("UpdateHealthBar", &HUD::UpdateHealthBar)
@@ -213,6 +215,18 @@ void HUD::HideBasicControls(bool val) {
   ApplyGates();
 }
 
+void HUD::ShowReadouts(bool on) {
+  // Each read-out is the box around the label or bar the interface writes to.
+  auto box = [](engine::Component* c, int up) -> GameObject* {
+    engine::Transform* t = c ? &c->transform() : nullptr;
+    for (int i = 0; i < up && t; ++i) t = t->parent();
+    return t ? t->gameObject() : nullptr;
+  };
+  for (GameObject* g : {box(healthFiller.get(), 2), box(criminalCountText.get(), 1),
+                        box(bulletCountText.get(), 1), touchSprite.get()})
+    if (g) g->SetActive(on);
+}
+
 void HUD::SetZoomSlider(bool val) {
   enableZoomSlider = val;
   SetEntry(fpControls, kZoomSlider, val);
@@ -308,6 +322,8 @@ void HUD::OkButtonClicked() {
       gm && level >= 0 && level < int(gm->cutScenes.size()) && gm->cutScenes[level].get() != nullptr;
   if (hasCutScene) {
     EnterCutScene();
+    // A cut scene that waits behind an opening conversation starts now.
+    gm->cutScenes[level]->SetActive(true);
     return;
   }
   SetMode(HudMode::Play);
@@ -332,6 +348,7 @@ bool HUD::EnterCutScene() {
   if (mode_ != HudMode::Objective && mode_ != HudMode::Play) return false;
   SetMode(HudMode::CutScene);
   SetControls(false);
+  ShowReadouts(false);
   Show(cutSceneDialogue, true);
   return true;
 }
@@ -339,6 +356,7 @@ bool HUD::EnterCutScene() {
 bool HUD::LeaveCutScene() {
   if (mode_ != HudMode::CutScene) return false;
   Show(cutSceneDialogue, false);
+  ShowReadouts(true);
   SetMode(HudMode::Play);
   ShowControlsForPlay();
   StartLevelTimerIfAny();
@@ -648,7 +666,7 @@ void HUD::SkipCutScene() {
   GameManager* gm = gameManager.get();
   const int level = MyGameConstants::currentLevel;
   if (!gm || level < 0 || level >= int(gm->cutScenes.size())) return;
-  if (GameObject* cut = gm->cutScenes[level].get()) cut->SendMessage("FinishCutScene");
+  if (SkippableCutScene* cut = FindSkippableCutScene(gm->cutScenes[level].get())) cut->FinishCutScene();
 }
 
 }  // namespace game

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/fps/player_readout.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 
@@ -35,7 +36,7 @@ enum class HudMode {
 };
 const char* HudModeName(HudMode m);
 
-class HUD : public engine::Component {
+class HUD : public engine::Component, public engine::PlayerReadout {
   KM_COMPONENT(HUD, engine::Component)
  public:
   // Roles of fpControls entries the code relies on.
@@ -97,11 +98,15 @@ class HUD : public engine::Component {
   void HideBasicControls(bool val);
   void SetZoomSlider(bool val);
   void switchControls();
+  // The health, kill and magazine read-outs and the look hint, hidden while a cut scene plays.
+  void ShowReadouts(bool on);
 
   // Read-outs.
   void UpdateCriminalCount();
   void UpdateBulletsInMagzine(int bulletsLeft, int bulletsInMagzine);
   void UpdateHealthBar(float hitPoints);
+  void ShowPlayerHealth(float hitPoints) override { UpdateHealthBar(hitPoints); }
+  void ShowPlayerAmmo(int magazine, int reserve) override { UpdateBulletsInMagzine(magazine, reserve); }
   void ShowWarning();
   void ShowWarning(const std::string& warningTxt);
 

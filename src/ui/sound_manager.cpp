@@ -1,7 +1,7 @@
 #include "ui/sound_manager.h"
 
 #include "core/my_game_constants.h"
-#include "platform/fps/npc/npc_weapon.h"
+#include "platform/audio/audio.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
 #include "platform/settings/settings.h"
@@ -53,8 +53,11 @@ void SoundManager::Awake() {
   // Read at every scene start, so both scenes agree with the sliders.
   musicValue = Settings::GetFloat(MyGameConstants::musicValue, 0.4f);
   soundValue = Settings::GetFloat(MyGameConstants::fxVal, 0.8f);
-  MyGameConstants::fxValue = soundValue;
-  engine::NpcWeapon::effectsVolume = soundValue;  // the soldiers' shots are effects too
+  // The tracks are the music group; every other source, the interface's included, is an effect.
+  for (auto* track : {&MainMenuMusic, &SelectionScreenMusic, &gp1, &gp2, &gp3})
+    if (AudioSource* s = track->get()) s->group = engine::AudioGroup::Music;
+  engine::Audio::SetGroupGain(engine::AudioGroup::Music, musicValue);
+  engine::Audio::SetGroupGain(engine::AudioGroup::Effects, soundValue);
 }
 
 void SoundManager::Start() {
@@ -89,25 +92,16 @@ AudioSource* SoundManager::Track(int n) const {
 }
 
 void SoundManager::PlayMusic(const engine::Ref<AudioSource>& s) {
-  if (AudioSource* src = s.get()) {
-    src->volume = musicValue;
-    src->Play();
-  }
+  if (AudioSource* src = s.get()) src->Play();
 }
 
 void SoundManager::PlayEffect(const engine::Ref<AudioSource>& s) {
-  if (AudioSource* src = s.get()) {
-    src->volume = soundValue;
-    src->Play();
-  }
+  if (AudioSource* src = s.get()) src->Play();
 }
 
 void SoundManager::PlayGP() {
   gpVal = TrackForLevel(MyGameConstants::currentLevel);
-  if (AudioSource* t = Track(gpVal)) {
-    t->volume = musicValue;
-    t->Play();
-  }
+  if (AudioSource* t = Track(gpVal)) t->Play();
 }
 
 void SoundManager::PauseGP() {
@@ -136,20 +130,13 @@ void SoundManager::StopSelectionScreenMusic() {
 void SoundManager::MusicValueChanged(float val) {
   musicValue = val;
   Settings::SetFloat(MyGameConstants::musicValue, val);
-  if (InGameplayScene()) {
-    if (AudioSource* t = Track(gpVal)) t->volume = val;
-  } else {
-    // Both menu tracks follow the slider, also the one that is not playing.
-    if (AudioSource* s = MainMenuMusic.get()) s->volume = val;
-    if (AudioSource* s = SelectionScreenMusic.get()) s->volume = val;
-  }
+  engine::Audio::SetGroupGain(engine::AudioGroup::Music, val);
 }
 
 void SoundManager::SoundValueChanged(float val) {
   soundValue = val;
   Settings::SetFloat(MyGameConstants::fxVal, val);
-  MyGameConstants::fxValue = val;
-  engine::NpcWeapon::effectsVolume = val;
+  engine::Audio::SetGroupGain(engine::AudioGroup::Effects, val);
 }
 
 void SoundManager::PlayButtonClickedSound() { PlayEffect(buttonClicked); }

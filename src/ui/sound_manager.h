@@ -1,14 +1,15 @@
 #pragma once
 // The game's music and interface sounds, and the two volumes. One per scene, with its own
 // sources placed by the scene's author: the menu and level-selection music in the menu, one of
-// three gameplay tracks in the gameplay scene. The effects volume is published in
-// MyGameConstants::fxValue for every other component that plays a sound.
+// three gameplay tracks in the gameplay scene. The two volumes are the gains of the audio
+// groups: its tracks are the music group, every other source in the game is an effect.
 #include "platform/audio/audio_source.h"
 #include "platform/core/component.h"
+#include "platform/thirdperson/third_person_character.h"
 
 namespace game {
 
-class SoundManager : public engine::Component {
+class SoundManager : public engine::Component, public engine::JumpSoundPlayer {
   KM_COMPONENT(SoundManager, engine::Component)
  public:
   float musicValue = 0.4f;  // 0..1
@@ -39,7 +40,7 @@ class SoundManager : public engine::Component {
   void PlayCoinsIncrementSoundLevelComplete();
   void PlayApplePick();
   void PlayMeatPick();
-  void PlayJump();
+  void PlayJump() override;
 
   // The track for a level: 1 for levels 0 to 2, 2 for 3 to 6, 3 for 7 to 9.
   static int TrackForLevel(int level);

@@ -8,6 +8,7 @@
 #include "platform/core/random.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
+#include "platform/fps/arrow_projectile.h"
 #include "platform/fps/bullet_decal.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
@@ -119,16 +120,16 @@ void BreakableObject::FreeStuckThings() {
     d->gameObject()->SetActive(false);
   }
   // Arrows stuck in the object fall and can be picked up again.
-  std::vector<engine::Component*> all;
-  gameObject()->GetComponentsInChildren(all, true);
-  for (engine::Component* c : all) {
-    if (c->GetType().name != "ArrowProjectile") continue;
+  std::vector<engine::ArrowProjectile*> arrows;
+  gameObject()->GetComponentsInChildren(arrows, true);
+  for (engine::ArrowProjectile* c : arrows) {
     GameObject* arrow = c->gameObject();
     arrow->transform().SetParent(nullptr, true);
     if (auto* body = arrow->GetComponent<engine::Rigidbody>()) body->isKinematic = false;
     if (auto* box = arrow->GetComponent<engine::BoxCollider>()) box->isTrigger = false;
     arrow->tag = "Usable";
-    c->CallMethod("SetFalling", true);
+    c->stuck = false;
+    c->falling = true;
   }
 }
 

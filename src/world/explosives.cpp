@@ -239,10 +239,7 @@ void Mine::ExplosionEffect(const vec3& position) {
     Burst(fx);
     for (engine::Transform* child : fx->transform().children()) Burst(child->gameObject());
   }
-  if (engine::AudioSource* a = audio_.get()) {
-    a->volume = MyGameConstants::fxValue;
-    a->Play();
-  }
+  if (engine::AudioSource* a = audio_.get()) a->Play();  // an effect: it follows the effects volume
   MyGameConstants::gameOverReason = "Oh shit! You lost your health.";
   MyGameConstants::isLevelFailed = true;
   if (GameManager* gm = FindGameManager(gameManager)) gm->LevelFailHandler();

@@ -10,6 +10,7 @@
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
+#include "platform/fps/scene_fader.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
@@ -97,6 +98,16 @@ TEST_F(LevelTriggersTest, FailReasonsReachTheFailDialog) {
     EXPECT_TRUE(FailShown()) << c.trigger;
     EXPECT_EQ(FailText(), c.reason);
   }
+}
+
+TEST_F(LevelTriggersTest, TheRiverDarkensTheScreenBehindTheFailDialog) {
+  Visit("River");
+  auto* fader = GameObject::FindObjectOfType<SceneFader>();
+  ASSERT_TRUE(fader) << "the river's fail makes a fader";
+  EXPECT_TRUE(fader->fading());
+  const float early = fader->opacity();
+  Steps(100);
+  EXPECT_GT(fader->opacity(), early) << "the screen darkens over time";
 }
 
 TEST_F(LevelTriggersTest, WaterAfterCompletionShowsNoFailDialog) {

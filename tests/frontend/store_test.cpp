@@ -9,6 +9,7 @@
 #include "frontend/game_settings.h"
 #include "frontend/loading_progress.h"
 #include "frontend/store.h"
+#include "platform/audio/audio.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -40,7 +41,8 @@ class FrontEndTest : public ::testing::Test {
     std::filesystem::remove_all(dir_);
     MyGameConstants::ResetGameStat();
     MyGameConstants::isCutSceneEnabled = false;
-    MyGameConstants::fxValue = 0.8f;
+    Audio::SetGroupGain(AudioGroup::Effects, 1);
+    Audio::SetGroupGain(AudioGroup::Music, 1);
     Time::timeScale = 1;
   }
   GameObject* Make(const std::string& name, GameObject* parent = nullptr, bool active = true) {
@@ -215,7 +217,7 @@ TEST_F(FrontEndTest, SlidersStartAtTheStoredVolumesAndWriteThem) {
   settings->soundSlider->SetValue(0.25f);
   EXPECT_FLOAT_EQ(sm->musicValue, 0.9f);
   EXPECT_FLOAT_EQ(sm->soundValue, 0.25f);
-  EXPECT_FLOAT_EQ(MyGameConstants::fxValue, 0.25f);
+  EXPECT_FLOAT_EQ(Audio::groupGain(AudioGroup::Effects), 0.25f);
   EXPECT_FLOAT_EQ(Settings::GetFloat("MusicValue"), 0.9f);
   EXPECT_FLOAT_EQ(Settings::GetFloat("FXValue"), 0.25f);
   Restart();

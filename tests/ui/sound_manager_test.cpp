@@ -3,12 +3,12 @@
 #include <filesystem>
 
 #include "core/my_game_constants.h"
+#include "platform/audio/audio.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
 #include "platform/settings/settings.h"
-#include "platform/fps/npc/npc_weapon.h"
 #include "ui/sound_manager.h"
 
 using namespace engine;
@@ -31,7 +31,8 @@ class SoundManagerTest : public ::testing::Test {
     Settings::Close();
     std::filesystem::remove_all(dir_);
     MyGameConstants::currentLevel = 0;
-    MyGameConstants::fxValue = 0.8f;
+    Audio::SetGroupGain(AudioGroup::Music, 1);
+    Audio::SetGroupGain(AudioGroup::Effects, 1);
   }
   SoundManager* Build(const std::string& sceneName) {
     auto scene = std::make_unique<Scene>(sceneName, sceneName == "GamePlay" ? 1 : 0);
@@ -57,18 +58,20 @@ class SoundManagerTest : public ::testing::Test {
 };
 
 TEST_F(SoundManagerTest, FirstRunVolumesAndMenuMusic) {
-  MyGameConstants::fxValue = 0.1f;
+  Audio::SetGroupGain(AudioGroup::Effects, 0.1f);
   SoundManager* sm = Build("Menu");
   EXPECT_FLOAT_EQ(sm->musicValue, 0.4f);
   EXPECT_FLOAT_EQ(sm->soundValue, 0.8f);
-  EXPECT_FLOAT_EQ(MyGameConstants::fxValue, 0.8f);
+  EXPECT_FLOAT_EQ(Audio::groupGain(AudioGroup::Effects), 0.8f);
+  EXPECT_FLOAT_EQ(Audio::groupGain(AudioGroup::Music), 0.4f);
   EXPECT_TRUE(sm->MainMenuMusic->isPlaying());
-  EXPECT_FLOAT_EQ(sm->MainMenuMusic->volume, 0.4f);
+  for (AudioSource* track : {sm->MainMenuMusic.get(), sm->SelectionScreenMusic.get(), sm->gp1.get()})
+    EXPECT_EQ(track->group, AudioGroup::Music);
+  EXPECT_EQ(sm->buttonClicked->group, AudioGroup::Effects);
   EXPECT_EQ(sm->gpVal, -1);
 
-  sm->MusicValueChanged(0.7f);  // both menu tracks, also the silent one
-  EXPECT_FLOAT_EQ(sm->MainMenuMusic->volume, 0.7f);
-  EXPECT_FLOAT_EQ(sm->SelectionScreenMusic->volume, 0.7f);
+  sm->MusicValueChanged(0.7f);  // the music group: both menu tracks, also the silent one
+  EXPECT_FLOAT_EQ(Audio::groupGain(AudioGroup::Music), 0.7f);
   EXPECT_FLOAT_EQ(Settings::GetFloat("MusicValue"), 0.7f);
 
   sm->PauseGP();  // no gameplay track in the menu: nothing happens
@@ -77,11 +80,9 @@ TEST_F(SoundManagerTest, FirstRunVolumesAndMenuMusic) {
   EXPECT_TRUE(sm->MainMenuMusic->isPlaying());
 
   sm->SoundValueChanged(0.25f);
-  EXPECT_FLOAT_EQ(MyGameConstants::fxValue, 0.25f);
-  EXPECT_FLOAT_EQ(engine::NpcWeapon::effectsVolume, 0.25f);  // the soldiers' shots follow it
+  EXPECT_FLOAT_EQ(Audio::groupGain(AudioGroup::Effects), 0.25f);
   EXPECT_FLOAT_EQ(Settings::GetFloat("FXValue"), 0.25f);
   sm->PlayButtonClickedSound();
-  EXPECT_FLOAT_EQ(sm->buttonClicked->volume, 0.25f);
   EXPECT_TRUE(sm->buttonClicked->isPlaying());
 }
 
@@ -97,17 +98,15 @@ TEST_F(SoundManagerTest, GameplayTrackByLevelAndStoredVolumes) {
     EXPECT_EQ(sm->gpVal, c.track) << c.level;
     AudioSource* track = c.track == 1 ? sm->gp1.get() : c.track == 2 ? sm->gp2.get() : sm->gp3.get();
     EXPECT_TRUE(track->isPlaying());
-    EXPECT_FLOAT_EQ(track->volume, 0.6f);
+    EXPECT_FLOAT_EQ(Audio::groupGain(AudioGroup::Music), 0.6f);
     EXPECT_FALSE(sm->MainMenuMusic->isPlaying());
-    EXPECT_FLOAT_EQ(MyGameConstants::fxValue, 0.3f);
+    EXPECT_FLOAT_EQ(Audio::groupGain(AudioGroup::Effects), 0.3f);
     sm->PauseGP();
     EXPECT_FALSE(track->isPlaying());
     sm->ResumeGP();
     EXPECT_TRUE(track->isPlaying());
-    const float menuVolume = sm->MainMenuMusic->volume;
     sm->MusicValueChanged(0.2f);
-    EXPECT_FLOAT_EQ(track->volume, 0.2f);
-    EXPECT_FLOAT_EQ(sm->MainMenuMusic->volume, menuVolume);  // the menu tracks are not touched here
+    EXPECT_FLOAT_EQ(Audio::groupGain(AudioGroup::Music), 0.2f);
     sm->StopGP();
     EXPECT_FALSE(track->isPlaying());
     Settings::SetFloat("MusicValue", 0.6f);

@@ -8,6 +8,8 @@
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
+#include "platform/fps/arrow_projectile.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/physics/collider.h"
 #include "world/breakable_object.h"
 
@@ -69,6 +71,28 @@ TEST_F(BreakableTest, BreaksAtZeroOnceAndCountsByName) {
     Engine::Get().Frame(1.0 / 60);
     EXPECT_FALSE(gone) << "removed at the end of the frame";
   }
+}
+
+// An arrow stuck in a target drops out when the target breaks, free to be picked up again.
+TEST_F(BreakableTest, ArrowsStuckInABrokenTargetFall) {
+  BreakableObject* b = Make("Archery Target", 50);
+  GameObject* arrow = GameObject::Create("Arrow");
+  arrow->transform().SetParent(&b->transform(), false);
+  auto* body = arrow->AddComponent<Rigidbody>();
+  body->isKinematic = true;
+  arrow->AddComponent<BoxCollider>()->isTrigger = true;
+  auto* projectile = arrow->AddComponent<ArrowProjectile>();
+  projectile->stuck = true;
+  Ref<GameObject> kept = arrow;
+  b->ApplyDamage(50);
+  ASSERT_TRUE(b->broken);
+  EXPECT_TRUE(projectile->falling);
+  EXPECT_FALSE(projectile->stuck);
+  EXPECT_EQ(arrow->tag, "Usable");
+  EXPECT_FALSE(body->isKinematic);
+  EXPECT_EQ(arrow->transform().parent(), nullptr);
+  Engine::Get().Frame(1.0 / 60);
+  EXPECT_TRUE(kept) << "the arrow outlives the target";
 }
 
 TEST_F(BreakableTest, TheBreakSoundOutlivesTheObjectAndFollowsSlowMotion) {

@@ -372,7 +372,13 @@ def cut_scene():
     return node("Cut Scene", [stretch()], [
         node("Top Bar", [rect((0, 1), (1, 1), (0, 0), (0, 90), pivot=(0.5, 1)), image("#000000")]),
         node("Bottom Bar", [rect((0, 0), (1, 0), (0, 0), (0, 170), pivot=(0.5, 0)), image("#000000")]),
-        node("Subtitle", [rect((0.5, 0), pos=(0, 85), size=(1000, 120)), text("", 32, TEXT, wrap=True, bold=True)]),
+        # The mission cut scenes type into it and show and hide it; a tap completes the line.
+        node("Subtitle Box", [rect((0.5, 0), pos=(0, 85), size=(1040, 130)),
+                              image("#00000000", "roundedRect", raycast=True, radius=24),
+                              {"type": "SubtitleBox", "line": {"path": "Canvas/Cut Scene/Subtitle Box/Subtitle",
+                                                               "component": "Text"},
+                               "backdrop": {"path": "Canvas/Cut Scene/Subtitle Box", "component": "Image"}}], [
+            node("Subtitle", [stretch(16), text("", 32, TEXT, wrap=True, bold=True)])], active=False),
         button("Skip", rect((1, 1), pos=(-180, -45), size=(170, 64)), "SKIP", on_click=hud_call("SkipCutScene"),
                color=PANEL_LIGHT, label_color=TEXT, size=28, radius=22,
                children=[node("Icon", [rect((1, 0.5), pos=(-30, 0), size=(28, 28)),
@@ -430,7 +436,7 @@ def hud():
             "coinBalanceText": {"path": "Canvas/Complete Dialog/Card/Reward/Balance", "component": "Text"},
             "rotateCard": "Canvas/Rotate Card",
             "cutSceneDialogue": "Canvas/Cut Scene",
-            "cutSceneTxt": {"path": "Canvas/Cut Scene/Subtitle", "component": "Text"},
+            "cutSceneTxt": {"path": "Canvas/Cut Scene/Subtitle Box/Subtitle", "component": "Text"},
             "fadeOutSheet": "Canvas/Fade Sheet",
             "loading": "Canvas/Loading",
             "goToNextPosition": f"{HUD}/Go To Next Position",
@@ -523,6 +529,7 @@ def game_manager():
     return node(GM_PATH, [{"type": "GameManager",
         "firstPersonData": RIG, "fpsPlayer": PLAYER, "fpsCamera": CAM,
         "firstPersonPositions": "First Person Positions", "levelObject": "Levels",
+        "cutScenes": ["Levels/Level 0/Helicopter Drop"] + [None] * 5 + ["Levels/Level 6/Cut Scene"] + [None] * 3,
         "dayMat": "Day", "rainAndSnowMat": "Overcast",
         "faderTemplate": {"template": "Fader"},
         "uiHandlerScript": {"path": HUD, "component": "HUD"},

@@ -9,6 +9,7 @@ Run: python3 tools/scenes/levels.py
 """
 import math
 
+import cutscenes
 from scenegen import *
 
 # Layers the shooter cares about (see src/platform/fps/damage.h).
@@ -276,6 +277,7 @@ def level0():
             block("Ammo Table", (-6.5, 0.4, -15), (1.2, 0.8, 2.4), "#6e5230", layer=COVER),
         ]},
         *level0_props.slots(),  # target boards, windsock and radar, finish: tools/scenes/level0_props.py
+        *cutscenes.level0_objects(),
     ]}
 
 
@@ -325,7 +327,7 @@ def placeholder(n):
     return {"name": f"Level {n}", "position": [x, y, z], "children": [
         {"name": "Ground", "children": [pad("Spawn Area", hw, hl, drop, "#8fae5c")]},
         fence(hw, hl),
-    ]}
+    ] + ([cutscenes.level6_cut_scene()] if n == 6 else [])}
 
 
 def main():

@@ -210,6 +210,13 @@ def yard():
     ], active=False)
 
 
+def yard_game_manager():
+    """The gameplay scene's game manager, without the missions' cut scenes (the yard has none)."""
+    gm = gp.game_manager()
+    gm["components"][0]["cutScenes"] = []
+    return gm
+
+
 def main():
     doc = {
         "include": ["templates/soldiers.json"],
@@ -221,7 +228,7 @@ def main():
             "Sniper Rifle": {"name": "Sniper Rifle", "components": [
                 {"type": "WeaponBehaviourExtention", "zoomFOVUPGArr": [10]}]}},
         "objects": [
-            gp.game_manager(),
+            yard_game_manager(),
             node("Sun", [{"type": "Light", "intensity": 1.1, "shadowDistance": 60}], rotation=[50, -35, 0]),
             node("First Person Positions", None, [node("Spawn 0", position=PLAYER_AT)]),
             node("Levels", None, [yard()]),

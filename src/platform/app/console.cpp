@@ -1,7 +1,7 @@
 #include "platform/app/console.h"
 
-#include <charconv>
 #include <cmath>
+#include <limits>
 #include <sstream>
 
 #include "platform/core/component.h"
@@ -281,18 +281,179 @@ bool Console::Set(const std::string& expr, const Json& value, std::string& err) 
   return true;
 }
 
-bool Console::Compare(const std::string& args, bool& holds, std::string& err) {
-  std::string expr, rest, op, valueText;
-  SplitTarget(args, expr, rest);
-  SplitFirst(rest, op, valueText);
-  if (expr.empty() || op.empty()) return err = "wants TARGET.member OP VALUE", false;
+bool Console::ParseCondition(const std::string& args, Condition& c, std::string& err) {
+  std::string rest, valueText;
+  SplitTarget(args, c.expr, rest);
+  SplitFirst(rest, c.op, valueText);
+  if (c.expr.empty() || c.op.empty()) return err = "wants TARGET.member OP VALUE", false;
   Json actual;
-  if (!Get(expr, actual, err)) return false;
-  Json expected = ParseValue(valueText);
-  if (!Truthy(actual, op, expected, holds, err)) return false;
-  if (!holds) err = "expected " + expr + " " + op + " " + Show(expected) + ", got " + Show(actual);
+  if (!Get(c.expr, actual, err)) return false;
+  std::string t = Trim(valueText);
+  if (t.empty()) return err = c.expr + " " + c.op + ": no value to compare with", false;
+  try {
+    c.expected = Json::parse(t);
+  } catch (const std::exception&) {
+    // Bare text stands for a string; for any other field it is a mistake, not a value.
+    if (!actual.is_string())
+      return err = c.expr + " " + c.op + ": \"" + t + "\" is not valid JSON for a " + actual.type_name(),
+             false;
+    c.expected = t;
+  }
   return true;
 }
+
+bool Console::Check(const Condition& c, bool& holds, std::string& err) {
+  Json actual;
+  if (!Get(c.expr, actual, err)) return false;
+  if (!Truthy(actual, c.op, c.expected, holds, err)) return false;
+  if (!holds) err = "expected " + c.expr + " " + c.op + " " + Show(c.expected) + ", got " + Show(actual);
+  return true;
+}
+
+bool Console::Compare(const std::string& args, bool& holds, std::string& err) {
+  Condition c;
+  return ParseCondition(args, c, err) && Check(c, holds, err);
+}
+
+namespace {
+
+// frames, until and the wait's frame budget stay within an hour of frames at 60 a second
+// times a hundred, far beyond any test and well inside an int.
+constexpr int kMaxFrames = 100 * 60 * 60 * 60;
+
+void Fail(Console::Result& r, const std::string& msg) {
+  r.ok = false;
+  r.output = msg;
+}
+
+void Frames(const std::string& rest, Console::Result& r) {
+  std::string err;
+  if (!ParseConsoleInteger(rest, 0, kMaxFrames, r.framesToRun, err))
+    return Fail(r, "frames wants a number of frames: " + err);
+}
+
+void Wait(const std::string& rest, Console::Result& r) {
+  double v = 0;
+  std::string err;
+  if (!ParseConsoleNumber(rest, v, err) || v < 0 || v > kMaxFrames / 60.0)
+    return Fail(r, "wait: " + (err.empty() ? "\"" + rest + "\" is out of range" : err));
+  if (v == 0) return;
+  if (Time::timeScale <= 0) return Fail(r, "wait: game time is stopped (Time.timeScale is 0); use frames");
+  r.waitGameSeconds = v;
+  r.framesToRun = 1;
+}
+
+void Until(const std::string& rest, Console::Result& r) {
+  // until TARGET OP VALUE [SECONDS]
+  auto w = Words(rest);
+  double limit = 60;
+  std::string cond = rest, ignored;
+  if (w.size() >= 4 && ParseConsoleNumber(w.back(), limit, ignored)) {
+    if (limit < 0 || limit > kMaxFrames / 60.0) return Fail(r, "until: the time limit is out of range");
+    cond = rest.substr(0, rest.rfind(w.back()));
+  }
+  bool holds = false;
+  std::string err;
+  if (!Console::Compare(cond, holds, err)) return Fail(r, err);
+  if (holds) return;
+  r.untilLine = cond;
+  r.untilFramesLeft = int(std::lround(limit * 60.0));
+  r.framesToRun = 1;
+}
+
+void Load(const std::string& rest, Console::Result& r) {
+  // A word that reads as a number is a build index, and must be a valid one; else a name.
+  double asNumber = 0;
+  std::string err;
+  bool ok = false;
+  if (ParseConsoleNumber(rest, asNumber, err)) {
+    int index = 0;
+    if (!ParseConsoleInteger(rest, 0, std::numeric_limits<int>::max(), index, err))
+      return Fail(r, "load: " + err);
+    ok = SceneManager::LoadScene(index);
+  } else {
+    ok = SceneManager::LoadScene(rest);
+  }
+  if (!ok) return Fail(r, SceneManager::lastError());
+  r.framesToRun = 1;  // the change happens at the end of the next frame
+}
+
+void GetCommand(const std::string& rest, Console::Result& r) {
+  Json v;
+  std::string err;
+  if (!Console::Get(rest, v, err)) return Fail(r, err);
+  r.output = Show(v);
+}
+
+void SetCommand(const std::string& rest, Console::Result& r) {
+  std::string expr, value, err;
+  SplitTarget(rest, expr, value);
+  if (!Console::Set(expr, Console::ParseValue(value), err)) Fail(r, err);
+}
+
+void Call(const std::string& rest, Console::Result& r) {
+  std::string expr, argText, err;
+  SplitTarget(rest, expr, argText);
+  Target t;
+  if (!ResolveTarget(expr, t, err)) return Fail(r, err);
+  if (t.object) {
+    // Calls the method on every component of the object that has it.
+    bool any = false;
+    for (auto& c : t.object->components())
+      if (c->CallMethod(t.member, Console::ParseValue(argText))) any = true;
+    if (!any) Fail(r, "no component of \"" + t.object->Path() + "\" has a method " + t.member);
+    return;
+  }
+  const MethodInfo* m = t.type->FindMethod(t.member);
+  if (!m) return Fail(r, t.type->name + " has no method \"" + t.member + "\"");
+  Json arg = Console::ParseValue(argText);
+  if (m->arg == ArgKind::String && !arg.is_string() && !arg.is_null()) arg = argText;
+  FieldContext ctx;
+  ctx.file = "console";
+  Json result = m->call(t.self, arg, ctx, err);
+  if (!err.empty()) return Fail(r, expr + ": " + err);
+  if (!result.is_null()) r.output = Show(result);
+}
+
+void Expect(const std::string& rest, Console::Result& r) {
+  bool holds = false;
+  std::string err;
+  if (!Console::Compare(rest, holds, err) || !holds) Fail(r, err);
+}
+
+void Seed(const std::string& rest, Console::Result& r) {
+  int64_t v = 0;
+  std::string err;
+  if (!ParseConsoleInteger(rest, 0, std::numeric_limits<int64_t>::max(), v, err))
+    return Fail(r, "seed: " + err);
+  Random::Seed(uint64_t(v));
+}
+
+void Help(const std::string&, Console::Result& r) {
+  for (const auto& e : ConsoleCommands::All()) r.output += (r.output.empty() ? "" : "\n") + e.usage;
+}
+
+[[maybe_unused]] const bool kBuiltIns =
+    ConsoleCommands::AddLine("load", "load NAME|INDEX: change scene", &Load) &&
+    ConsoleCommands::AddLine("frames", "frames N: advance N frames", &Frames) &&
+    ConsoleCommands::AddLine("wait", "wait S: advance until S seconds of game time have passed", &Wait) &&
+    ConsoleCommands::AddLine(
+        "until", "until TARGET OP VALUE [S]: advance until it holds (fails after S s, 60)", &Until) &&
+    ConsoleCommands::AddLine("call", "call TARGET.Method [ARG]", &Call) &&
+    ConsoleCommands::AddLine("get", "get TARGET.field", &GetCommand) &&
+    ConsoleCommands::AddLine("set", "set TARGET.field VALUE", &SetCommand) &&
+    ConsoleCommands::AddLine("expect", "expect TARGET.field OP VALUE: OP is == != < > <= >= contains",
+                             &Expect) &&
+    ConsoleCommands::AddLine("log", "log TEXT",
+                             [](const std::string& rest, Console::Result& r) {
+                               KM_LOG(rest);
+                               r.output = rest;
+                             }) &&
+    ConsoleCommands::AddLine("seed", "seed N: restart the random generator", &Seed) &&
+    ConsoleCommands::AddLine("quit", "quit", [](const std::string&, Console::Result& r) { r.quit = true; }) &&
+    ConsoleCommands::AddLine("help", "help", &Help);
+
+}  // namespace
 
 Console::Result Console::Execute(const std::string& rawLine) {
   Result r;
@@ -300,123 +461,19 @@ Console::Result Console::Execute(const std::string& rawLine) {
   if (line.empty() || line[0] == '#') return r;
   std::string cmd, rest;
   SplitFirst(line, cmd, rest);
-  auto fail = [&](const std::string& msg) {
-    r.ok = false;
-    r.output = msg;
-    return r;
-  };
-  auto count = [&](const std::string& s, double& v) {
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    return ec == std::errc() && p == s.data() + s.size() && v >= 0;
-  };
-
-  if (cmd == "frames" || cmd == "wait") {
-    double v = 0;
-    if (!count(rest, v)) return fail(cmd + " wants a number, not \"" + rest + "\"");
-    if (cmd == "frames") {
-      r.framesToRun = int(v);
-    } else if (v > 0) {
-      if (Time::timeScale <= 0) return fail("wait: game time is stopped (Time.timeScale is 0); use frames");
-      r.waitGameSeconds = v;
-      r.framesToRun = 1;
-    }
+  const ConsoleCommands::Entry* e = ConsoleCommands::Find(cmd);
+  if (!e) {
+    Fail(r, "unknown command \"" + cmd + "\" (help lists them)");
     return r;
   }
-  if (cmd == "until") {
-    // until TARGET OP VALUE [SECONDS]
-    auto w = Words(rest);
-    double limit = 60;
-    std::string cond = rest;
-    if (w.size() >= 4 && count(w.back(), limit)) cond = rest.substr(0, rest.rfind(w.back()));
-    bool holds = false;
-    std::string err;
-    if (!Compare(cond, holds, err)) return fail(err);
-    if (holds) return r;
-    r.untilLine = cond;
-    r.untilFramesLeft = int(std::lround(limit * 60.0));
-    r.framesToRun = 1;
-    return r;
-  }
-  if (cmd == "load") {
-    double idx = -1;
-    bool ok = count(rest, idx) ? SceneManager::LoadScene(int(idx)) : SceneManager::LoadScene(rest);
-    if (!ok) return fail(SceneManager::lastError());
-    r.framesToRun = 1;  // the change happens at the end of the next frame
-    return r;
-  }
-  if (cmd == "get") {
-    Json v;
-    std::string err;
-    if (!Get(rest, v, err)) return fail(err);
-    r.output = Show(v);
-    return r;
-  }
-  if (cmd == "set") {
-    std::string expr, value, err;
-    SplitTarget(rest, expr, value);
-    if (!Set(expr, ParseValue(value), err)) return fail(err);
-    return r;
-  }
-  if (cmd == "call") {
-    std::string expr, argText, err;
-    SplitTarget(rest, expr, argText);
-    Target t;
-    if (!ResolveTarget(expr, t, err)) return fail(err);
-    if (t.object) {
-      // Calls the method on every component of the object that has it.
-      bool any = false;
-      for (auto& c : t.object->components())
-        if (c->CallMethod(t.member, ParseValue(argText))) any = true;
-      if (!any) return fail("no component of \"" + t.object->Path() + "\" has a method " + t.member);
-      return r;
-    }
-    const MethodInfo* m = t.type->FindMethod(t.member);
-    if (!m) return fail(t.type->name + " has no method \"" + t.member + "\"");
-    Json arg = ParseValue(argText);
-    if (m->arg == ArgKind::String && !arg.is_string() && !arg.is_null()) arg = argText;
-    FieldContext ctx;
-    ctx.file = "console";
-    Json result = m->call(t.self, arg, ctx, err);
-    if (!err.empty()) return fail(expr + ": " + err);
-    if (!result.is_null()) r.output = Show(result);
-    return r;
-  }
-  if (cmd == "expect") {
-    bool holds = false;
-    std::string err;
-    if (!Compare(rest, holds, err)) return fail(err);
-    if (!holds) return fail(err);
-    return r;
-  }
-  if (cmd == "log") {
-    KM_LOG(rest);
-    r.output = rest;
-    return r;
-  }
-  if (cmd == "seed") {
-    double v = 0;
-    if (!count(rest, v)) return fail("seed wants a whole number");
-    Random::Seed(uint64_t(v));
-    return r;
-  }
-  if (cmd == "quit") {
-    r.quit = true;
-    return r;
-  }
-  if (cmd == "help") {
-    r.output =
-        "load NAME|INDEX, frames N, wait S, until TARGET OP VALUE [S], call TARGET.Method [ARG], get "
-        "TARGET.field, set TARGET.field VALUE, expect TARGET.field OP VALUE, log TEXT, seed N, quit";
-    for (const auto& e : ConsoleCommands::All()) r.output += "\n" + e.usage;
-    return r;
-  }
-  if (const ConsoleCommands::Entry* e = ConsoleCommands::Find(cmd)) {
+  if (e->lineHandler) {
+    e->lineHandler(rest, r);
+  } else {
     std::string out;
     r.ok = e->handler(Words(rest), out);
     r.output = out;
-    return r;
   }
-  return fail("unknown command \"" + cmd + "\" (help lists them)");
+  return r;
 }
 
 }  // namespace engine

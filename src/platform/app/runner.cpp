@@ -370,6 +370,11 @@ int RunGame(int argc, char** argv, const GameHooks& hooks) {
     }
   }
 
+  // The game quit (the back key, the menu's quit) before the script was through.
+  if (exitCode == 0 && !scriptDone && script.QuitEarly(framesLeftForScript)) {
+    std::cerr << script.error() << "\n";
+    exitCode = 1;
+  }
   if (exitCode == 0 && !o.screenshot.empty() && !TakeScreenshot(o.screenshot, err)) {
     std::cerr << "keldmark: " << err << "\n";
     exitCode = 1;

@@ -23,7 +23,24 @@ void ScriptRunner::SetLines(std::vector<std::string> lines, std::string label) {
   lines_ = std::move(lines);
   label_ = std::move(label);
   next_ = 0;
-  untilLine_.clear();
+  until_ = false;
+  lastLineNo_ = 0;
+}
+
+size_t ScriptRunner::NextCommandLine() const {
+  for (size_t i = next_; i < lines_.size(); ++i) {
+    size_t b = lines_[i].find_first_not_of(" \t\r");
+    if (b != std::string::npos && lines_[i][b] != '#') return i + 1;
+  }
+  return 0;
+}
+
+bool ScriptRunner::QuitEarly(int framesLeft) {
+  // Still owed frames or a wait: the last command never finished.
+  size_t at = (framesLeft > 0 || waiting()) ? lastLineNo_ : NextCommandLine();
+  if (at == 0) return false;
+  error_ = label_ + ":" + std::to_string(at) + ": the game quit before this line finished";
+  return true;
 }
 
 ScriptRunner::Step ScriptRunner::Run(int& frames) {
@@ -31,14 +48,27 @@ ScriptRunner::Step ScriptRunner::Run(int& frames) {
   while (next_ < lines_.size()) {
     size_t lineNo = next_ + 1;
     Console::Result r = Console::Execute(lines_[next_++]);
+    lastLineNo_ = lineNo;
     if (r.ok && !r.output.empty()) std::cout << r.output << std::endl;
     if (!r.ok) {
       error_ = label_ + ":" + std::to_string(lineNo) + ": " + r.output;
       return Step::Failed;
     }
-    if (r.quit) return Step::Quit;
+    if (r.quit) {
+      if (size_t after = NextCommandLine()) {
+        error_ = label_ + ":" + std::to_string(lineNo) + ": quit with line " + std::to_string(after) +
+                 " and after still to run";
+        return Step::Failed;
+      }
+      return Step::Quit;
+    }
     if (!r.untilLine.empty()) {
-      untilLine_ = r.untilLine;
+      std::string err;
+      if (!Console::ParseCondition(r.untilLine, untilCondition_, err)) {
+        error_ = label_ + ":" + std::to_string(lineNo) + ": " + err;
+        return Step::Failed;
+      }
+      until_ = true;
       untilFramesLeft_ = r.untilFramesLeft;
       untilLineNo_ = lineNo;
     }
@@ -73,21 +103,21 @@ bool ScriptRunner::AfterFrame(bool& stillWaiting) {
     stillWaiting = true;
     return true;
   }
-  if (untilLine_.empty()) return true;
+  if (!until_) return true;
   bool holds = false;
   std::string err;
-  if (!Console::Compare(untilLine_, holds, err)) {
+  if (!Console::Check(untilCondition_, holds, err)) {
     error_ = label_ + ":" + std::to_string(untilLineNo_) + ": " + err;
-    untilLine_.clear();
+    until_ = false;
     return false;
   }
   if (holds) {
-    untilLine_.clear();
+    until_ = false;
     return true;
   }
   if (--untilFramesLeft_ <= 0) {
     error_ = label_ + ":" + std::to_string(untilLineNo_) + ": timed out: " + err;
-    untilLine_.clear();
+    until_ = false;
     return false;
   }
   stillWaiting = true;

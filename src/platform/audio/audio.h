@@ -10,6 +10,8 @@
 
 namespace engine {
 
+enum class AudioGroup;
+
 class Audio {
  public:
   // Synthesises every clip described in `file` (the format is described in sound_bank.h) into the clip
@@ -32,6 +34,11 @@ class Audio {
   static void End();
   // Brings voices up to date for `realDelta` seconds. The frame hook calls this; not for game code.
   static void Update(double realDelta);
+  // The gain of every source in `group`, 0..1 (1 until set). Read every frame, so a volume
+  // slider changes what is already playing.
+  static void SetGroupGain(AudioGroup group, float gain);
+  static float groupGain(AudioGroup group);
+
   // Voices in use (playing or paused), of the pool's `kVoices`.
   static int busyVoices();
   static constexpr int kVoices = 64;

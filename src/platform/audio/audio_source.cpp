@@ -9,6 +9,7 @@ namespace engine {
 
 void AudioSource::Reflect(TypeBuilder<AudioSource>& t) {
   t.Field("clip", &AudioSource::clip)
+      .Field("group", &AudioSource::group)
       .Field("volume", &AudioSource::volume)
       .Field("pitch", &AudioSource::pitch)
       .Field("loop", &AudioSource::loop)
@@ -31,6 +32,13 @@ void AudioSource::Reflect(TypeBuilder<AudioSource>& t) {
       .Method("IsPlaying", &AudioSource::IsPlaying);
 }
 KM_REFLECT(AudioSource)
+
+bool FieldTraits<AudioGroup>::FromJson(AudioGroup& g, const Json& j, FieldContext&, std::string& e) {
+  if (j.is_string() && j.get<std::string>() == "Effects") return g = AudioGroup::Effects, true;
+  if (j.is_string() && j.get<std::string>() == "Music") return g = AudioGroup::Music, true;
+  e = "expected \"Effects\" or \"Music\"";
+  return false;
+}
 
 bool FieldTraits<AudioRolloffMode>::FromJson(AudioRolloffMode& m, const Json& j, FieldContext&,
                                              std::string& e) {

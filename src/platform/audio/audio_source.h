@@ -14,6 +14,14 @@
 
 namespace engine {
 
+// The mix a source's sound belongs to; each has one gain (the player's music and effects
+// volumes), so no source needs to copy a volume.
+enum class AudioGroup {
+  Effects = 0,  // weapons, steps, voices, the interface's clicks: everything but music
+  Music = 1,
+};
+constexpr int kAudioGroups = 2;
+
 enum class AudioRolloffMode {
   Logarithmic = 0,  // volume ~ minDistance / distance, held from maxDistance on
   Linear = 1,       // full up to minDistance, falling in a straight line to silence at maxDistance
@@ -22,7 +30,8 @@ enum class AudioRolloffMode {
 class AudioSource : public Component {
   KM_COMPONENT(AudioSource, Component)
  public:
-  Ref<AudioClip> clip;      // what Play() plays
+  Ref<AudioClip> clip;                     // what Play() plays
+  AudioGroup group = AudioGroup::Effects;  // whose gain scales it (Audio::SetGroupGain)
   float volume = 1;         // 0..1, read every frame (a slider changes a running track at once)
   float pitch = 1;          // playback rate, 1 = normal; 0 and above (0 holds the sound)
   bool loop = false;        // Play() repeats the clip seamlessly
@@ -68,6 +77,12 @@ class AudioSource : public Component {
   friend class AudioMixer;
   int voice_ = -1;          // voice of Play(), or -1
   double pendingTime_ = 0;  // seek made while stopped, where the next Play() starts
+};
+
+template <>
+struct FieldTraits<AudioGroup> {
+  static Json ToJson(const AudioGroup& g) { return g == AudioGroup::Music ? "Music" : "Effects"; }
+  static bool FromJson(AudioGroup& g, const Json& j, FieldContext&, std::string& e);
 };
 
 template <>

@@ -23,6 +23,7 @@
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/application.h"
+#include "platform/core/check.h"
 #include "platform/core/console_commands.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -91,6 +92,7 @@ void ReleaseDeviceSource(Voice& v) {
 }
 
 void FreeVoice(int i) {
+  KM_CHECK(i >= 0 && i < Audio::kVoices);
   Voice& v = S().voices[size_t(i)];
   if (!v.busy) return;
   if (!v.oneShot)
@@ -171,7 +173,9 @@ void SyncDevice(Voice& v, const AudioSource& src, AudioClip& clip, const Listene
   float dist = glm::length(rel);
   float blend = std::clamp(src.spatialBlend, 0.0f, 1.0f);
 
-  float gain = src.mute ? 0.0f : std::clamp(src.volume, 0.0f, 1.0f) * v.scale * src.DistanceGain(dist);
+  float gain = src.mute ? 0.0f
+                        : std::clamp(src.volume, 0.0f, 1.0f) * v.scale * Audio::groupGain(src.group) *
+                              src.DistanceGain(dist);
   alSourcef(v.al, AL_GAIN, std::clamp(gain, 0.0f, 1.0f));
   alSourcef(v.al, AL_PITCH, std::max(src.pitch, 0.0f));
   alSourcei(v.al, AL_LOOPING, (!v.oneShot && src.loop) ? AL_TRUE : AL_FALSE);
@@ -370,6 +374,22 @@ void AudioMixer::Forget(AudioSource& owner, int voice) {
 
 // ----- the module ---------------------------------------------------------------------------
 
+namespace {
+// Kept apart from the voice state: gains outlive devices and Begin/End, as the stored volumes do.
+std::array<float, kAudioGroups> groupGains{1.0f, 1.0f};
+}  // namespace
+
+void Audio::SetGroupGain(AudioGroup group, float gain) {
+  int i = int(group);
+  if (i < 0 || i >= kAudioGroups) return;
+  groupGains[size_t(i)] = std::isfinite(gain) ? std::clamp(gain, 0.0f, 1.0f) : 1.0f;
+}
+
+float Audio::groupGain(AudioGroup group) {
+  int i = int(group);
+  return i >= 0 && i < kAudioGroups ? groupGains[size_t(i)] : 1.0f;
+}
+
 void Audio::Update(double dt) {
   State& s = S();
   bool live = DeviceLive();
@@ -547,9 +567,8 @@ bool PlaySoundCommand(const std::vector<std::string>& args, std::string& out) {
   if (!clip) return out = "no sound named \"" + args[0] + "\" (see `sounds`)", false;
   float volume = 1;
   if (args.size() == 2) {
-    char* end = nullptr;
-    volume = std::strtof(args[1].c_str(), &end);
-    if (!end || *end || !(volume >= 0 && volume <= 1))
+    std::string err;
+    if (!ParseConsoleNumber(args[1], volume, err) || !(volume >= 0 && volume <= 1))
       return out = "volume must be a number from 0 to 1", false;
   }
   static Ref<AudioSource> speaker;
@@ -570,7 +589,14 @@ bool PlaySoundCommand(const std::vector<std::string>& args, std::string& out) {
     ConsoleCommands::Add("playsound", "playsound NAME [VOLUME]", &PlaySoundCommand);
 
 [[maybe_unused]] const bool kStaticRegistered = [] {
-  StaticTypeBuilder("Audio").Field("volume", &AudioListener::volume).Field("pause", &AudioListener::pause);
+  // The group gains read like fields in the console: `expect Audio.effectsGain == 0.5`.
+  StaticTypeBuilder("Audio")
+      .Field("volume", &AudioListener::volume)
+      .Field("pause", &AudioListener::pause)
+      .Method(
+          "effectsGain", +[] { return Audio::groupGain(AudioGroup::Effects); })
+      .Method(
+          "musicGain", +[] { return Audio::groupGain(AudioGroup::Music); });
   return true;
 }();
 }  // namespace

@@ -73,6 +73,15 @@ class GameObject : public Object {
     return nullptr;
   }
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  // The first component that implements the small interface `I` (a class other parts of the
+  // game implement, not a registered type), or nullptr.
+  template <class I>
+  I* GetInterface() const {
+    for (auto& c : components_)
+      if (!c->IsDestroying())
+        if (I* i = dynamic_cast<I*>(c.get())) return i;
+    return nullptr;
+  }
 
   // Calls the named bindable method on every component that has it. Returns how many did.
   int SendMessage(const std::string& method, const Json& arg = nullptr);

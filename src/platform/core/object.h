@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/check.h"
+
 namespace engine {
 
 class Object {
@@ -54,8 +56,17 @@ class Ref {
     if (gen_ == 0) return nullptr;
     return static_cast<T*>(Object::Lookup(slot_, gen_));
   }
-  T* operator->() const { return get(); }
-  T& operator*() const { return *get(); }
+  // Dereferencing an empty handle is a programmer's error: test the handle (or use get()) first.
+  T* operator->() const {
+    T* p = get();
+    KM_CHECK(p != nullptr);
+    return p;
+  }
+  T& operator*() const {
+    T* p = get();
+    KM_CHECK(p != nullptr);
+    return *p;
+  }
   explicit operator bool() const { return get() != nullptr; }
   bool operator==(const Ref& o) const { return get() == o.get(); }
   bool operator==(const T* p) const { return get() == p; }

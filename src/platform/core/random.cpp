@@ -7,6 +7,8 @@ uint64_t g_state = 0x9E3779B97F4A7C15ull;
 
 void Random::Seed(uint64_t seed) { g_state = seed * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull; }
 
+uint64_t Random::State() { return g_state; }
+
 // splitmix64: tiny, fast and statistically fine for gameplay rolls.
 uint64_t Random::Next() {
   uint64_t z = (g_state += 0x9E3779B97F4A7C15ull);

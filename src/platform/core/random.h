@@ -13,6 +13,8 @@ class Random {
   static int RangeInclusive(int minInclusive, int maxInclusive);
   static float Range(float minInclusive, float maxInclusive);
   static float Value();  // 0 to 1 inclusive
+  // The generator's whole state, for replays and determinism checks.
+  static uint64_t State();
 };
 
 }  // namespace engine

@@ -107,11 +107,9 @@ const bool kRegistered = [] {
         GameObject* target = GameObject::Find(a[0]);
         if (!target) return out = "shoot " + a[0] + ": no such object", false;
         double seconds = 0;
-        try {
-          seconds = std::stod(a[2]);
-        } catch (...) {
+        std::string why;
+        if (!ParseConsoleNumber(a[2], seconds, why))
           return out = "shoot: SECONDS must be a number, got \"" + a[2] + "\"", false;
-        }
         if (!AimAt(target, a[0], out)) return false;
         StopShooting();
         Shooter& s = S();

@@ -8,6 +8,7 @@
 #include "platform/fps/fps_input.h"
 #include "platform/fps/look_controller.h"
 #include "platform/fps/player_motor.h"
+#include "platform/fps/player_readout.h"
 #include "platform/physics/physics.h"
 #include "platform/fps/weapon_handler.h"
 #include "platform/fps/weapon_set.h"
@@ -71,7 +72,8 @@ void PlayerCharacter::Start() {
 }
 
 void PlayerCharacter::ShowHealth() {
-  if (GameObject* hud = hudObject.get()) hud->SendMessage("UpdateHealthBar", Json(hitPoints));
+  if (GameObject* hud = hudObject.get())
+    if (auto* readout = hud->GetInterface<PlayerReadout>()) readout->ShowPlayerHealth(hitPoints);
 }
 
 void PlayerCharacter::ApplyDamageAmount(float amount) { ApplyDamage(amount, nullptr, false); }

@@ -33,7 +33,7 @@ class PlayerCharacter : public DamageReceiver {
   float respawnDelay = 0;      // seconds after death before Respawn(); 0 leaves the player dead
 
   Ref<GameObject> weaponObj;  // the object carrying the PlayerWeaponSet (on it or below it)
-  Ref<GameObject> hudObject;  // the interface object that takes "UpdateHealthBar"
+  Ref<GameObject> hudObject;  // the interface object, whose PlayerReadout shows the health
   Ref<Image> reticle;         // the crosshair image
   std::string aimingReticleSprite = "crosshair";      // its normal picture
   std::string enemyReticleSprite = "enemyCrosshair";  // its picture over an enemy

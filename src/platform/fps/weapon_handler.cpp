@@ -14,6 +14,7 @@
 #include "platform/fps/look_controller.h"
 #include "platform/fps/player_character.h"
 #include "platform/fps/player_motor.h"
+#include "platform/fps/player_readout.h"
 #include "platform/fps/weapon_set.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/particle_emitter.h"
@@ -106,7 +107,7 @@ void WeaponHandler::ShowAmmo() {
   if (!hud) return;
   int mag = kind == WeaponKind::Melee ? 0 : bulletsLeft;
   int reserve = kind == WeaponKind::Melee ? 0 : ammo;
-  hud->SendMessage("UpdateBulletsInMagzine", Json::array({mag, reserve}));
+  if (auto* readout = hud->GetInterface<PlayerReadout>()) readout->ShowPlayerAmmo(mag, reserve);
 }
 
 void WeaponHandler::PlaySound(const std::string& name, float volume) {

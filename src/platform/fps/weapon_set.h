@@ -32,7 +32,7 @@ class PlayerWeaponSet : public Component {
   int currentWeapon = -1;       // the armed weapon's number (-1: none yet)
   Ref<GameObject> playerObj;    // the player (its FpsInput and PlayerCharacter)
   Ref<GameObject> aimCamera;    // shots leave from this object along its forward
-  Ref<GameObject> hudObject;    // takes the magazine read-out
+  Ref<GameObject> hudObject;    // its PlayerReadout shows the magazine
   Ref<AudioSource> audio;       // plays the weapons' sounds
   float switchTime = 0.4f;      // seconds to put one weapon away and raise the next
   float throwSpeed = 15;        // m/s of a thrown grenade

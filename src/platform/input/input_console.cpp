@@ -25,17 +25,16 @@ std::string Join(const Args& a, size_t from, size_t to) {
 }
 
 bool ParseFloat(const std::string& s, float& out) {
-  char* end = nullptr;
-  const double d = std::strtod(s.c_str(), &end);
-  if (s.empty() || *end != 0 || !std::isfinite(d)) return false;
-  out = float(d);
-  return true;
+  std::string err;
+  return ParseConsoleNumber(s, out, err);
 }
 
 bool ParseInt(const std::string& s, long& out) {
-  char* end = nullptr;
-  out = std::strtol(s.c_str(), &end, 10);
-  return !s.empty() && *end == 0;
+  int64_t v = 0;
+  std::string err;
+  if (!ParseConsoleInteger(s, int64_t(-1) << 31, (int64_t(1) << 31) - 1, v, err)) return false;
+  out = long(v);
+  return true;
 }
 
 // Queues a down, an up, or a down now and an up one frame later.

@@ -884,9 +884,8 @@ void StopPhysics() { World::Shutdown(); }
 bool ParseFloats(const std::vector<std::string>& args, size_t first, float* out, size_t n, std::string& err) {
   for (size_t i = 0; i < n; ++i) {
     const std::string& s = args[first + i];
-    char* end = nullptr;
-    out[i] = std::strtof(s.c_str(), &end);
-    if (s.empty() || *end != '\0' || !std::isfinite(out[i])) {
+    std::string why;
+    if (!ParseConsoleNumber(s, out[i], why)) {
       err = "physics raycast: argument " + std::to_string(first + i + 1) + " \"" + s + "\" is not a number";
       return false;
     }

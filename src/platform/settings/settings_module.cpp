@@ -2,6 +2,7 @@
 // read volumes and the like), saves it when the game loses focus and after every other module
 // has stopped, and adds the console's `prefs` command.
 #include <charconv>
+#include <limits>
 #include <cmath>
 
 #include "platform/core/application.h"
@@ -49,19 +50,13 @@ bool Usage(std::string& out, const std::string& why) {
 
 // Whole-word numbers only: "12abc" or "1.5" is not an int.
 bool ParseInt(const std::string& s, int& v) {
-  const char* b = s.data();
-  const char* e = b + s.size();
-  if (b != e && *b == '+') ++b;
-  auto r = std::from_chars(b, e, v);
-  return r.ec == std::errc() && r.ptr == e && b != e;
+  std::string err;
+  return ParseConsoleInteger(s, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), v, err);
 }
 
 bool ParseFloat(const std::string& s, float& v) {
-  const char* b = s.data();
-  const char* e = b + s.size();
-  if (b != e && *b == '+') ++b;
-  auto r = std::from_chars(b, e, v);
-  return r.ec == std::errc() && r.ptr == e && b != e && std::isfinite(v);
+  std::string err;
+  return ParseConsoleNumber(s, v, err);
 }
 
 bool Prefs(const std::vector<std::string>& args, std::string& out) {

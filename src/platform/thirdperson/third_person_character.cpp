@@ -133,7 +133,7 @@ bool ThirdPersonCharacter::Jump() {
 
 void ThirdPersonCharacter::PlayJumpSound() {
   if (GameObject* sm = soundManager.get())
-    if (sm->SendMessage("PlayJump") > 0) return;
+    if (auto* player = sm->GetInterface<JumpSoundPlayer>()) return player->PlayJump();
   AudioClip* clip = jumpClip_.get();
   if (!clip) return;
   AudioSource* s = voice_.get();
@@ -146,7 +146,7 @@ void ThirdPersonCharacter::PlayJumpSound() {
     s->dopplerLevel = 0;
     voice_ = s;
   }
-  s->PlayOneShot(clip, LevelOutcome::EffectsVolume());
+  s->PlayOneShot(clip);
 }
 
 void ThirdPersonCharacter::Animate() {

@@ -6,8 +6,9 @@
 // "Vertical" and the button "Jump" (when `readInput`), else whatever a script writes into
 // `moveInput` and Jump(). A deflection past `runThreshold` runs.
 //
-// Jumping plays the jump sound: "PlayJump" is called by name on `soundManager` (the game's sound
-// manager), or, without one, the character's own `jumpSound` at the game's effects volume.
+// Jumping plays the jump sound: through the JumpSoundPlayer on `soundManager` (the game's sound
+// manager), or, without one, the character's own `jumpSound` (an effect, so it follows the
+// effects volume).
 //
 // Hits come through the bindable "ApplyDamage" (so any weapon's or blast's damage reaches it).
 // When the hit points run out, or on Die(), the character falls and, when `failLevelOnDeath`,
@@ -24,6 +25,13 @@ class AudioClip;
 class AudioSource;
 class CharacterMotor;
 class Joystick;
+
+// What a sound manager implements to play the character's jump its own way.
+class JumpSoundPlayer {
+ public:
+  virtual ~JumpSoundPlayer() = default;
+  virtual void PlayJump() = 0;
+};
 
 class ThirdPersonCharacter : public Component {
   KM_COMPONENT(ThirdPersonCharacter, Component)
@@ -50,7 +58,7 @@ class ThirdPersonCharacter : public Component {
   bool readInput = true;           // read the named axes and the jump button
   Ref<Joystick> joystick;          // the on-screen stick (optional)
   Ref<GameObject> cameraObj;       // moves are relative to its heading; world axes when empty
-  Ref<GameObject> soundManager;    // takes "PlayJump" by name (optional)
+  Ref<GameObject> soundManager;    // its JumpSoundPlayer plays the jump (optional)
   std::string jumpSound = "jump";  // own clip when there is no sound manager ("" for none)
 
   vec2 moveInput{0};    // x right, y forward, -1..1; set each frame from input

@@ -214,13 +214,8 @@ bool CheckHit(const std::string& path, const char* cmd, GameObject* go, vec2 at,
 }
 
 bool ParseFloat(const std::string& s, float& v) {
-  try {
-    size_t n = 0;
-    v = std::stof(s, &n);
-    return n == s.size();
-  } catch (...) {
-    return false;
-  }
+  std::string err;
+  return ParseConsoleNumber(s, v, err);
 }
 
 [[maybe_unused]] const bool kCommands = [] {

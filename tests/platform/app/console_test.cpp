@@ -5,6 +5,7 @@
 #include "platform/app/console.h"
 #include "platform/app/script.h"
 #include "platform/core/component.h"
+#include "platform/core/console_commands.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
@@ -100,6 +101,48 @@ TEST_F(ConsoleTest, FailuresSayWhatIsWrong) {
   }
 }
 
+TEST_F(ConsoleTest, NumbersAreWholeWordsAndIntegersInRange) {
+  struct Case {
+    const char* line;
+    const char* expect;  // in the error
+  } cases[] = {
+      {"frames 3e9", "out of range"},
+      {"frames 1.5", "not a whole number"},
+      {"frames -1", "out of range"},
+      {"frames 0.5abc", "not a number"},
+      {"frames nan", "not a number"},
+      {"wait 0.5abc", "not a number"},
+      {"wait 1e999", "not a number"},
+      {"load 1.9", "not a whole number"},
+      {"load 1e300", "out of range"},
+      {"load -1", "out of range"},
+      {"seed 0.5abc", "not a number"},
+      {"seed 1e30", "out of range"},
+      {"until Counter.hits == 1 0.5abc", "not valid JSON"},
+      // A value that is not JSON is text, and only a text member takes text.
+      {"expect Counter[Other].hits != [1,", "not valid JSON for a number"},
+      {"expect Counter.hits == many", "not valid JSON for a number"},
+      {"until Counter.hits == [1, 5", "not valid JSON"},
+  };
+  for (auto& c : cases) {
+    auto r = Run(c.line);
+    EXPECT_FALSE(r.ok) << c.line;
+    EXPECT_NE(r.output.find(c.expect), std::string::npos) << c.line << " -> " << r.output;
+  }
+  EXPECT_EQ(Run("frames 1e2").framesToRun, 100);
+  EXPECT_EQ(Run("frames +7").framesToRun, 7);
+  EXPECT_TRUE(Run("expect Counter.reason == \"\"").ok);
+  counter->reason = "[1,";
+  EXPECT_TRUE(Run("expect Counter.reason == [1,").ok) << "bare text against a text member";
+}
+
+TEST_F(ConsoleTest, BuiltInsShareTheTableWithModuleCommands) {
+  for (const char* name :
+       {"load", "frames", "wait", "until", "call", "get", "set", "expect", "log", "seed", "quit", "help"})
+    EXPECT_NE(ConsoleCommands::Find(name), nullptr) << name;
+  EXPECT_NE(Run("help").output.find("frames N"), std::string::npos);
+}
+
 // Plays a script the way the runner does; returns the frames it took.
 int Play(ScriptRunner& s, ScriptRunner::Step& last) {
   int frames = 0, ran = 0;
@@ -153,6 +196,44 @@ TEST_F(ConsoleTest, WaitCountsGameTime) {
   Time::timeScale = 0;
   EXPECT_NE(Run("wait 1").output.find("game time is stopped"), std::string::npos);
   Time::timeScale = 1;
+}
+
+// A script passes only when every line ran: a quit with lines after it, or the game quitting
+// while a line still owed frames, fails at that line.
+TEST_F(ConsoleTest, AScriptThatQuitsEarlyFailsAtTheLineItStopped) {
+  {
+    ScriptRunner s;
+    s.SetLines({"frames 1", "quit", "call Counter.Hit"}, "quit.txt");
+    ScriptRunner::Step step;
+    Play(s, step);
+    EXPECT_EQ(step, ScriptRunner::Step::Failed);
+    EXPECT_EQ(s.error(), "quit.txt:2: quit with line 3 and after still to run");
+    EXPECT_EQ(counter->hits, 0);
+  }
+  {
+    ScriptRunner s;
+    s.SetLines({"frames 1", "quit", "", "# the end"}, "last.txt");
+    ScriptRunner::Step step;
+    Play(s, step);
+    EXPECT_EQ(step, ScriptRunner::Step::Quit) << s.error();
+  }
+  {
+    ScriptRunner s;  // the game quits two frames into five
+    s.SetLines({"call Counter.Hit", "frames 5", "call Counter.Hit"}, "back.txt");
+    int frames = 0;
+    ASSERT_EQ(s.Run(frames), ScriptRunner::Step::NeedFrames);
+    EXPECT_TRUE(s.QuitEarly(frames - 2));
+    EXPECT_EQ(s.error(), "back.txt:2: the game quit before this line finished");
+    EXPECT_TRUE(s.QuitEarly(0));
+    EXPECT_EQ(s.error(), "back.txt:3: the game quit before this line finished");
+  }
+  {
+    ScriptRunner s;  // every line ran and the game quit with the last frame
+    s.SetLines({"frames 2", "# done"}, "done.txt");
+    int frames = 0;
+    ASSERT_EQ(s.Run(frames), ScriptRunner::Step::NeedFrames);
+    EXPECT_FALSE(s.QuitEarly(0));
+  }
 }
 
 TEST_F(ConsoleTest, UntilWaitsForAConditionAndTimesOut) {

@@ -383,4 +383,22 @@ TEST(EventTest, AListenerThatClearsTheEventDuringARaise) {
   EXPECT_EQ(ev.Count(), 0u);
 }
 
+// Programmer's errors stop checked builds (debug, sanitizers) where they happen, with the file
+// and line; release builds do not even evaluate the condition.
+TEST(Check, AnEmptyHandleDereferencedStopsCheckedBuildsWithFileAndLine) {
+  Ref<GameObject> empty;
+  int evaluated = 0;
+#if KM_CHECKS_ON
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH((void)empty->name, "object.h:[0-9]+: check failed: p != nullptr");
+  EXPECT_DEATH(KM_CHECK(evaluated > 0), "test_objects.cpp:[0-9]+: check failed: evaluated > 0");
+  KM_CHECK(++evaluated > 0);
+  EXPECT_EQ(evaluated, 1);
+#else
+  KM_CHECK(++evaluated > 0);
+  EXPECT_EQ(evaluated, 0);
+  EXPECT_EQ(empty.get(), nullptr);
+#endif
+}
+
 }  // namespace

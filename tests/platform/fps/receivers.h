@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/fps/player_readout.h"
 #include "platform/fps/damage.h"
 
 namespace engine::test {
@@ -32,13 +33,15 @@ class GameBreakable : public Component {
   }
 };
 
-class ReadoutRecorder : public Component {
+class ReadoutRecorder : public Component, public PlayerReadout {
   KM_COMPONENT(ReadoutRecorder, Component)
  public:
   std::vector<float> health;
   std::vector<std::vector<int>> bullets;
   void UpdateHealthBar(float hp) { health.push_back(hp); }
   void UpdateBulletsInMagzine(std::vector<int> counts) { bullets.push_back(counts); }
+  void ShowPlayerHealth(float hp) override { UpdateHealthBar(hp); }
+  void ShowPlayerAmmo(int magazine, int reserve) override { UpdateBulletsInMagzine({magazine, reserve}); }
 };
 
 }  // namespace engine::test

@@ -1,4 +1,9 @@
+#include <cmath>
 #include <vector>
+
+#include "platform/audio/audio.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_source.h"
 
 #include "platform/fps/fps_fixture.h"
 #include "platform/fps/receivers.h"
@@ -173,6 +178,47 @@ TEST_F(WeaponsTest, ZoomNarrowsTheViewToTheWeaponsZoomedFieldOfView) {
   rig.input->zoomHold = false;
   StepSeconds(1.0);
   EXPECT_NEAR(rig.camera->fieldOfView, aim->defaultFov, 0.5f);
+}
+
+// The pistol's shot mixed by a device that renders into memory: the player's own weapon is in
+// the effects group, so an effects volume of 0 silences it and 0.8 lets it be heard.
+TEST_F(WeaponsTest, ThePlayersShotFollowsTheEffectsVolume) {
+  ASSERT_TRUE(Audio::OpenLoopback(44100));
+  WeaponHandler* pistol = Current();
+  ASSERT_FALSE(pistol->fireSound.empty());
+  std::vector<float> shot(44100 / 5);
+  for (size_t i = 0; i < shot.size(); ++i) shot[i] = 0.5f * float(std::sin(double(i) * 0.14));
+  AudioClip::Create(pistol->fireSound, 1, 44100, std::move(shot));
+  if (!rig.weapons->audio) {
+    auto* src = rig.weapons->gameObject()->AddComponent<AudioSource>();
+    src->playOnAwake = false;
+    rig.weapons->audio = src;
+  }
+  struct Case {
+    float effects;
+    bool heard;
+  } cases[] = {{0.f, false}, {0.8f, true}};
+  for (const Case& c : cases) {
+    Audio::SetGroupGain(AudioGroup::Effects, c.effects);
+    const int before = pistol->bulletsLeft;
+    HoldFire(0.04);
+    ASSERT_EQ(pistol->bulletsLeft, before - 1) << c.effects;
+    std::vector<float> mix(2 * 2048);
+    Audio::RenderLoopback(mix.data(), 2048);
+    double sum = 0;
+    for (float v : mix) sum += double(v) * v;
+    const double rms = std::sqrt(sum / double(mix.size()));
+    if (c.heard)
+      EXPECT_GT(rms, 0.05) << c.effects;
+    else
+      EXPECT_LT(rms, 1e-4) << c.effects;
+    StepSeconds(0.6);  // the shot has died away and the pistol is ready again
+  }
+  Audio::SetGroupGain(AudioGroup::Effects, 1);
+  Engine::Get().Shutdown();
+  Audio::End();
+  Audio::CloseDevice();
+  AudioClip::ClearAll();
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #pragma once
 // A flat yard built in code for the third-person tests: ground, the character on its capsule
-// motor, and stand-ins for the game's blackboard, level controller and sound manager that
-// answer by the names the game uses.
+// motor, and stand-ins for the game's outcome handler, level controller and sound manager.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -16,6 +15,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/layers.h"
 #include "platform/physics/physics.h"
+#include "platform/thirdperson/level_outcome.h"
 #include "platform/thirdperson/third_person_character.h"
 
 namespace engine::test {
@@ -24,20 +24,11 @@ namespace engine::test {
 struct GameState {
   static inline std::string gameOverReason;
   static inline bool isLevelFailed = false;
-  static inline float fxValue = 0.8f;
   static void Reset() {
     gameOverReason.clear();
     isLevelFailed = false;
-    fxValue = 0.8f;
   }
 };
-[[maybe_unused]] inline const bool kGameStateRegistered = [] {
-  StaticTypeBuilder("MyGameConstants")
-      .Field("gameOverReason", &GameState::gameOverReason)
-      .Field("isLevelFailed", &GameState::isLevelFailed)
-      .Field("fxValue", &GameState::fxValue);
-  return true;
-}();
 
 // Counts the level controller's fail calls and what the blackboard said at each.
 class SpyGameManager : public Component {
@@ -51,10 +42,21 @@ class SpyGameManager : public Component {
   std::string reasonSeen;
 };
 
-class SpySoundManager : public Component {
+// What the game installs at start: the blackboard, then the level controller when there is one.
+class SpyOutcome final : public LevelOutcomeHandler {
+ public:
+  bool IsLevelFailed() const override { return GameState::isLevelFailed; }
+  void FailLevel(const std::string& reason) override {
+    GameState::gameOverReason = reason;
+    GameState::isLevelFailed = true;
+    if (auto* gm = GameObject::FindObjectOfType<SpyGameManager>()) gm->LevelFailHandler();
+  }
+};
+
+class SpySoundManager : public Component, public JumpSoundPlayer {
   KM_COMPONENT(SpySoundManager, Component)
  public:
-  void PlayJump() { ++jumps; }
+  void PlayJump() override { ++jumps; }
   int jumps = 0;
 };
 
@@ -67,6 +69,7 @@ class ThirdPersonFixture : public ::testing::Test {
     Layers::Reset();
     Physics::SetGravity(vec3(0, -9.81f, 0));
     GameState::Reset();
+    LevelOutcome::Install(&outcome_);
     ThirdPersonCharacter::onDeath.Clear();
     Engine::Get().SetActiveScene(std::make_unique<Scene>("ThirdPersonTest", 1));
     Box("Ground", vec3(0, -0.5f, 0), vec3(100, 1, 100), 10);
@@ -74,7 +77,9 @@ class ThirdPersonFixture : public ::testing::Test {
   void TearDown() override {
     ThirdPersonCharacter::onDeath.Clear();
     Engine::Get().Shutdown();
+    LevelOutcome::Install(nullptr);
   }
+  SpyOutcome outcome_;
 
   ThirdPersonCharacter* MakeCharacter(const vec3& feet = vec3(0)) {
     GameObject* g = GameObject::Create("Commando");

@@ -86,7 +86,7 @@ void ExplosiveProp::Explode() {
   GameObject* go = gameObject();
   vec3 center = transform().position() + transform().up() * explosionHeight;
   Vanish(go);
-  Blast::Effects(center, explosionSound, NpcWeapon::effectsVolume);
+  Blast::Effects(center, explosionSound, 1.f);
   blast_.Detonate(center, Settings(), go, attacker_.get());
 }
 
@@ -184,7 +184,7 @@ void MineCharge::Explode() {
   GameObject* go = gameObject();
   vec3 center = transform().position() + transform().up() * 0.1f;
   Vanish(go);
-  Blast::Effects(center, explosionSound, NpcWeapon::effectsVolume);
+  Blast::Effects(center, explosionSound, 1.f);
   blast_.Detonate(center, Settings(), go, attacker_.get());
 }
 

@@ -91,7 +91,7 @@ bool NpcWeapon::Reload() {
   reloading_ = true;
   reloadEnd_ = Time::time + reloadTime;
   if (AudioSource* s = audioSource.get())
-    if (AudioClip* c = reloadClip_.get()) s->PlayOneShot(c, effectsVolume);
+    if (AudioClip* c = reloadClip_.get()) s->PlayOneShot(c);
   return true;
 }
 
@@ -171,7 +171,7 @@ bool NpcWeapon::Fire() {
 
 void NpcWeapon::Effects(const vec3& from, const vec3& to) {
   if (AudioSource* s = audioSource.get())
-    if (AudioClip* c = shotClip_.get()) s->PlayOneShot(c, effectsVolume);
+    if (AudioClip* c = shotClip_.get()) s->PlayOneShot(c);
 
   // Made once, on the first shot, and kept: a steady fight allocates nothing.
   if (!muzzleFlash) {

@@ -4,7 +4,7 @@
 // solid thing it meets stops it (never through a wall), and the player or a soldier it hits
 // takes the damage with this soldier as the attacker. Between shots the weapon waits
 // `fireInterval`; an empty magazine reloads over `reloadTime`, during which Fire() does nothing.
-// Each shot plays the shot sound at `effectsVolume`, flashes the muzzle and draws a tracer.
+// Each shot plays the shot sound (in the effects group), flashes the muzzle and draws a tracer.
 #include <string>
 #include <vector>
 
@@ -22,9 +22,6 @@ class ParticleEmitter;
 class NpcWeapon : public Component {
   KM_COMPONENT(NpcWeapon, Component)
  public:
-  // Volume of every soldier's shots and reloads, 0..1; the game sets it from its settings.
-  static inline float effectsVolume = 1.f;
-
   float damage = 8;                    // hit points per bullet
   float range = 60;                    // metres
   float inaccuracy = 2.5f;             // half-angle of the cone the bullets scatter in, degrees

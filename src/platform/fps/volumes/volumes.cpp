@@ -132,9 +132,11 @@ float WaterVolume::DepthAt(const vec3& p) {
   return depth;
 }
 
-void WaterVolume::PlayerEntered(GameObject* player) { player->SendMessage("EnterWater", SurfaceHeight()); }
+void WaterVolume::PlayerEntered(GameObject* player) {
+  if (auto* l = player->GetInterface<VolumeListener>()) l->EnterWater(SurfaceHeight());
+}
 void WaterVolume::PlayerLeft(GameObject* player) {
-  if (player) player->SendMessage("ExitWater");
+  if (auto* l = player ? player->GetInterface<VolumeListener>() : nullptr) l->ExitWater();
 }
 
 // ----- LadderVolume -----------------------------------------------------------------------
@@ -163,10 +165,10 @@ LadderVolume* LadderVolume::At(const vec3& p) {
 }
 
 void LadderVolume::PlayerEntered(GameObject* player) {
-  player->SendMessage("EnterLadder", ObjectRefToJson(gameObject()));
+  if (auto* l = player->GetInterface<VolumeListener>()) l->EnterLadder(*this);
 }
 void LadderVolume::PlayerLeft(GameObject* player) {
-  if (player) player->SendMessage("ExitLadder");
+  if (auto* l = player ? player->GetInterface<VolumeListener>() : nullptr) l->ExitLadder();
 }
 
 // ----- MoveTriggerVolume ------------------------------------------------------------------

@@ -3,10 +3,8 @@
 // water to swim in, ladders to climb, and move volumes that send the following soldiers to a
 // point. Each sits on an object with a trigger collider.
 //
-// Water and ladders tell the player object by message when the player gets in and out:
-//   "EnterWater" (float: world height of the surface), "ExitWater"
-//   "EnterLadder" (object: the ladder), "ExitLadder"
-// and answer questions about a point (DepthAt, At) for the player's motor.
+// Water and ladders tell the player object's VolumeListener (if it has one) when the player gets
+// in and out, and answer questions about a point (DepthAt, At) for the player's motor.
 #include <vector>
 
 #include "platform/core/component.h"
@@ -14,6 +12,17 @@
 namespace engine {
 
 class NpcBrain;
+class LadderVolume;
+
+// What a player component implements to hear of water and ladders.
+class VolumeListener {
+ public:
+  virtual ~VolumeListener() = default;
+  virtual void EnterWater(float surfaceHeight) = 0;  // world height of the surface
+  virtual void ExitWater() = 0;
+  virtual void EnterLadder(LadderVolume& ladder) = 0;
+  virtual void ExitLadder() = 0;
+};
 
 // Base of the volumes that follow the player in and out (a trigger only reports entries).
 class PlayerVolume : public Component {

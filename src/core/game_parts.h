@@ -1,0 +1,55 @@
+#pragma once
+// The small interfaces by which src/core reaches parts of the game built in libraries that sit
+// above it (the controls, the soldiers, the front end): the callee implements the interface, the
+// caller holds an ordinary reference and asks for the interface with Implementing<I>(). A
+// reference to a component without it reads as empty, as a missing reference does.
+#include "platform/core/component.h"
+#include "platform/core/game_object.h"
+
+namespace game {
+
+// The player's touch controls, as the game manager drives them (controls/InputControl).
+class PlayerControls {
+ public:
+  virtual ~PlayerControls() = default;
+  virtual void UseDirectionButtons() = 0;        // move with the buttons, not the joystick
+  virtual void ArmWeaponNumber(int number) = 0;  // the weapon the level hands out, 1 to 6
+  virtual void ReleaseMovement() = 0;            // the joystick lets go, as if the finger lifted
+  virtual void ReleaseFire() = 0;                // no firing or melee until pressed again
+  virtual void ReleaseSprint() = 0;
+};
+
+// A level's wave release, held while the player walks to the wave's destination
+// (npc/EnemyActivationController).
+class WaveRelease {
+ public:
+  virtual ~WaveRelease() = default;
+  virtual void NextWave() = 0;
+};
+
+// A guard that an alarm can send off (npc/AI).
+class GuardOrders {
+ public:
+  virtual ~GuardOrders() = default;
+  // Patrol the waypoint group on `route` (none: stand), or keep the route at a run.
+  virtual void PatrolRoute(engine::GameObject* route) = 0;
+  virtual void RunOnPatrol() = 0;
+};
+
+// The level selection, whose loading panel shows while a level loads (frontend/LevelSelection).
+class LoadingPanelOwner {
+ public:
+  virtual ~LoadingPanelOwner() = default;
+  virtual engine::GameObject* loadingPanel() const = 0;
+};
+
+template <class I>
+I* Implementing(engine::Component* c) {
+  return dynamic_cast<I*>(c);
+}
+template <class I, class T>
+I* Implementing(const engine::Ref<T>& r) {
+  return dynamic_cast<I*>(r.get());
+}
+
+}  // namespace game

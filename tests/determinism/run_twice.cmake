@@ -1,0 +1,36 @@
+# Plays SCRIPT with GAME three times (seeds 7, 7 and 8, each from a fresh settings folder) and
+# compares the "statehash" lines: the two runs of seed 7 must agree line for line, seed 8 must
+# differ from them.
+function(play seed run out)
+  set(dir ${WORK}/settings_${run})
+  file(REMOVE_RECURSE ${dir})
+  execute_process(COMMAND ${GAME} --headless --seed ${seed} --assets ${ASSETS} --settings-dir ${dir}
+                          --script ${SCRIPT}
+                  OUTPUT_VARIABLE stdout ERROR_VARIABLE stderr RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "seed ${seed} run ${run} failed (${rc}):\n${stderr}")
+  endif()
+  string(REGEX MATCHALL "statehash frame [0-9]+: [0-9a-f]+" hashes "${stdout}")
+  list(LENGTH hashes n)
+  if(n LESS 10)
+    message(FATAL_ERROR "seed ${seed} run ${run} printed ${n} state hashes, expected at least 10")
+  endif()
+  set(${out} "${hashes}" PARENT_SCOPE)
+endfunction()
+
+play(7 a first)
+play(7 b second)
+play(8 c other)
+list(LENGTH first n)
+math(EXPR last "${n} - 1")
+foreach(i RANGE ${last})
+  list(GET first ${i} x)
+  list(GET second ${i} y)
+  if(NOT x STREQUAL y)
+    message(FATAL_ERROR "the same seed and script diverged: \"${x}\" then \"${y}\"")
+  endif()
+endforeach()
+if(first STREQUAL other)
+  message(FATAL_ERROR "another seed gave the same state hashes")
+endif()
+message(STATUS "${n} state hashes repeat with the same seed and differ with another")

@@ -1,0 +1,406 @@
+"""The first mission's two cut scenes: the drill sergeant's opening conversation on the parade
+ground and the helicopter drop that brings the player to the firing line. Also the rig clips
+and controllers they play and the mission cut scene of level 6.
+
+levels.py calls level0_objects() for level 0's children; the clips and controllers are written
+to assets/clips/ and assets/animators/ by write_assets(), which level0_objects() runs too.
+"""
+import json
+import math
+import os
+
+import soldiers
+from scenegen import *
+
+GM = {"path": "GameManager", "component": "GameManager"}
+HUD_REF = {"path": "Canvas/HUD", "component": "HUD"}
+SM_REF = {"path": "Sound Manager", "component": "SoundManager"}
+ROOT_PATH = "Levels/Level 0"
+CONV = f"{ROOT_PATH}/Opening Conversation"
+BOX = f"{CONV}/Dialog Canvas/Dialog Area/Dialog Box"
+DROP = f"{ROOT_PATH}/Helicopter Drop"
+
+
+def look(eye, target):
+    """Euler degrees [pitch, yaw, 0] for a camera at `eye` looking at `target` (+Z forward)."""
+    dx, dy, dz = (target[i] - eye[i] for i in range(3))
+    yaw = math.degrees(math.atan2(dx, dz))
+    pitch = -math.degrees(math.atan2(dy, math.hypot(dx, dz)))
+    return [round(pitch, 2), round(yaw, 2), 0]
+
+
+# ----- clips and controllers ------------------------------------------------------------------
+
+def curve(path, prop, keys):
+    return {"path": path, "property": prop, "keys": [[round(t, 3), [round(v, 3) for v in val]] for t, val in keys]}
+
+
+def pose_clip(length, parts, wrap="Loop", hips=None):
+    """A looping body clip: `parts` maps a pivot path to its rotation keys."""
+    curves = [curve(p, "localRotation", keys) for p, keys in parts.items()]
+    if hips:
+        curves.append(curve("Hips", "localPosition", hips))
+    return {"length": length, "wrapMode": wrap, "curves": curves}
+
+
+def still(rot, length):
+    return [(0, rot), (length, rot)]
+
+
+def body_clips():
+    arms_back = {"Hips/Torso/ArmL": still([12, 0, 18], 2), "Hips/Torso/ArmR": still([12, 0, -18], 2)}
+    legs = {"Hips/LegL": still([0, 0, 2], 2), "Hips/LegR": still([0, 0, -2], 2)}
+    clips = {
+        # Talking: the right hand beats the words, the head nods with them.
+        "sergeant_talk": pose_clip(1.6, {
+            "Hips/Torso": [(0, [2, 0, 0]), (0.8, [4, 4, 0]), (1.6, [2, 0, 0])],
+            "Hips/Torso/Head": [(0, [0, 0, 0]), (0.4, [6, 4, 0]), (0.8, [-2, -3, 0]), (1.2, [5, 2, 0]), (1.6, [0, 0, 0])],
+            "Hips/Torso/ArmR": [(0, [-40, 0, -10]), (0.4, [-70, 10, -15]), (0.8, [-45, 0, -10]), (1.2, [-72, 12, -15]),
+                                (1.6, [-40, 0, -10])],
+            "Hips/Torso/ArmL": still([8, 0, 14], 1.6), **{k: still(v[0][1], 1.6) for k, v in legs.items()}}),
+        # Talking 2: pointing down the line of recruits, then a fist on the hip.
+        "sergeant_talk2": pose_clip(2.0, {
+            "Hips/Torso": [(0, [3, 0, 0]), (1.0, [5, -8, 0]), (2.0, [3, 0, 0])],
+            "Hips/Torso/Head": [(0, [-3, 0, 0]), (1.0, [4, -10, 0]), (2.0, [-3, 0, 0])],
+            "Hips/Torso/ArmR": [(0, [-88, -5, 0]), (0.5, [-95, -25, 0]), (1.0, [-85, 20, 0]), (1.5, [-95, -10, 0]),
+                                (2.0, [-88, -5, 0])],
+            "Hips/Torso/ArmL": still([-20, 0, 45], 2.0), **legs}),
+        # Idle: at ease, hands behind the back, breathing.
+        "sergeant_idle": pose_clip(2.0, {
+            "Hips/Torso": [(0, [0, 0, 0]), (1.0, [1.5, 0, 0]), (2.0, [0, 0, 0])],
+            "Hips/Torso/Head": [(0, [0, 3, 0]), (1.0, [-1, -3, 0]), (2.0, [0, 3, 0])], **arms_back, **legs}),
+        # Recruits at attention: arms straight at the sides, a slow breath.
+        "recruit_attention": pose_clip(2.4, {
+            "Hips/Torso": [(0, [0, 0, 0]), (1.2, [1.2, 0, 0]), (2.4, [0, 0, 0])],
+            "Hips/Torso/Head": [(0, [-2, 0, 0]), (1.2, [-1, 0, 0]), (2.4, [-2, 0, 0])],
+            "Hips/Torso/ArmL": still([0, 0, 4], 2.4), "Hips/Torso/ArmR": still([0, 0, -4], 2.4),
+            "Hips/LegL": still([0, 0, 0], 2.4), "Hips/LegR": still([0, 0, 0], 2.4)}),
+        # In the helicopter's door: sitting on the floor, legs over the edge.
+        "actor_seated": pose_clip(2.0, {
+            "Hips/Torso": still([-8, 0, 0], 2), "Hips/Torso/Head": [(0, [0, 0, 0]), (1, [4, 6, 0]), (2, [0, 0, 0])],
+            "Hips/Torso/ArmL": still([-30, 0, 20], 2), "Hips/Torso/ArmR": still([-50, -15, 0], 2),
+            "Hips/LegL": still([-80, 0, 0], 2), "Hips/LegR": still([-75, 0, 0], 2)},
+            hips=still([0, 0.2, 0], 2)),
+        # The jump down: knees up, arms out for balance, then the landing crouch.
+        "actor_jump": pose_clip(0.6, {
+            "Hips/Torso": [(0, [-5, 0, 0]), (0.3, [10, 0, 0]), (0.6, [25, 0, 0])],
+            "Hips/Torso/ArmL": [(0, [-60, 0, 40]), (0.6, [-30, 0, 30])],
+            "Hips/Torso/ArmR": [(0, [-70, 0, -40]), (0.6, [-45, 0, -20])],
+            "Hips/LegL": [(0, [-60, 0, 0]), (0.3, [-40, 0, 0]), (0.6, [-70, 0, 0])],
+            "Hips/LegR": [(0, [-30, 0, 0]), (0.3, [-20, 0, 0]), (0.6, [-10, 0, 0])]}, wrap="ClampForever",
+            hips=[(0, [0, 0.95, 0]), (0.6, [0, 0.7, 0])]),
+        # Taking position: down on one knee, rifle up.
+        "actor_kneel": pose_clip(2.0, {
+            "Hips/Torso": still([12, 0, 0], 2), "Hips/Torso/Head": still([-10, 0, 0], 2),
+            "Hips/Torso/ArmL": still([-80, 25, 0], 2), "Hips/Torso/ArmR": still([-85, -20, 0], 2),
+            "Hips/LegL": still([-90, 0, 0], 2), "Hips/LegR": still([10, 0, 0], 2)},
+            hips=still([0, 0.55, 0], 2)),
+    }
+    return clips
+
+
+def single_state(clip):
+    return {"parameters": [], "defaultState": "Play", "states": [{"name": "Play", "clip": clip}], "transitions": []}
+
+
+def actor_controller(start):
+    """The drop's actor: seated in the door, the jump, the run and the kneel at the position."""
+    return {
+        "parameters": [{"name": "MoveToJump", "type": "trigger"}, {"name": "MoveToSitting", "type": "trigger"},
+                       {"name": "isJump", "type": "bool"}, {"name": "isSitting", "type": "bool"}],
+        "defaultState": start,
+        "states": [{"name": "Seated", "clip": "actor_seated"}, {"name": "Jump", "clip": "actor_jump", "loop": False},
+                   {"name": "Run", "clip": "run"}, {"name": "Kneel", "clip": "actor_kneel"}],
+        "transitions": [
+            {"from": "Seated", "to": "Jump", "duration": 0.1, "conditions": [{"param": "MoveToJump", "mode": "if"}]},
+            {"from": "Jump", "to": "Run", "duration": 0.15, "hasExitTime": True, "exitTime": 1.0},
+            {"from": "Any", "to": "Kneel", "duration": 0.25, "conditions": [{"param": "MoveToSitting", "mode": "if"}]},
+        ],
+    }
+
+
+def controllers():
+    return {"sergeant_talking": single_state("sergeant_talk"), "sergeant_talking2": single_state("sergeant_talk2"),
+            "sergeant_idle": single_state("sergeant_idle"), "recruit": single_state("recruit_attention"),
+            "drop_actor": actor_controller("Seated"), "drop_runner": actor_controller("Jump")}
+
+
+def write_json(rel, doc):
+    path = os.path.join(ROOT, "assets", rel)
+    with open(path, "w") as f:
+        f.write(json.dumps(doc, indent=1) + "\n")
+
+
+def write_assets():
+    for name, clip in body_clips().items():
+        write_json(f"clips/{name}.json", clip)
+    for name, ctl in controllers().items():
+        write_json(f"animators/{name}.json", ctl)
+    for name, clip in timelines().items():
+        write_json(f"clips/{name}.json", clip)
+    write_json("clips/night_camp_approach.json", NIGHT_CAMP_CLIP)
+
+
+# ----- people ---------------------------------------------------------------------------------
+
+SERGEANT_LOOK = {"shirt": "#556b3a", "trousers": "#3f4f2c", "skin": "#b98a66", "helmet": "#7a1f1f",
+                 "stripes": "#e3c04a", "belt": "#2b2418", "pack": "#556b3a"}
+RECRUIT_LOOK = {"shirt": "#6a7a45", "trousers": "#4b5733", "skin": "#c99a72", "helmet": "#3c4a2a", "pack": "#5a6a3c"}
+PLAYER_LOOK = {"shirt": "#4c5a33", "trousers": "#3c4a2a", "skin": "#d0a27a", "helmet": "#2f3824", "pack": "#55603a",
+               "band": "#f2b134"}
+
+
+def walk(node_, fn):
+    fn(node_)
+    for c in node_.get("children", []):
+        walk(c, fn)
+
+
+def person(name, pos, facing, look_, controller, rifle=True, beret=False, tag=None, extra=None, children=None):
+    model = soldiers.rig(look_)
+
+    def parts(pivot_name):
+        found = []
+        walk(model, lambda n: found.append(n) if n["name"] == pivot_name else None)
+        return found[0]["components"][0]["parts"]
+
+    if not rifle:
+        # The right arm's own pieces come first; the rifle's follow.
+        arm = parts("ArmR")
+        del arm[4:]
+    if beret:
+        head = parts("Head")
+        colour = look_["helmet"]
+        head[:] = [p for p in head if p["color"] != colour and not (p["mesh"] == "cylinder" and p["position"][1] == 0.16)]
+        head += [{"mesh": "cylinder", "position": [0.015, 0.215, -0.005], "color": colour, "radius": 0.135,
+                  "height": 0.07, "segments": 12, "rotation": [0, 0, -8]},
+                 {"mesh": "box", "position": [-0.06, 0.235, 0.12], "color": "#e3c04a", "size": [0.04, 0.04, 0.01]}]
+    o = {"name": name, "position": list(pos), "rotation": [0, facing, 0],
+         "components": [{"type": "Animator", "controller": controller}] + (extra or []),
+         "children": [model] + (children or [])}
+    if tag:
+        o["tag"] = tag
+    return o
+
+
+# ----- the opening conversation ----------------------------------------------------------------
+
+def disc(name, pos, size, color, sprite="circle", **kw):
+    return node(name, [rect(pos=pos, size=size), image(color, sprite, **kw)])
+
+
+def face(name, skin, hat, hat_shape, moustache=None, brows="#3a2a1c", label="", active=True):
+    """A portrait drawn from the interface's shapes: backdrop, ears, face, hat, eyes, mouth."""
+    parts = [
+        disc("Backdrop", (0, 0), (150, 150), "#2e3d2e"),
+        disc("Collar", (0, -62), (128, 56), hat, "roundedRect", radius=24),
+        disc("Neck", (0, -40), (40, 40), skin, "roundedRect", radius=10),
+        disc("Ear L", (-44, 0), (24, 30), skin),
+        disc("Ear R", (44, 0), (24, 30), skin),
+        disc("Face", (0, 2), (86, 98), skin, "roundedRect", radius=40),
+        disc("Eye White L", (-17, 8), (18, 12), "#f4f1e8"),
+        disc("Eye White R", (17, 8), (18, 12), "#f4f1e8"),
+        disc("Eye L", (-17, 8), (9, 9), "#1b1b14"),
+        disc("Eye R", (17, 8), (9, 9), "#1b1b14"),
+        disc("Brow L", (-17, 20), (22, 6), brows, "roundedRect", radius=3),
+        disc("Brow R", (17, 20), (22, 6), brows, "roundedRect", radius=3),
+        disc("Nose", (0, -4), (12, 16), "#00000022", "roundedRect", radius=6),
+        disc("Mouth", (0, -24), (30, 7), "#6b2e22", "roundedRect", radius=3),
+    ]
+    if moustache:
+        parts.append(disc("Moustache", (0, -15), (40, 10), moustache, "roundedRect", radius=5))
+    if hat_shape == "beret":
+        parts += [disc("Beret", (6, 40), (100, 42), hat, "roundedRect", radius=21),
+                  disc("Badge", (-20, 42), (16, 16), ACCENT)]
+    else:
+        parts += [disc("Helmet", (0, 36), (104, 56), hat, "roundedRect", radius=28),
+                  disc("Rim", (0, 16), (110, 10), hat, "roundedRect", radius=5)]
+    return node(name, [rect(size=(150, 150))], parts + [
+        node("Name", [rect((0.5, 0), pos=(0, -22), size=(220, 36)), text(label, 22, ACCENT, bold=True)])],
+                active=active)
+
+
+def dialog_box():
+    conv = CONV
+    # The box slides in to the centre of its area at the bottom of the screen.
+    return node("Dialog Area", [rect((0.5, 0), pos=(0, 180), size=(1040, 220))], [dialog_box_panel()])
+
+
+def dialog_box_panel():
+    conv = CONV
+    return node("Dialog Box", [stretch(),
+                               image(PANEL, "roundedRect", raycast=True, radius=30),
+                               {"type": "DialogAnimation", "soundManager": SM_REF}], [
+        node("Accent", [rect((0, 1), (1, 1), (0, -4), (-60, 6)), image(ACCENT, "roundedRect", radius=3)]),
+        node("Portrait", [rect((0, 0.5), pos=(115, 12), size=(150, 150))], [
+            face("Sergeant", "#b98a66", "#7a1f1f", "beret", moustache="#3a2a1c", label="DRILL SERGEANT"),
+            face("Recruit", "#d0a27a", "#2f3824", "helmet", label="YOU", active=False),
+        ]),
+        node("Line", [rect((0, 0), (1, 1), (105, 12), (-290, -60)), text("", 32, TEXT, "middleLeft", bold=True, wrap=True)]),
+        button("Next", rect((1, 0), pos=(-100, 60), size=(160, 70)), "NEXT", on_click=[binding(conv, "NextClicked")],
+               size=28, radius=24, active=False,
+               children=[node("Icon", [rect((1, 0.5), pos=(-24, 0), size=(24, 24)), image("#1b1b14", "next", preserveAspect=True)])]),
+        button("Skip", rect((1, 1), pos=(-100, -44), size=(160, 56)), "SKIP", on_click=[binding(conv, "SkipClicked")],
+               color=PANEL_LIGHT, label_color=TEXT, size=24, radius=20),
+    ], active=False)
+
+
+def conversation():
+    """The sergeant at the front of the parade ground, five recruits on the first drill line."""
+    sergeant_at, recruits_z = (0, 0, -12.6), -16.4
+    eye = EYE
+    recruits = [person(f"Recruit {i + 1}", (x, 0, recruits_z), 0, RECRUIT_LOOK if i != 2 else PLAYER_LOOK, "recruit")
+                for i, x in enumerate([-3.2, -1.6, 0.0, 1.6, 3.2])]
+    cam = {"type": "Camera", "fieldOfView": 40, "nearClipPlane": 0.1, "farClipPlane": 300, "depth": 3,
+           "cullingMask": 2147483647}
+    comp = {"type": "CutScene",
+            "armyCommanderAnimations": {"path": f"{conv_path()}/Drill Sergeant", "component": "AnimationSwitcher"},
+            "dialogObj": BOX, "dialogImage": f"{BOX}/Portrait",
+            "dialogText": {"path": f"{BOX}/Line", "component": "Text"},
+            "nextButton": f"{BOX}/Next", "sargent": f"{BOX}/Portrait/Sergeant", "commando": f"{BOX}/Portrait/Recruit",
+            "gameManager": GM, "soundManager": SM_REF}
+    return {"name": "Opening Conversation", "components": [comp], "children": [
+        {"name": "Conversation Camera", "position": list(eye), "rotation": look(eye, LOOK_AT),
+         "components": [cam, {"type": "AudioListener"},
+                        {"type": "Animation", "clips": ["conversation_camera"], "clip": "conversation_camera"}]},
+        person("Drill Sergeant", sergeant_at, 180, SERGEANT_LOOK, "sergeant_idle", rifle=False, beret=True,
+               extra=[{"type": "AnimationSwitcher",
+                       "animator": {"path": f"{conv_path()}/Drill Sergeant", "component": "Animator"},
+                       "talkingAnimator": "sergeant_talking", "talking2Animator": "sergeant_talking2",
+                       "idleAnimator": "sergeant_idle"}]),
+        {"name": "Recruits", "children": recruits},
+        node("Dialog Canvas", [{"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5,
+                                "sortingOrder": 5}, stretch()], [
+            node("Top Bar", [rect((0, 1), (1, 1), (0, 0), (0, 70), pivot=(0.5, 1)), image("#000000")]),
+            node("Bottom Bar", [rect((0, 0), (1, 0), (0, 0), (0, 70), pivot=(0.5, 0)), image("#000000")]),
+            dialog_box(),
+        ]),
+    ]}
+
+
+# Over the recruits' heads onto the sergeant, who stands in the upper half of the picture above
+# the dialog box.
+EYE = (5.2, 2.9, -20.6)
+LOOK_AT = (-0.3, 0.55, -12.6)
+
+
+def conv_path():
+    return CONV
+
+
+# ----- the helicopter drop ---------------------------------------------------------------------
+
+HOVER = (2.6, 1.2, -17.8)  # the helicopter's skids over the parade ground, nose to -X
+HELI_YAW = -90
+DOOR = (2.6, HOVER[1] + 1.35, -17.05)  # where the actor sits on the cabin floor, feet out towards +Z
+POSITION = (0.3, 0, -15.6)  # where the actor kneels: the player's place behind the firing line
+
+
+def heli(name="Helicopter"):
+    return {"name": name, "position": list(HOVER), "rotation": [0, HELI_YAW, 0],
+            "components": [{"type": "HelicopterModel"}]}
+
+
+def keys3(keys):
+    return [(t, list(v)) for t, v in keys]
+
+
+def timelines():
+    far = (34, 16, -52)
+    approach = [(0, far), (2.5, (16, 7, -30)), (5.5, (HOVER[0], HOVER[1] + 1.2, HOVER[2])), (6.5, HOVER),
+                (10, (HOVER[0], HOVER[1] + 0.15, HOVER[2])), (14, HOVER), (18.5, (HOVER[0], HOVER[1] + 0.1, HOVER[2]))]
+    heli_rot = [(0, (8, HELI_YAW + 40, -14)), (2.5, (10, HELI_YAW + 20, -10)), (5.5, (-6, HELI_YAW, 2)),
+                (6.5, (0, HELI_YAW, 0)), (18.5, (0, HELI_YAW, 0))]
+    cam_a, cam_b = (-4.5, 1.7, -12.5), (5.8, 2.3, -11.2)
+    cam_pos = [(0, cam_a), (6.9, (-3.6, 1.8, -13.2)), (6.95, cam_b), (18.5, (5.2, 2.4, -12.2))]
+    cam_rot = [(0, look(cam_a, (20, 9, -36))), (3.0, look(cam_a, (10, 5, -26))), (6.9, look((-3.6, 1.8, -13.2), (2.6, 2.6, -17.6))),
+               (6.95, look(cam_b, (2.6, 2.6, -17))), (18.5, look((5.2, 2.4, -12.2), (2.6, 2.8, -17)))]
+    drop = {"length": 18.6, "wrapMode": "Once", "curves": [
+        curve("Helicopter", "localPosition", keys3(approach)), curve("Helicopter", "localRotation", keys3(heli_rot)),
+        curve("Camera", "localPosition", keys3(cam_pos)), curve("Camera", "localRotation", keys3(cam_rot)),
+    ], "events": [
+        {"time": 0.3, "function": "showText", "arg": 0},
+        {"time": 7.0, "function": "showText", "arg": 1},
+        {"time": 9.5, "function": "PlayPlayerVO"},
+        {"time": 13.6, "function": "showText", "arg": 2},
+        {"time": 18.5, "function": "JumpPlayerFromCopter"},
+    ]}
+    land_y = 0
+    actor = [(0, DOOR), (0.25, (DOOR[0], DOOR[1] + 0.3, DOOR[2] + 0.5)), (0.6, (DOOR[0], land_y, DOOR[2] + 1.0)),
+             (0.75, (DOOR[0] - 0.1, land_y, DOOR[2] + 1.1)), (2.4, POSITION), (5.0, POSITION)]
+    actor_rot = [(0, (0, 0, 0)), (0.6, (0, 0, 0)), (0.8, (0, -60, 0)), (2.3, (0, -70, 0)), (2.6, (0, 0, 0)), (5, (0, 0, 0))]
+    lift = [(0, HOVER), (1.2, (HOVER[0], HOVER[1] + 0.6, HOVER[2])), (3.0, (HOVER[0] - 6, HOVER[1] + 5, HOVER[2] - 4)),
+            (5.0, (HOVER[0] - 26, HOVER[1] + 14, HOVER[2] - 14))]
+    lift_rot = [(0, (0, HELI_YAW, 0)), (1.2, (0, HELI_YAW, 0)), (3.0, (10, HELI_YAW - 10, 6)), (5, (12, HELI_YAW - 25, 10))]
+    cam = (-3.2, 1.6, -11.0)
+    cam_rot = [(0, look(cam, (2.6, 1.6, -16.6))), (0.7, look(cam, (2.6, 0.9, -16))), (2.4, look(cam, (0.3, 0.9, -15.6))),
+               (5.0, look(cam, (0.6, 1.2, -16.6)))]
+    land = {"length": 5.0, "wrapMode": "Once", "curves": [
+        curve("Actor", "localPosition", keys3(actor)), curve("Actor", "localRotation", keys3(actor_rot)),
+        curve("Helicopter", "localPosition", keys3(lift)), curve("Helicopter", "localRotation", keys3(lift_rot)),
+        curve("Camera", "localPosition", keys3([(0, cam), (5, (-2.4, 1.5, -11.8))])),
+        curve("Camera", "localRotation", keys3(cam_rot)),
+    ], "events": [
+        {"time": 0.8, "function": "PlayPlayerVO"},
+        {"time": 2.4, "function": "RunPlayerForPosition"},
+        {"time": 4.2, "function": "FinishCutScene"},
+    ]}
+    # The conversation's camera drifts slowly along the line of recruits and back.
+    end = (EYE[0] - 2.6, EYE[1] - 0.1, EYE[2] - 0.3)
+    conv = {"length": 30, "wrapMode": "PingPong", "curves": [
+        curve("", "localPosition", keys3([(0, EYE), (30, end)])),
+        curve("", "localRotation", keys3([(0, look(EYE, LOOK_AT)), (30, look(end, LOOK_AT))])),
+    ]}
+    return {"drop_approach": drop, "drop_landing": land, "conversation_camera": conv}
+
+
+def drop_part(name, clip, actor_controller, active, voice):
+    """One part of the drop: a timeline object with its controller, camera, helicopter and actor."""
+    # Everything but the first-person weapon models of the player waiting at the firing line.
+    cam = {"type": "Camera", "fieldOfView": 55, "nearClipPlane": 0.1, "farClipPlane": 400, "depth": 3,
+           "cullingMask": 2147483647}
+    controller = {"type": "CutSceneController", "uiHandler": HUD_REF, "gameManager": GM,
+                  "sceneFaderObj": {"template": "Fader"}}
+    if name == "Approach":
+        controller["doubleCutScene"] = f"{DROP}/Landing"
+    actor = person("Actor", DOOR, 0, PLAYER_LOOK, actor_controller, tag="TargetBoard",
+                   extra=[{"type": "AudioSource", "clip": voice, "playOnAwake": False, "spatialBlend": 0, "volume": 0.9}])
+    timeline = {"name": "Timeline", "components": [
+        {"type": "Animation", "clips": [clip], "clip": clip, "wrapMode": "Once"},
+        {"type": "AudioSource", "clip": "typing_click", "playOnAwake": False, "spatialBlend": 0, "volume": 0.8},
+        controller], "children": [
+        {"name": "Camera", "components": [cam]}, heli(), actor]}
+    return {"name": name, "active": active, "children": [{"name": "Shots", "children": [timeline]}]}
+
+
+def helicopter_drop():
+    """Waits inactive behind the conversation; the objective's OK starts it."""
+    return {"name": "Helicopter Drop", "active": False, "children": [
+        drop_part("Approach", "drop_approach", "drop_actor", True, "follow_1"),
+        drop_part("Landing", "drop_landing", "drop_runner", False, "stay_2"),
+    ]}
+
+
+def level0_objects():
+    write_assets()
+    return [conversation(), helicopter_drop()]
+
+
+# Level 6's timeline: its line, then the empty second line that blacks the screen, then play.
+NIGHT_CAMP_CLIP = {"length": 9.5, "wrapMode": "Once", "curves": [
+    curve("Camera", "localPosition", [(0, [0, 11, -9]), (9.5, [0, 8, -6])]),
+    curve("Camera", "localRotation", [(0, [42, 0, 0]), (9.5, [38, 6, 0])])],
+    "events": [{"time": 0.3, "function": "showText", "arg": 0}, {"time": 5.2, "function": "showText", "arg": 1},
+               {"time": 9.4, "function": "FinishCutScene"}]}
+
+
+def level6_cut_scene():
+    """Level 6's cut scene, ready for its level: a short look over the night camp while its line
+    is typed, then the black screen of its second line and the fade from black into play."""
+    cam = {"type": "Camera", "fieldOfView": 55, "nearClipPlane": 0.1, "farClipPlane": 300, "depth": 3,
+           "cullingMask": 2147483647}
+    return {"name": "Cut Scene", "children": [{"name": "Shots", "children": [{"name": "Timeline", "components": [
+        {"type": "Animation", "clips": ["night_camp_approach"], "clip": "night_camp_approach", "wrapMode": "Once"},
+        {"type": "AudioSource", "clip": "typing_click", "playOnAwake": False, "spatialBlend": 0, "volume": 0.8},
+        {"type": "CutSceneController", "uiHandler": HUD_REF, "gameManager": GM, "sceneFaderObj": {"template": "Fader"}}],
+        "children": [{"name": "Camera", "components": [cam]}]}]}]}
