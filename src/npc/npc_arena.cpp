@@ -26,6 +26,15 @@ void NpcArena::Reflect(TypeBuilder<NpcArena>& t) {
 }
 KM_REFLECT(NpcArena)
 
+bool NpcArena::OnFieldsLoaded(std::string& err) {
+  if (count < 0 || count > kMaxCount)
+    return err = "NpcArena: count " + std::to_string(count) + " is not 0 to " + std::to_string(kMaxCount),
+           false;
+  if (campRadius < 0 || battleRadius < 0)
+    return err = "NpcArena: campRadius and battleRadius must not be below 0", false;
+  return true;
+}
+
 void NpcArena::Start() {
   GameObject* floor = ground ? ground.get() : gameObject();
   NavBakeResult baked = NavMesh::BakeFromColliders(floor);

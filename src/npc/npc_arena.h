@@ -17,14 +17,16 @@ class NpcArena : public engine::Component {
   std::vector<int> factions;                               // each side's faction, same order
   std::vector<std::string> names;                          // each side's soldier name; none: the template's
   std::vector<engine::Ref<engine::GameObject>> camps;      // where each side starts
-  int count = 200;                                         // soldiers in all, dealt to the sides in turn
-  float campRadius = 10;                                   // metres around the camp
-  engine::Ref<engine::GameObject> battlefield;             // where the sides run to; none: they stay
-  float battleRadius = 12;                                 // metres around the battlefield
-  engine::Ref<engine::GameObject> ground;                  // baked at start; none: this object
-  int seed = 1;                                            // the same arena every run
+  static constexpr int kMaxCount = 1000;                   // the most soldiers an arena sets out
+  int count = 200;        // soldiers in all (0 to kMaxCount), dealt to the sides in turn
+  float campRadius = 10;  // metres around the camp
+  engine::Ref<engine::GameObject> battlefield;  // where the sides run to; none: they stay
+  float battleRadius = 12;                      // metres around the battlefield
+  engine::Ref<engine::GameObject> ground;       // baked at start; none: this object
+  int seed = 1;                                 // the same arena every run
 
   void Start() override;
+  bool OnFieldsLoaded(std::string& err) override;
   // The soldiers set out, in the order they were made.
   const std::vector<engine::GameObject*>& soldiers() const { return soldiers_; }
 

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/core/module.h"
+#include "platform/core/json_read.h"
 
 namespace engine {
 
@@ -282,15 +283,7 @@ void AnimationClip::FitLength() {
 }
 
 bool ReadJsonFile(const std::string& file, Json& out, std::string& err) {
-  std::ifstream in(file);
-  if (!in) return err = file + ": cannot open the file", false;
-  try {
-    out = Json::parse(in);
-  } catch (const Json::parse_error& e) {
-    err = file + ": not valid JSON (" + e.what() + ")";
-    return false;
-  }
-  return true;
+  return ReadJsonData(file, out, err);
 }
 
 namespace {

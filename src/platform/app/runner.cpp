@@ -2,9 +2,11 @@
 
 #include <SDL.h>
 
+#include <charconv>
 #include <chrono>
 #include <ctime>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <thread>
@@ -47,6 +49,14 @@ struct Window {
     if (SDL_Init(systems) != 0)
       return err = std::string("cannot start the video system: ") + SDL_GetError(), false;
     sdlStarted = true;
+    // With no display SDL falls back on a driver that draws nowhere, and a windowed game would
+    // run unseen. Only a driver the player chose (SDL_VIDEODRIVER) may do that.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (o.mode == RunMode::Window && !std::getenv("SDL_VIDEODRIVER") && driver &&
+        (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0))
+      return err = "no display to open a window on (SDL found only its \"" + std::string(driver) +
+                   "\" video driver); run with --offscreen or --headless, or set SDL_VIDEODRIVER",
+             false;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -225,10 +235,13 @@ bool LoadSceneFromOptions(const Options& o, std::string& err) {
   std::string name = o.scene.empty() ? SceneManager::BuildList()[0] : o.scene;
   // --scene also takes a build index.
   if (!name.empty() && name.find_first_not_of("0123456789") == std::string::npos) {
-    int index = std::stoi(name.substr(0, 4));
-    if (index >= SceneManager::sceneCountInBuildSettings())
+    // All of the digits count ("00001" is scene 1); too many for an int is no scene at all.
+    int index = -1;
+    auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), index);
+    if (ec != std::errc() || end != name.data() + name.size() ||
+        index >= SceneManager::sceneCountInBuildSettings())
       return err = "--scene " + name + ": no scene with that build index", false;
-    name = SceneManager::BuildList()[index];
+    name = SceneManager::BuildList()[size_t(index)];
   }
   return SceneManager::LoadSceneNow(name, err);
 }

@@ -3,16 +3,20 @@
 #include <algorithm>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 
 #include "platform/app/console.h"
+#include "platform/core/json_read.h"
 #include "platform/core/time.h"
 
 namespace engine {
 
 bool ScriptRunner::Open(const std::string& path, std::string& err) {
-  std::ifstream f(path);
-  if (!f) return err = path + ": cannot open the script", false;
+  // A folder opens as a stream that reads nothing, and a script of no lines would pass.
+  std::string text;
+  if (!ReadRegularFile(path, text, err)) return err = path + ": cannot open the script (" + err + ")", false;
   std::vector<std::string> lines;
+  std::istringstream f(text);
   std::string line;
   while (std::getline(f, line)) lines.push_back(line);
   SetLines(std::move(lines), path);

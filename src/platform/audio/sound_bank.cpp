@@ -1,11 +1,17 @@
 // Reading sounds.json and synthesising its effects. Music loops are in sound_music.cpp.
 #include "platform/audio/sound_bank.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -16,6 +22,7 @@
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/synth_dsp.h"
 #include "platform/core/log.h"
+#include "platform/core/json_read.h"
 
 namespace engine::synth {
 
@@ -487,16 +494,22 @@ uint64_t Hash(const std::string& text, uint64_t h = 1469598103934665603ull) {
   return h;
 }
 
-std::string Folder() {
+// The cache folder, and in `base` the folder it lives in, which must already exist: only the
+// game's own folders are made, so a HOME that does not exist stays that way.
+std::string Folder(std::string* base = nullptr) {
   if (const char* off = std::getenv("KM_NO_SOUND_CACHE"); off && *off) return "";
-  std::string base;
-  if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && xdg[0] == '/')
-    base = xdg;
-  else if (const char* home = std::getenv("HOME"); home && *home)
-    base = std::string(home) + "/.cache";
-  else
+  std::string root, cache;
+  if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && xdg[0] == '/') {
+    root = xdg;
+    cache = root;
+  } else if (const char* home = std::getenv("HOME"); home && *home) {
+    root = home;
+    cache = root + "/.cache";
+  } else {
     return "";
-  return base + "/keldmark/sounds";
+  }
+  if (base) *base = root;
+  return cache + "/keldmark/sounds";
 }
 
 std::string PathFor(const std::string& folder, uint64_t key) {
@@ -505,26 +518,61 @@ std::string PathFor(const std::string& folder, uint64_t key) {
   return folder + "/" + name;
 }
 
+constexpr size_t kHeaderBytes = 16;
+// Made sounds peak at 1 at most; anything far past it (or not a number) is a damaged file.
+constexpr float kMaxSample = 4.f;
+
+// True when the file holds a whole, sane clip. The header is checked against the file's size
+// before anything is allocated, and only a regular file is opened (a FIFO would block).
 bool Read(const std::string& path, int& channels, std::vector<float>& samples) {
-  std::ifstream f(path, std::ios::binary);
-  if (!f) return false;
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || size_t(st.st_size) < kHeaderBytes) {
+    close(fd);
+    return false;
+  }
+  auto readAll = [fd](void* into, size_t bytes) {
+    char* p = static_cast<char*>(into);
+    while (bytes > 0) {
+      ssize_t n = read(fd, p, bytes);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      p += n;
+      bytes -= size_t(n);
+    }
+    return true;
+  };
+  unsigned char header[kHeaderBytes];
   uint32_t magic = 0, ch = 0;
   uint64_t count = 0;
-  f.read(reinterpret_cast<char*>(&magic), 4);
-  f.read(reinterpret_cast<char*>(&ch), 4);
-  f.read(reinterpret_cast<char*>(&count), 8);
-  if (!f || magic != kMagic || (ch != 1 && ch != 2) || count > (uint64_t(1) << 28)) return false;
-  std::vector<float> data(count);
-  f.read(reinterpret_cast<char*>(data.data()), std::streamsize(count * sizeof(float)));
-  if (!f || f.peek() != std::char_traits<char>::eof()) return false;
+  bool ok = readAll(header, kHeaderBytes);
+  if (ok) {
+    std::memcpy(&magic, header, 4);
+    std::memcpy(&ch, header + 4, 4);
+    std::memcpy(&count, header + 8, 8);
+    ok = magic == kMagic && (ch == 1 || ch == 2) &&
+         count <= (uint64_t(st.st_size) - kHeaderBytes) / sizeof(float) &&
+         kHeaderBytes + count * sizeof(float) == uint64_t(st.st_size);
+  }
+  std::vector<float> data;
+  if (ok) {
+    data.resize(size_t(count));
+    ok = readAll(data.data(), data.size() * sizeof(float));
+  }
+  close(fd);
+  if (!ok) return false;
+  for (float x : data)
+    if (!std::isfinite(x) || std::fabs(x) > kMaxSample) return false;
   channels = int(ch);
   samples = std::move(data);
   return true;
 }
 
-void Write(const std::string& folder, const std::string& path, int channels,
+void Write(const std::string& folder, const std::string& base, const std::string& path, int channels,
            const std::vector<float>& samples) {
   std::error_code ec;
+  if (!base.empty() && !std::filesystem::is_directory(base, ec)) return;
   std::filesystem::create_directories(folder, ec);
   if (ec) return;
   const std::string tmp =
@@ -544,6 +592,7 @@ void Write(const std::string& folder, const std::string& path, int channels,
       return;
     }
   }
+  // A damaged file (or a FIFO) in the clip's place is replaced by the remade one.
   std::filesystem::rename(tmp, path, ec);
   if (ec) std::filesystem::remove(tmp, ec);
 }
@@ -585,18 +634,8 @@ namespace engine {
 
 bool Audio::LoadSounds(const std::string& file, std::string& err) {
   using namespace synth;
-  std::ifstream in(file);
-  if (!in) {
-    err = file + ": cannot open the sound recipes";
-    return false;
-  }
   Json root;
-  try {
-    root = Json::parse(in);
-  } catch (const Json::parse_error& e) {
-    err = file + ": not valid JSON: " + e.what();
-    return false;
-  }
+  if (!ReadJsonData(file, root, err)) return false;
   struct Made {
     std::string name;
     std::string ptr;
@@ -626,8 +665,9 @@ bool Audio::LoadSounds(const std::string& file, std::string& err) {
   }
   // Clips are independent (each has its own seeded noise), so they are made side by side; the
   // result does not depend on the number of threads.
-  const std::string cacheFolder = sound_cache::Folder();
-  auto makeOne = [rate, &cacheFolder](Made& m) {
+  std::string cacheBase;
+  const std::string cacheFolder = sound_cache::Folder(&cacheBase);
+  auto makeOne = [rate, &cacheFolder, &cacheBase](Made& m) {
     try {
       const Json& c = *m.recipe;
       const uint64_t key =
@@ -646,7 +686,7 @@ bool Audio::LoadSounds(const std::string& file, std::string& err) {
         RenderEffect(c, m.ptr, rate, Seed(m.name), m.samples);
       }
       Normalise(m.samples, m.peak);
-      if (!cached.empty()) sound_cache::Write(cacheFolder, cached, m.channels, m.samples);
+      if (!cached.empty()) sound_cache::Write(cacheFolder, cacheBase, cached, m.channels, m.samples);
     } catch (const RecipeError& e) {
       m.error = e.pointer + ": " + e.what;
     }

@@ -46,6 +46,17 @@ bool TypeInfo::IsA(const TypeInfo& other) const {
   return false;
 }
 
+bool ReadBoundedNumber(const Json& j, double& out, std::string& err, const char* what) {
+  if (!j.is_number()) return err = std::string("expected ") + what + ", found " + j.type_name(), false;
+  double d = j.get<double>();
+  if (!std::isfinite(d) || std::fabs(d) > kWorldLimit)
+    return err =
+               "number " + j.dump() + " is outside the world limit of +-" + std::to_string(int(kWorldLimit)),
+           false;
+  out = d;
+  return true;
+}
+
 bool IntegerOutOfRange(const Json& j, const char* typeName, std::string& err) {
   err = std::string(typeName) + " value " + j.dump() + " is out of range";
   return false;
@@ -78,8 +89,10 @@ bool FieldTraits<Color>::FromJson(Color& c, const Json& j, FieldContext&, std::s
   if (!j.is_array() || (j.size() != 3 && j.size() != 4)) return e = "expected a colour [r, g, b(, a)]", false;
   float f[4] = {0, 0, 0, 1};
   for (size_t i = 0; i < j.size(); ++i) {
-    if (!j[i].is_number()) return e = "expected numbers in colour", false;
-    f[i] = j[i].get<float>();
+    double d = 0;
+    if (!ReadBoundedNumber(j[i], d, e, "numbers in colour"))
+      return e += " (item " + std::to_string(i) + ")", false;
+    f[i] = float(d);
   }
   c = {f[0], f[1], f[2], f[3]};
   return true;

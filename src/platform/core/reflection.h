@@ -58,24 +58,46 @@ Component* FindComponentByType(GameObject* go, const TypeInfo& type);
 template <class T, class Enable = void>
 struct FieldTraits;
 
-#define KM_SIMPLE_TRAITS(T, check)                                               \
-  template <>                                                                    \
-  struct FieldTraits<T> {                                                        \
-    static Json ToJson(const T& v) { return v; }                                 \
-    static bool FromJson(T& v, const Json& j, FieldContext&, std::string& err) { \
-      if (!(check)) {                                                            \
-        err = "expected " #T;                                                    \
-        return false;                                                            \
-      }                                                                          \
-      v = j.get<T>();                                                            \
-      return true;                                                               \
-    }                                                                            \
-  };
-KM_SIMPLE_TRAITS(bool, j.is_boolean() || j.is_number_integer())
-KM_SIMPLE_TRAITS(float, j.is_number())
-KM_SIMPLE_TRAITS(double, j.is_number())
-KM_SIMPLE_TRAITS(std::string, j.is_string())
-#undef KM_SIMPLE_TRAITS
+// The world limit: every number read into a float field, a vector, a rotation or a colour is
+// finite and within this many units of zero. Positions and sizes are metres, and a body placed
+// farther out than this (or 1e20 m wide) would only break the physics and the navmesh bake.
+constexpr double kWorldLimit = 100000.0;
+// A number for a float-based value, or a clear reason why it is not one ("expected `what`,
+// found string", or outside the world limit).
+bool ReadBoundedNumber(const Json& j, double& out, std::string& err, const char* what = "a number");
+
+template <>
+struct FieldTraits<bool> {
+  static Json ToJson(const bool& v) { return v; }
+  // Only true and false: 1 or "yes" in a bool field is a mistake the file should hear about.
+  static bool FromJson(bool& v, const Json& j, FieldContext&, std::string& err) {
+    if (!j.is_boolean())
+      return err = std::string("expected bool (true or false), found ") + j.type_name(), false;
+    v = j.get<bool>();
+    return true;
+  }
+};
+
+template <class T>
+struct FieldTraits<T, std::enable_if_t<std::is_floating_point_v<T>>> {
+  static Json ToJson(const T& v) { return v; }
+  static bool FromJson(T& v, const Json& j, FieldContext&, std::string& err) {
+    double d = 0;
+    if (!ReadBoundedNumber(j, d, err, std::is_same_v<T, float> ? "float" : "double")) return false;
+    v = T(d);
+    return true;
+  }
+};
+
+template <>
+struct FieldTraits<std::string> {
+  static Json ToJson(const std::string& v) { return v; }
+  static bool FromJson(std::string& v, const Json& j, FieldContext&, std::string& err) {
+    if (!j.is_string()) return err = std::string("expected std::string, found ") + j.type_name(), false;
+    v = j.get<std::string>();
+    return true;
+  }
+};
 
 // Integers take whole numbers in their range only: 30.5 or 1e20 in an int field is a mistake in
 // the file, not something to round or wrap silently. 12.0 reads as 12.
@@ -122,9 +144,11 @@ KM_INTEGER_TRAITS(uint32_t)
 template <class E>
 struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
   static Json ToJson(const E& v) { return int(v); }
-  static bool FromJson(E& v, const Json& j, FieldContext&, std::string& err) {
-    if (!j.is_number()) return err = "expected a number for an enum", false;
-    v = E(j.get<int>());
+  static bool FromJson(E& v, const Json& j, FieldContext& c, std::string& err) {
+    int n = 0;
+    if (!j.is_number() || !IntegerTraits<int>::FromJson(n, j, c, err, "int"))
+      return err = "expected a whole number for an enum, found " + j.dump(), false;
+    v = E(n);
     return true;
   }
 };
@@ -137,8 +161,10 @@ struct FloatArrayTraits {
       return false;
     }
     for (int i = 0; i < N; ++i) {
-      if (!j[i].is_number()) return err = "expected numbers", false;
-      out[i] = j[i].get<float>();
+      double d = 0;
+      if (!ReadBoundedNumber(j[i], d, err, "numbers"))
+        return err += " (item " + std::to_string(i) + ")", false;
+      out[i] = float(d);
     }
     return true;
   }

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/core/json_read.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/platform_events.h"
@@ -458,20 +459,11 @@ bool Input::LoadBindingsJson(const nlohmann::json& j, const std::string& source,
 }
 
 bool Input::LoadBindings(const std::string& path, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path + ": cannot open the input bindings file";
-    return false;
-  }
-  std::stringstream ss;
-  ss << in.rdbuf();
+  std::string text;
+  if (!ReadRegularFile(path, text, error))
+    return error = path + ": cannot open the input bindings file", false;
   nlohmann::json j;
-  try {
-    j = nlohmann::json::parse(ss.str());
-  } catch (const nlohmann::json::parse_error& e) {
-    error = path + ": not valid JSON (" + e.what() + ")";
-    return false;
-  }
+  if (!ParseJsonText(text, path, j, error)) return false;
   return LoadBindingsJson(j, path, error);
 }
 

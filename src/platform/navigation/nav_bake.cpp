@@ -18,6 +18,8 @@ namespace {
 
 constexpr unsigned short kWalkableFlag = 1;
 constexpr int kVertsPerPoly = 6;
+// Tile references keep 14 bits for the tile.
+constexpr int kMaxTileBits = 14;
 
 std::string Fmt(float v) {
   std::ostringstream os;
@@ -224,12 +226,6 @@ void BuildTile(const Shared& sh, int tx, int tz, rcContext& ctx, std::vector<int
   out.polys = s.pmesh->npolys;
 }
 
-int Log2Ceil(unsigned v) {
-  int r = 0;
-  while ((1u << r) < v) ++r;
-  return r;
-}
-
 }  // namespace
 
 bool BakeTiles(const NavBuildInput& input, const NavBuildSettings& s, BakeOutput& out, std::string& err) {
@@ -283,16 +279,21 @@ bool BakeTiles(const NavBuildInput& input, const NavBuildSettings& s, BakeOutput
   c.detailSampleDist = c.cs * 6.f;
   c.detailSampleMaxError = c.ch * 1.f;
 
-  int gw = 0, gh = 0;
-  rcCalcGridSize(sh.bmin, sh.bmax, c.cs, &gw, &gh);
-  sh.tilesX = std::max(1, (gw + c.tileSize - 1) / c.tileSize);
-  sh.tilesZ = std::max(1, (gh + c.tileSize - 1) / c.tileSize);
-  const int tileBits = Log2Ceil(unsigned(sh.tilesX) * unsigned(sh.tilesZ));
-  if (tileBits > 14) {
-    err = "navmesh bake: the level is too large (" + std::to_string(sh.tilesX) + " x " +
-          std::to_string(sh.tilesZ) + " tiles); raise cellSize or tileSize";
+  // The grid's size in doubles: a collider a billion metres wide makes a cell count that
+  // overflows int, and Recast's own int arithmetic would then pass a size check it should fail.
+  const double cellsX = std::ceil((double(sh.bmax[0]) - double(sh.bmin[0])) / double(c.cs));
+  const double cellsZ = std::ceil((double(sh.bmax[2]) - double(sh.bmin[2])) / double(c.cs));
+  const double wideTilesX = std::max(1.0, std::ceil(cellsX / double(c.tileSize)));
+  const double wideTilesZ = std::max(1.0, std::ceil(cellsZ / double(c.tileSize)));
+  if (!(wideTilesX * wideTilesZ <= double(1 << kMaxTileBits))) {
+    err = "navmesh bake: the level is too large (" + Fmt(float(sh.bmax[0] - sh.bmin[0])) + " x " +
+          Fmt(float(sh.bmax[2] - sh.bmin[2])) + " m, " + Fmt(float(wideTilesX)) + " x " +
+          Fmt(float(wideTilesZ)) + " tiles; at most " + std::to_string(1 << kMaxTileBits) +
+          " tiles); raise cellSize or tileSize";
     return false;
   }
+  sh.tilesX = int(wideTilesX);
+  sh.tilesZ = int(wideTilesZ);
 
   // Bucket triangles by the tiles their bounds touch, border included.
   sh.tileTris.assign(size_t(sh.tilesX) * size_t(sh.tilesZ), {});

@@ -279,6 +279,8 @@ bool MakePrimitive(const MeshCollider& c, MeshData& out) {
 }  // namespace
 
 bool MeshCollider::OnFieldsLoaded(std::string& err) {
+  if (segments < 3 || segments > 128)
+    return err = "MeshCollider: segments " + std::to_string(segments) + " is not 3 to 128", false;
   MeshData probe;
   if (!custom_ && !MakePrimitive(*this, probe)) {
     err = "MeshCollider: unknown mesh \"" + mesh +

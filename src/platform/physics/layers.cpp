@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/core/log.h"
+#include "platform/core/json_read.h"
 
 namespace engine {
 
@@ -81,24 +82,14 @@ LayerMask LayerMask::GetMask(std::initializer_list<std::string> names) {
 }
 
 bool Layers::Load(const std::string& path, std::string& err) {
-  std::ifstream f(path);
-  if (!f) {
-    err = path + ": cannot open the layer file";
-    return false;
-  }
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return LoadFromString(ss.str(), path, err);
+  std::string text;
+  if (!ReadRegularFile(path, text, err)) return err = path + ": cannot open it (" + err + ")", false;
+  return LoadFromString(text, path, err);
 }
 
 bool Layers::LoadFromString(const std::string& text, const std::string& source, std::string& err) {
   nlohmann::json j;
-  try {
-    j = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
-    err = source + ": not valid JSON: " + e.what();
-    return false;
-  }
+  if (!ParseJsonText(text, source, j, err)) return false;
   if (!j.is_object()) {
     err = source + ": expected an object with \"names\" and \"ignore\"";
     return false;

@@ -35,8 +35,9 @@ namespace {
 
 bool ReadNumber(const Json& d, const char* key, float& out, std::string& err) {
   if (!d.contains(key)) return true;
-  if (!d[key].is_number()) return err = std::string("\"") + key + "\" must be a number", false;
-  out = d[key].get<float>();
+  double v = 0;
+  if (!ReadBoundedNumber(d[key], v, err)) return err = std::string("\"") + key + "\": " + err, false;
+  out = float(v);
   return true;
 }
 bool ReadInt(const Json& d, const char* key, int& out, int lo, int hi, std::string& err) {
@@ -113,8 +114,13 @@ bool BuildMeshData(const Json& desc, MeshData& d, std::string& err, bool nested)
   if (desc.contains("size")) {
     const Json& s = desc["size"];
     bool ok = s.is_array() && (s.size() == 2 || s.size() == 3);
-    for (size_t i = 0; ok && i < s.size(); ++i) ok = s[i].is_number();
-    if (!ok) return err = "\"size\" must be 2 or 3 numbers", false;
+    // Sizes stay within the world limit, like every number a scene gives.
+    double unused = 0;
+    std::string why;
+    for (size_t i = 0; ok && i < s.size(); ++i) ok = ReadBoundedNumber(s[i], unused, why);
+    if (!ok)
+      return err = "\"size\" must be 2 or 3 numbers" + (why.empty() ? std::string() : " (" + why + ")"),
+             false;
     // Planes read [x, z] or [x, y, z] with y unused.
     size = s.size() == 3 ? vec3(s[0].get<float>(), s[1].get<float>(), s[2].get<float>())
                          : vec3(s[0].get<float>(), 0, s[1].get<float>());
@@ -159,8 +165,9 @@ bool BuildMeshData(const Json& desc, MeshData& d, std::string& err, bool nested)
                    "\"heights\" must hold (columns + 1) x (rows + 1) = " + std::to_string(need) + " numbers",
                false;
       for (const Json& v : hs) {
-        if (!v.is_number()) return err = "\"heights\" must hold numbers", false;
-        h.heights.push_back(v.get<float>());
+        double hv = 0;
+        if (!ReadBoundedNumber(v, hv, err)) return err = "\"heights\": " + err, false;
+        h.heights.push_back(float(hv));
       }
     } else {
       // Rolling hills from a few long sine waves, flattening toward the middle where

@@ -36,11 +36,15 @@ bool MeshRenderer::OnFieldsLoaded(std::string& err) {
   if (size != vec3(1)) d["size"] = {size.x, size.y, size.z};
   if (radius != 0.5f) d["radius"] = radius;
   if (height > 0) d["height"] = height;
-  if (segments > 0) d["segments"] = segments;
-  if (rings > 0) d["rings"] = rings;
+  // Counts always go in, so one out of range fails the load instead of reading as the default;
+  // they are the defaults unless a scene changed them, so identical props still share.
+  d["segments"] = segments;
+  d["rings"] = rings;
   if (subdivisions != 1) d["subdivisions"] = subdivisions;
-  if (columns > 0) d["columns"] = columns;
-  if (rows > 0) d["rows"] = rows;
+  if (mesh == "terrain") {
+    d["columns"] = columns;
+    d["rows"] = rows;
+  }
   if (cellSize > 0) d["cellSize"] = cellSize;
   if (hills != 0) d["hills"] = hills;
   if (!heights.empty()) d["heights"] = heights;

@@ -59,8 +59,10 @@ class MeshRenderer : public Component {
   // Scene-file primitive parameters (read by OnFieldsLoaded).
   vec3 size{1};
   float radius = 0.5f, height = 0;
-  int segments = 0, rings = 0, subdivisions = 1;
-  int columns = 0, rows = 0;  // terrain cells
+  // Round meshes: 3 to 256 segments, 2 to 256 rings; terrain: 1 to 1024 columns and rows.
+  // Anything else is a load error, not a quiet default.
+  int segments = 16, rings = 12, subdivisions = 1;
+  int columns = 16, rows = 16;  // terrain cells
   float cellSize = 0, hills = 0;
   std::vector<float> heights;
   MeshParts parts;  // "compound": the parts merged into the one mesh

@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 
+#include "platform/core/json_read.h"
 #include "platform/core/module.h"
 
 namespace engine {
@@ -49,35 +49,15 @@ bool Assets::Exists(const std::string& rel) {
 }
 
 bool Assets::ParseJson(const std::string& text, const std::string& label, Json& out, std::string& err) {
-  try {
-    out = Json::parse(text, nullptr, true, /*ignore_comments=*/true);
-    return true;
-  } catch (const Json::parse_error& e) {
-    // Turn the byte offset into a line and column a person can find.
-    size_t line = 1, col = 1;
-    for (size_t i = 0; i + 1 < e.byte && i < text.size(); ++i) {
-      if (text[i] == '\n') {
-        ++line;
-        col = 1;
-      } else {
-        ++col;
-      }
-    }
-    std::string what = e.what();
-    if (auto p = what.find("syntax error"); p != std::string::npos) what = what.substr(p);
-    err = label + ":" + std::to_string(line) + ":" + std::to_string(col) + ": " + what;
-    return false;
-  }
+  return ParseJsonText(text, label, out, err, /*comments=*/true, /*lineFirst=*/true);
 }
 
 bool Assets::ReadJson(const std::string& rel, Json& out, std::string& err) {
   std::string full;
   if (!Resolve(rel, full, err)) return false;
-  std::ifstream f(full, std::ios::binary);
-  if (!f) return err = rel + ": cannot open " + full, false;
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ParseJson(ss.str(), rel, out, err);
+  std::string text;
+  if (!ReadRegularFile(full, text, err)) return err = rel + ": cannot open it (" + err + ")", false;
+  return ParseJson(text, rel, out, err);
 }
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
+#include "platform/core/json_read.h"
 #include "platform/core/scene.h"
 #include "platform/core/transform.h"
 #include "platform/scene/assets.h"
@@ -22,6 +23,9 @@ std::string& CheckingAtRef() {
 const std::set<std::string> kObjectKeys = {"name",     "tag",      "layer",  "active",     "id",
                                            "position", "rotation", "scale",  "components", "children",
                                            "template", "include",  "comment"};
+// Deeper than any scene needs, and far from what the recursive tree walks could not take.
+constexpr int kMaxObjectDepth = 128;
+
 const std::set<std::string> kDocumentKeys = {"include", "templates", "objects", "statics", "comment"};
 
 struct TemplateDef {
@@ -43,12 +47,22 @@ class Builder {
  public:
   explicit Builder(Scene& scene) : scene_(scene) {}
 
-  bool LoadFile(const std::string& path, Transform* parent) {
+  // `from` and `where` name the include entry that asked for the file (empty for the scene
+  // itself), so a bad include points at the line that wrote it.
+  bool LoadFile(const std::string& path, Transform* parent, const std::string& from = "",
+                const std::string& where = "") {
     if (std::find(stack_.begin(), stack_.end(), path) != stack_.end())
-      return Fail(stack_.back(), "", "include cycle through \"" + path + "\"");
+      return Fail(from, where, "include cycle through \"" + path + "\"");
     Json& doc = *docs_.emplace_back(std::make_unique<Json>());
-    std::string err;
-    if (!Assets::ReadJson(path, doc, err)) return Fail("", "", err);
+    std::string err, full;
+    // A path that cannot be used, or a file that cannot be read, is the including file's
+    // fault; a file that reads but does not parse names its own line and column.
+    if (!Assets::Resolve(path, full, err)) return Fail(from, where, err);
+    std::string text;
+    if (!ReadRegularFile(full, text, err))
+      return Fail(from, where,
+                  (from.empty() ? path : "include \"" + path + "\"") + ": cannot open it (" + err + ")");
+    if (!Assets::ParseJson(text, path, doc, err)) return Fail("", "", err);
     stack_.push_back(path);
     bool ok = Document(doc, path, parent);
     stack_.pop_back();
@@ -64,7 +78,7 @@ class Builder {
       if (!inc.is_array()) return Fail(file, "/include", "expected an array of file names");
       for (size_t i = 0; i < inc.size(); ++i) {
         if (!inc[i].is_string()) return Fail(file, "/include/" + std::to_string(i), "expected a file name");
-        if (!LoadFile(inc[i].get<std::string>(), parent)) return false;
+        if (!LoadFile(inc[i].get<std::string>(), parent, file, "/include/" + std::to_string(i))) return false;
       }
     }
     if (doc.contains("templates")) {
@@ -152,7 +166,7 @@ class Builder {
     if (def.contains("include")) {
       if (def.size() != 1 || !def["include"].is_string())
         return Fail(file, ptr + "/include", "an include entry holds only the file name");
-      return LoadFile(def["include"].get<std::string>(), parent);
+      return LoadFile(def["include"].get<std::string>(), parent, file, ptr + "/include");
     }
     for (auto& [k, v] : def.items())
       if (!kObjectKeys.count(k)) return Fail(file, ptr + "/" + k, "unknown key \"" + k + "\"");
@@ -168,6 +182,12 @@ class Builder {
       go = GameObject::Create("GameObject", &into);
       if (parent) go->transform().SetParent(parent, false);
     }
+    // Includes inside children add up past any one file's nesting; the walks of the
+    // transform tree (dirty marks, activation, paths) recurse, so the tree stays shallow.
+    int depth = 0;
+    for (Transform* t = go->transform().parent(); t; t = t->parent()) ++depth;
+    if (depth > kMaxObjectDepth)
+      return Fail(file, ptr, "objects are nested more than " + std::to_string(kMaxObjectDepth) + " deep");
 
     FieldContext ctx;
     ctx.file = file;

@@ -1,15 +1,18 @@
 #include "platform/settings/settings.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -38,6 +41,9 @@ struct Store {
   std::string folder;
   bool dirty = false;
   std::string lastError;
+  // Set when the file is there but could not be read: the game then runs on defaults in
+  // memory and never saves over a file that may hold the player's progress.
+  std::string unreadable;
 };
 
 Store& S() {
@@ -80,17 +86,31 @@ void Fail(const std::string& why) {
   KM_ERROR("settings: " << why);
 }
 
-// Creates `dir` and its missing parents (like mkdir -p). New folders are private to the user,
-// as the config folder convention asks.
-bool MakeFolders(const std::string& dir, std::string& err) {
+// Creates `dir` and its missing parents (like mkdir -p), but only below `base` when one is
+// given: `base` itself (the home folder, say) must already be there, so a wrong HOME never
+// grows a folder tree of its own. New folders are private to the user, as the config folder
+// convention asks.
+bool MakeFolders(const std::string& dir, const std::string& base, std::string& err) {
+  if (!base.empty()) {
+    struct stat st;
+    if (stat(base.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+      err = "the folder " + base + " does not exist";
+      return false;
+    }
+    if (dir.compare(0, base.size(), base) != 0 ||
+        (dir.size() > base.size() && dir[base.size()] != '/' && base.back() != '/')) {
+      err = dir + " is not inside " + base;
+      return false;
+    }
+  }
   std::string path;
-  size_t pos = 0;
+  size_t pos = base.empty() ? 0 : base.size();
   while (pos <= dir.size()) {
     size_t next = dir.find('/', pos);
     if (next == std::string::npos) next = dir.size();
     path = dir.substr(0, next);
     pos = next + 1;
-    if (path.empty()) continue;  // the leading slash of an absolute path
+    if (path.empty() || path.size() <= base.size()) continue;  // the leading slash, or the base
     struct stat st;
     if (stat(path.c_str(), &st) == 0) {
       if (!S_ISDIR(st.st_mode)) {
@@ -110,7 +130,8 @@ bool MakeFolders(const std::string& dir, std::string& err) {
 // Reads the whole file. Returns false with `missing` set when there is no file at all.
 bool ReadFile(const std::string& path, std::string& out, bool& missing, std::string& err) {
   missing = false;
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking, so a FIFO in the file's place cannot hold the start; it is refused below.
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     missing = errno == ENOENT;
     err = Errno();
@@ -126,7 +147,7 @@ bool ReadFile(const std::string& path, std::string& out, bool& missing, std::str
   char buf[4096];
   for (;;) {
     ssize_t n = read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (n < 0) {
       err = Errno();
       close(fd);
@@ -150,8 +171,11 @@ bool WriteAll(int fd, const std::string& data) {
   return true;
 }
 
-// Parses the file's text into values. On failure `what` says what is wrong and where.
-bool Parse(const std::string& text, std::map<std::string, SettingValue>& out, std::string& what) {
+// Parses the file's text into values. False (with `what` saying what is wrong and where) when
+// the text is not an object of settings at all. A value that does not read as an int, a float
+// or a string loses only its own key: `dropped` gets one line per such key.
+bool Parse(const std::string& text, std::map<std::string, SettingValue>& out, std::string& what,
+           std::vector<std::string>& dropped) {
   Json j;
   try {
     j = Json::parse(text);
@@ -164,6 +188,7 @@ bool Parse(const std::string& text, std::map<std::string, SettingValue>& out, st
     return false;
   }
   out.clear();
+  dropped.clear();
   for (auto it = j.begin(); it != j.end(); ++it) {
     const Json& v = it.value();
     SettingValue sv;
@@ -172,16 +197,16 @@ bool Parse(const std::string& text, std::map<std::string, SettingValue>& out, st
                                          : v.get<int64_t>() >= std::numeric_limits<int>::min() &&
                                                v.get<int64_t>() <= std::numeric_limits<int>::max();
       if (!fits) {
-        what = PointerTo(it.key()) + ": integer " + v.dump() + " is out of range";
-        return false;
+        dropped.push_back(PointerTo(it.key()) + ": integer " + v.dump() + " is out of range");
+        continue;
       }
       sv.kind = SettingKind::Int;
       sv.i = v.get<int>();
     } else if (v.is_number_float()) {
       double d = v.get<double>();
       if (!std::isfinite(d) || std::fabs(d) > double(std::numeric_limits<float>::max())) {
-        what = PointerTo(it.key()) + ": number " + v.dump() + " is out of range for a float";
-        return false;
+        dropped.push_back(PointerTo(it.key()) + ": number " + v.dump() + " is out of range for a float");
+        continue;
       }
       sv.kind = SettingKind::Float;
       sv.f = float(d);
@@ -189,12 +214,73 @@ bool Parse(const std::string& text, std::map<std::string, SettingValue>& out, st
       sv.kind = SettingKind::String;
       sv.s = v.get<std::string>();
     } else {
-      what = PointerTo(it.key()) + ": expected an int, a float or a string, found " + v.type_name();
-      return false;
+      dropped.push_back(PointerTo(it.key()) + ": expected an int, a float or a string, found " +
+                        v.type_name());
+      continue;
     }
     out.emplace(it.key(), std::move(sv));
   }
   return true;
+}
+
+// How many bad copies a folder keeps: enough to hold the one with the progress in it through a
+// few bad starts, few enough not to pile up.
+constexpr size_t kBadCopiesKept = 5;
+
+// "settings.json.bad-20261225T051500Z", with "-2", "-3" ... when one of that second exists.
+std::string BadCopyName(const std::string& file) {
+  time_t now = time(nullptr);
+  struct tm utc;
+  gmtime_r(&now, &utc);
+  char stamp[32];
+  strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
+  std::string name = file + ".bad-" + stamp;
+  std::string pick = name;
+  struct stat st;
+  for (int n = 2; lstat(pick.c_str(), &st) == 0; ++n) pick = name + "-" + std::to_string(n);
+  return pick;
+}
+
+// Drops the oldest bad copies beyond kBadCopiesKept. Their names sort by time.
+void PruneBadCopies(const std::string& folder) {
+  std::vector<std::pair<std::string, std::string>> bad;  // sort key, name
+  DIR* d = opendir(folder.c_str());
+  if (!d) return;
+  const std::string prefix = std::string(kFileName) + ".bad-";
+  while (dirent* e = readdir(d)) {
+    std::string name = e->d_name;
+    if (name.compare(0, prefix.size(), prefix) != 0) continue;
+    // "...Z" sorts before "...Z-2"; pad the counter so "-10" sorts after "-9".
+    std::string stamp = name.substr(prefix.size());
+    size_t dash = stamp.find('-');
+    std::string key = dash == std::string::npos
+                          ? stamp + "-00000"
+                          : stamp.substr(0, dash) + "-" +
+                                std::string(5 - std::min<size_t>(5, stamp.size() - dash - 1), '0') +
+                                stamp.substr(dash + 1);
+    bad.emplace_back(key, name);
+  }
+  closedir(d);
+  if (bad.size() <= kBadCopiesKept) return;
+  std::sort(bad.begin(), bad.end());
+  for (size_t i = 0; i + kBadCopiesKept < bad.size(); ++i) {
+    std::string path = folder + "/" + bad[i].second;
+    if (unlink(path.c_str()) != 0)
+      KM_WARN("settings: cannot remove the old bad copy " << path << ": " << Errno());
+  }
+}
+
+// Copies the file's text beside it as a bad copy, so what a later save replaces can still be
+// looked at (and its coins put back by hand).
+bool KeepBadCopy(const std::string& file, const std::string& text, std::string& copy, std::string& err) {
+  copy = BadCopyName(file);
+  int fd = open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) return err = Errno(), false;
+  bool ok = WriteAll(fd, text) && fsync(fd) == 0;
+  if (!ok) err = Errno();
+  if (close(fd) != 0 && ok) ok = false, err = Errno();
+  if (!ok) unlink(copy.c_str());
+  return ok;
 }
 
 // The float as JSON: through its shortest decimal form, so 0.4f is written "0.4" rather than
@@ -311,7 +397,7 @@ bool Settings::Save() {
   Store& s = S();
   if (!s.dirty) return true;
   if (s.folder.empty()) {
-    Fail("cannot save: no settings folder is open");
+    Fail(s.unreadable.empty() ? "cannot save: no settings folder is open" : "cannot save: " + s.unreadable);
     return false;
   }
   std::string file = JoinFile(s.folder);
@@ -353,51 +439,78 @@ bool Settings::Save() {
   return true;
 }
 
-bool Settings::Open(const std::string& dirIn) {
+bool Settings::Open(const std::string& dirIn, const std::string& baseIn) {
   Close();
   Store& s = S();
   s.lastError.clear();
-  std::string dir = dirIn;
+  s.unreadable.clear();
+  std::string dir = dirIn, base = baseIn;
   while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  while (base.size() > 1 && base.back() == '/') base.pop_back();
   if (dir.empty()) {
     Fail("no settings folder given; settings are kept in memory only");
     return false;
   }
   std::string err;
-  if (!MakeFolders(dir, err)) {
+  if (!MakeFolders(dir, base, err)) {
     Fail(err + "; settings are kept in memory only");
     return false;
   }
-  s.folder = dir;
   std::string file = JoinFile(dir);
 
   // A .tmp left by a crash during a save never replaced the real file: the real file is whole,
-  // so the leftover is only clutter.
+  // so the leftover is only clutter. One that cannot be removed (a folder of that name) would
+  // make every save fail, so it is reported now rather than at the first lost save.
   std::string tmp = file + ".tmp";
-  if (access(tmp.c_str(), F_OK) == 0) {
+  struct stat tst;
+  if (lstat(tmp.c_str(), &tst) == 0) {
     KM_LOG("settings: discarding " << tmp << ", left by an unfinished save");
-    unlink(tmp.c_str());
+    if (unlink(tmp.c_str()) != 0 && !(S_ISDIR(tst.st_mode) && rmdir(tmp.c_str()) == 0))
+      Fail("cannot remove " + tmp + " (" + Errno() + "); saves will fail until it is removed");
   }
 
   std::string text;
   bool missing = false;
   std::string what;
   if (!ReadFile(file, text, missing, err)) {
+    s.folder = dir;
     if (missing) return true;  // a first run: everything reads as its default
-    what = "cannot be read (" + err + ")";
-  } else if (Parse(text, s.values, what)) {
+    // There is a file, but it could not be read (no permission, a FIFO, a folder): it may hold
+    // the progress, so it is neither moved nor saved over. The game goes on from defaults.
+    s.folder.clear();
+    s.unreadable = file + " cannot be read (" + err + "), so it is not saved over";
+    Fail(file + " cannot be read (" + err + "); settings start from defaults in memory and are not saved");
+    return false;
+  }
+  std::vector<std::string> dropped;
+  if (Parse(text, s.values, what, dropped)) {
+    s.folder = dir;
+    if (dropped.empty()) return true;
+    // Every key that reads well is kept; the bad ones go, one message each, and a copy of the
+    // file as it was stays beside it.
+    std::string copy, why;
+    const bool kept = KeepBadCopy(file, text, copy, why);
+    for (const std::string& d : dropped)
+      KM_ERROR("settings: " << file << ": " << d << "; the key is dropped"
+                            << (kept ? ", the file as it was is kept in " + copy : ""));
+    if (!kept) KM_ERROR("settings: could not keep a copy of " << file << " (" << why << ")");
+    PruneBadCopies(dir);
+    s.lastError = file + ": " + dropped.front() + (dropped.size() > 1 ? " (and more)" : "");
+    s.dirty = true;  // the next save writes the file without the bad keys
     return true;
   }
+  s.folder = dir;
   s.values.clear();
-  // Keep the bad file for whoever wants to look at it (the newest one replaces an older one),
-  // and go on from defaults; the next save writes a fresh file.
-  std::string bad = file + ".bad";
+  // Keep the bad file under a name of its own (the newest few are kept), and go on from
+  // defaults; the next save writes a fresh file.
+  std::string bad = BadCopyName(file);
   if (rename(file.c_str(), bad.c_str()) == 0)
     KM_ERROR("settings: " << file << ": " << what << "; moved aside to " << bad
                           << ", starting from defaults");
   else
     KM_ERROR("settings: " << file << ": " << what << "; could not move it aside to " << bad << " (" << Errno()
                           << "), starting from defaults");
+  PruneBadCopies(dir);
   s.lastError = file + ": " + what;
   return true;
 }
@@ -408,20 +521,42 @@ void Settings::Close() {
   s.values.clear();
   s.warned.clear();
   s.folder.clear();
+  s.unreadable.clear();
   s.dirty = false;
 }
+
+namespace {
+// The home folder: $HOME, else the password database's.
+std::string HomeFolder() {
+  const char* home = std::getenv("HOME");
+  std::string h = home && home[0] ? home : "";
+  if (h.empty())
+    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) h = pw->pw_dir;
+  return h;
+}
+}  // namespace
 
 std::string Settings::DefaultFolder(const std::string& overrideDir) {
   if (!overrideDir.empty()) return overrideDir;
   // Relative values of XDG_CONFIG_HOME are to be ignored, by the convention that defines it.
   const char* xdg = std::getenv("XDG_CONFIG_HOME");
   if (xdg && xdg[0] == '/') return std::string(xdg) + "/keldmark";
-  const char* home = std::getenv("HOME");
-  std::string h = home && home[0] ? home : "";
-  if (h.empty())
-    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) h = pw->pw_dir;
+  std::string h = HomeFolder();
   if (h.empty()) return "";
   return h + "/.config/keldmark";
+}
+
+std::string Settings::DefaultBase(const std::string& overrideDir) {
+  if (!overrideDir.empty()) {
+    std::string d = overrideDir;
+    while (d.size() > 1 && d.back() == '/') d.pop_back();
+    size_t slash = d.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : d.substr(0, slash);
+  }
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  if (xdg && xdg[0] == '/') return xdg;
+  return HomeFolder();
 }
 
 const std::string& Settings::Folder() { return S().folder; }

@@ -33,15 +33,21 @@ class Settings {
   // False (with the reason logged and in LastError()) when the file could not be written.
   static bool Save();
   // Saves and closes any open store, then reads <dir>/settings.json, creating `dir` when
-  // missing. A corrupt file is moved aside to settings.json.bad and the store starts empty.
-  // False when the folder cannot be made or read; the store then works in memory only.
-  static bool Open(const std::string& dir);
+  // missing (with `base`: only the folders below `base`, which must exist). A file that is not
+  // JSON or not an object is moved aside to settings.json.bad-<UTC time> (the newest five are
+  // kept) and the store starts empty; a value that does not read drops only its key (logged,
+  // with a bad copy of the file kept). False when the folder cannot be made or the file is
+  // there but cannot be read: the store then works in memory only and never saves over it.
+  static bool Open(const std::string& dir, const std::string& base = "");
   // Saves and forgets the open store; reads give defaults until the next Open.
   static void Close();
 
   // The folder the game uses: `overrideDir` when not empty (--settings-dir), else
   // $XDG_CONFIG_HOME/keldmark, else ~/.config/keldmark.
   static std::string DefaultFolder(const std::string& overrideDir = "");
+  // The folder that must already exist for DefaultFolder to be made: the parent of
+  // `overrideDir`, else $XDG_CONFIG_HOME, else the home folder.
+  static std::string DefaultBase(const std::string& overrideDir = "");
   static const std::string& Folder();  // empty when no store is open
   static std::string FilePath();       // <Folder()>/settings.json, empty when none is open
   static bool HasUnsavedChanges();

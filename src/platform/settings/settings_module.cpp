@@ -28,7 +28,7 @@ bool StartSettings(const PlatformContext& ctx) {
   // Without a usable folder the game still runs; it just forgets its settings at exit.
   if (dir.empty())
     KM_ERROR("settings: no home folder to keep settings in; they are kept in memory only");
-  else if (Settings::Open(dir))
+  else if (Settings::Open(dir, Settings::DefaultBase(ctx.settingsDir)))
     KM_DEBUG("settings: " << Settings::FilePath());
   return true;
 }

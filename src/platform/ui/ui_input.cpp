@@ -1,5 +1,6 @@
 #include "platform/ui/ui_input.h"
 
+#include <cmath>
 #include <deque>
 #include <map>
 #include <sstream>
@@ -264,7 +265,7 @@ bool ParseFloat(const std::string& s, float& v) {
   ConsoleCommands::Add(
       "drag",
       "drag PATH x1 y1 x2 y2 STEPS: a finger from (x1,y1) to (x2,y2), pixels from the centre of PATH; "
-      "down next frame, one move per frame, up after: run frames STEPS+2",
+      "down next frame, one move per frame, up after: run frames STEPS+2 (STEPS 1 to 3600)",
       [](const std::vector<std::string>& a, std::string& out) {
         if (a.size() != 6) return out = "drag: usage: drag PATH x1 y1 x2 y2 STEPS", false;
         GameObject* go;
@@ -274,9 +275,13 @@ bool ParseFloat(const std::string& s, float& v) {
         for (int i = 0; i < 5; ++i)
           if (!ParseFloat(a[size_t(i) + 1], v[i]))
             return out = "drag " + a[0] + ": not a number: " + a[size_t(i) + 1], false;
-        int steps = int(v[4]);
-        if (steps < 1 || float(steps) != v[4])
-          return out = "drag " + a[0] + ": STEPS must be a whole number of at least 1", false;
+        // A drag is queued a step a frame; a minute of frames is more than any gesture takes.
+        constexpr int kMaxDragSteps = 3600;
+        if (!(v[4] >= 1 && v[4] <= float(kMaxDragSteps)) || std::floor(v[4]) != v[4])
+          return out = "drag " + a[0] + ": STEPS must be a whole number from 1 to " +
+                       std::to_string(kMaxDragSteps),
+                 false;
+        const int steps = int(v[4]);
         vec2 p1 = c + vec2(v[0], v[1]), p2 = c + vec2(v[2], v[3]);
         if (!CheckHit(a[0], "drag", go, p1, out)) return false;
         int id = S().nextConsoleId++;

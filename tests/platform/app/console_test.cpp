@@ -19,6 +19,7 @@ class Counter : public Component {
   KM_COMPONENT(Counter, Component)
  public:
   int hits = 0;
+  bool armed = false;
   std::string reason;
   void Hit() { ++hits; }
   void AddHits(int n) { hits += n; }
@@ -29,6 +30,7 @@ class Counter : public Component {
 };
 void Counter::Reflect(TypeBuilder<Counter>& t) {
   t.Field("hits", &Counter::hits)
+      .Field("armed", &Counter::armed)
       .Field("reason", &Counter::reason)
       .Field("updates", &Counter::updates)
       .Method("Hit", &Counter::Hit)
@@ -89,6 +91,8 @@ TEST_F(ConsoleTest, FailuresSayWhatIsWrong) {
       {"call Counter.Explode", "Counter has no method \"Explode\""},
       {"call Counter.AddHits lots", "AddHits"},
       {"set Counter.hits \"many\"", "Counter.hits"},
+      // An integer in a bool field once aborted the game instead of failing the line.
+      {"set Counter.armed 1", "expected bool (true or false), found number"},
       {"frames soon", "frames wants a number"},
       {"dance", "unknown command \"dance\""},
       {"get hits", "should look like Type.member"},

@@ -1,7 +1,11 @@
 // Made sounds are kept in the cache folder so later starts only read them back.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
+#include <cstring>
+#include <limits>
 #include <filesystem>
 #include <fstream>
 
@@ -65,6 +69,59 @@ TEST_F(SoundCacheTest, ASecondStartReadsTheSameSamplesBack) {
       {"source": "sine", "duration": 0.2, "freq": 440, "envelope": {"decay": 0.05}}]}}})";
   EXPECT_NE(Load(), made);
   EXPECT_EQ(CacheFiles().size(), 2u);
+}
+
+// Each damaged file is refused and made again: a header claiming 2^28 samples once had the
+// game allocate and clear 1 GiB before it looked at the file's length, NaN and huge samples
+// were played, and a FIFO in a clip's place blocked the start for ever.
+TEST_F(SoundCacheTest, ADamagedCacheFileIsRefusedAndMadeAgain) {
+  const std::vector<float> made = Load();
+  ASSERT_FALSE(made.empty());
+  const auto file = CacheFiles().at(0);
+  auto header = [](uint32_t channels, uint64_t count) {
+    std::string h(16, '\0');
+    uint32_t magic = 0x4b4d5331;
+    std::memcpy(h.data(), &magic, 4);
+    std::memcpy(h.data() + 4, &channels, 4);
+    std::memcpy(h.data() + 8, &count, 8);
+    return h;
+  };
+  auto samples = [](std::vector<float> v) {
+    return std::string(reinterpret_cast<const char*>(v.data()), v.size() * sizeof(float));
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    const char* name;
+    std::string bytes;  // empty: a FIFO
+  } cases[] = {
+      {"claims 2^28 samples", header(1, uint64_t(1) << 28) + samples({0.1f, 0.2f})},
+      {"claims 2^62 samples", header(1, uint64_t(1) << 62) + samples({0.1f})},
+      {"longer than its header says", header(1, 1) + samples({0.1f, 0.2f})},
+      {"a NaN sample", header(1, 3) + samples({0.1f, nan, 0.1f})},
+      {"an infinite sample", header(1, 2) + samples({std::numeric_limits<float>::infinity(), 0})},
+      {"a huge sample", header(1, 2) + samples({1e30f, 0})},
+      {"three channels", header(3, 1) + samples({0})},
+      {"a header cut short", header(1, 1).substr(0, 9)},
+      {"a FIFO", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(file);
+    if (c.bytes.empty())
+      ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+    else
+      std::ofstream(file, std::ios::binary) << c.bytes;
+    EXPECT_EQ(Load(), made);
+    EXPECT_TRUE(std::filesystem::is_regular_file(file));
+    EXPECT_EQ(std::filesystem::file_size(file), 16 + made.size() * sizeof(float));
+  }
+}
+
+// Only the game's own folders are made: a cache home that does not exist stays that way.
+TEST_F(SoundCacheTest, NoFolderIsMadeOutsideAnExistingBase) {
+  setenv("XDG_CACHE_HOME", (dir_ / "no" / "such" / "home").c_str(), 1);
+  EXPECT_FALSE(Load().empty());
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "no"));
 }
 
 }  // namespace

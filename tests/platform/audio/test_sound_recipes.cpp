@@ -60,7 +60,7 @@ TEST_F(AudioTest, EveryGameSoundIsMadeAndMusicLoopsCleanly) {
 
 TEST_F(AudioTest, ABadRecipeNamesTheFileAndTheValue) {
   struct Case {
-    const char* json;
+    std::string json;
     const char* error;
   } cases[] = {
       {R"({"clips": {"x": {"layers": [{"source": "sine", "duration": 0.1, "filter": {"type": "bandpas"}}]}}})",
@@ -88,11 +88,14 @@ TEST_F(AudioTest, ABadRecipeNamesTheFileAndTheValue) {
       {R"({"clips": {"x": {}}})", "/clips/x: missing \"layers\""},
       {R"({"sounds": {}})", "/sounds: unknown key"},
       {R"({"clips": {"x": )", "not valid JSON"},
+      {R"({"sampleRate": 1e999})", "number 1e999 is too large"},
+      {"{\"clips\": {\"x\": {\"layers\": " + std::string(100000, '[') + std::string(100000, ']') + "}}}",
+       "nested more than 256 levels deep"},
   };
   for (const Case& c : cases) {
     std::string path = WriteRecipe(c.json);
     std::string err;
-    EXPECT_FALSE(Audio::LoadSounds(path, err)) << c.json;
+    EXPECT_FALSE(Audio::LoadSounds(path, err)) << c.json.substr(0, 80);
     EXPECT_EQ(err.rfind(path + ": ", 0), 0u) << err;
     EXPECT_NE(err.find(c.error), std::string::npos) << "got: " << err;
   }

@@ -65,6 +65,12 @@ TEST_F(NavMeshTest, BadInputFailsWithAMessageAndLeavesNoMesh) {
   vertical.agentMaxSlope = 90;
   NavBuildSettings hugeTiles;
   hugeTiles.tileSize = 1000;
+  // A floor a billion metres wide: its cell count overflows int, which once slipped past the
+  // size check and smashed the stack inside Recast.
+  NavBuildInput vast;
+  AddFloor(vast, -5e8f, -5e8f, 5e8f, 5e8f);
+  NavBuildInput wide;  // within the world limit, but far more tiles than a mesh can address
+  AddFloor(wide, -1e5f, -1e5f, 1e5f, 1e5f);
 
   struct Case {
     const char* name;
@@ -80,6 +86,8 @@ TEST_F(NavMeshTest, BadInputFailsWithAMessageAndLeavesNoMesh) {
       {"zero cell size", floor, noCells, "cellSize"},
       {"slope of 90", floor, vertical, "agentMaxSlope"},
       {"tile too big", floor, hugeTiles, "tileSize"},
+      {"a billion metres wide", vast, {}, "too large"},
+      {"two hundred kilometres wide", wide, {}, "too large"},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -48,6 +48,7 @@ TEST_F(LayersTest, BadFilesSayWhatAndWhereAndChangeNothing) {
     const char* mentions;
   } cases[] = {
       {"{not json", "not valid JSON"},
+      {R"({"names":{"3":1e999}})", "not valid JSON at 1:15 (number 1e999 is too large)"},
       {R"([1,2])", "expected an object"},
       {R"({"nmes":{}})", "/nmes"},
       {R"({"names":{"40":"Far"}})", "/names/40"},

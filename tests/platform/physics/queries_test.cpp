@@ -349,6 +349,12 @@ TEST(MeshColliderFields, UnknownPrimitiveFailsTheLoadWithItsName) {
   EXPECT_NE(err.find("teapot"), std::string::npos);
   mc.mesh = "cone";
   EXPECT_TRUE(mc.OnFieldsLoaded(err));
+  // Segments out of range once were clamped without a word.
+  for (int bad : {0, -4, 2, 129}) {
+    mc.segments = bad;
+    EXPECT_FALSE(mc.OnFieldsLoaded(err)) << bad;
+    EXPECT_NE(err.find("segments " + std::to_string(bad) + " is not 3 to 128"), std::string::npos) << err;
+  }
 }
 
 TEST(TerrainColliderFields, HeightfieldReadsFromJsonWithClearErrors) {

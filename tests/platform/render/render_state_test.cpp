@@ -177,6 +177,40 @@ TEST_F(RenderState, SceneMeshDescriptions) {
   EXPECT_NE(err.find("segments"), std::string::npos);
 }
 
+// Counts of 0 or below once became 16 without a word.
+TEST_F(RenderState, MeshCountsOutOfRangeAreLoadErrors) {
+  struct Case {
+    const char* mesh;
+    int segments, columns, rows;
+    const char* says;  // empty: loads
+  } cases[] = {
+      {"terrain", 16, 8, 8, ""},
+      {"terrain", 16, 0, 8, "\"columns\" must be a whole number from 1 to 1024"},
+      {"terrain", 16, 8, 0, "\"rows\" must be a whole number from 1 to 1024"},
+      {"terrain", 16, -3, 8, "\"columns\""},
+      {"terrain", 16, 8, 5000, "\"rows\""},
+      {"sphere", 0, 16, 16, "\"segments\" must be a whole number from 3 to 256"},
+      {"cylinder", -1, 16, 16, "\"segments\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.mesh) + " " + std::to_string(c.segments) + " " + std::to_string(c.columns) +
+                 " " + std::to_string(c.rows));
+    auto* mr = GameObject::Create("Ground")->AddComponent<MeshRenderer>();
+    mr->mesh = c.mesh;
+    mr->segments = c.segments;
+    mr->columns = c.columns;
+    mr->rows = c.rows;
+    mr->cellSize = 2;
+    std::string err;
+    if (*c.says == 0) {
+      EXPECT_TRUE(mr->OnFieldsLoaded(err)) << err;
+    } else {
+      EXPECT_FALSE(mr->OnFieldsLoaded(err));
+      EXPECT_NE(err.find(c.says), std::string::npos) << err;
+    }
+  }
+}
+
 TEST_F(RenderState, CompoundMeshMergesPaintedPartsAndNamesBadOnes) {
   const Json good = Json::parse(R"({"mesh":"compound","parts":[
       {"mesh":"box","size":[0.2,0.2,0.2],"position":[0,1,0],"color":"#ff0000"},
@@ -202,6 +236,10 @@ TEST_F(RenderState, CompoundMeshMergesPaintedPartsAndNamesBadOnes) {
       {R"({"mesh":"compound","parts":[{"mesh":"box"},{"mesh":"teapot"}]})", "parts/1: unknown mesh"},
       {R"({"mesh":"compound","parts":[{"mesh":"box","color":"red"}]})", "parts/0/color"},
       {R"({"mesh":"compound","parts":[{"mesh":"box","position":[1]}]})", "parts/0/position"},
+      {R"({"mesh":"compound","parts":[{"mesh":"box","position":[1e20,0,0]}]})", "parts/0/position: number"},
+      {R"({"mesh":"compound","parts":[{"mesh":"box","size":[1,1e39,1]}]})",
+       "parts/0: \"size\" must be 2 or 3 numbers (number"},
+      {R"({"mesh":"compound","parts":[{"mesh":"sphere","radius":1e30}]})", "\"radius\": number"},
       {R"({"mesh":"compound","parts":[{"mesh":"compound","parts":[{"mesh":"box"}]}]})", "another compound"},
   };
   for (const Case& c : bad) {

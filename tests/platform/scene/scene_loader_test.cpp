@@ -22,6 +22,9 @@ class Probe : public Component {
  public:
   int count = 0;
   float speed = 1.f;
+  bool flag = false;
+  vec3 offset{0};
+
   std::string label;
   Ref<GameObject> target;
   Ref<Probe> buddy;
@@ -37,6 +40,8 @@ class Probe : public Component {
 void Probe::Reflect(TypeBuilder<Probe>& t) {
   t.Field("count", &Probe::count)
       .Field("speed", &Probe::speed)
+      .Field("flag", &Probe::flag)
+      .Field("offset", &Probe::offset)
       .Field("label", &Probe::label)
       .Field("target", &Probe::target)
       .Field("buddy", &Probe::buddy)
@@ -134,6 +139,67 @@ TEST_F(SceneLoaderTest, BadDocumentsNameFileAndPointer) {
     EXPECT_FALSE(Load(c.doc, err)) << c.doc;
     EXPECT_NE(err.find(c.expect), std::string::npos) << "got: " << err << "\nwanted: " << c.expect;
   }
+}
+
+// Values that once crashed the game (an abort, a stack overflow, a broken physics broadphase)
+// are load errors that say what and where.
+TEST_F(SceneLoaderTest, HostileValuesAreLoadErrorsWithFileAndPlace) {
+  std::string deepChildren = R"({"objects": [)", deepArray = "[";
+  for (int i = 0; i < 10000; ++i) deepChildren += R"({"children": [)";
+  for (int i = 0; i < 10000; ++i) deepChildren += "]}";
+  deepChildren += "]}";
+  for (int i = 0; i < 100000; ++i) deepArray += "[";
+  for (int i = 0; i < 100000; ++i) deepArray += "]";
+  deepArray += "]";
+  const std::string deepValue =
+      R"({"objects": [{"components": [{"type": "Probe", "offset": )" + deepArray + "}]}]}";
+  std::filesystem::create_directories(dir_ / "levels" / "folder.json");
+  struct Case {
+    std::string doc;
+    const char* expect;
+  } cases[] = {
+      {R"({"objects": [{"position": [1e9, 0, 0]}]})",
+       "test.json: /objects/0/position: number 1000000000.0 is outside the world limit"},
+      {R"({"objects": [{"scale": [1, 1e20, 1]}]})",
+       "test.json: /objects/0/scale: number 1e+20 is outside the world limit"},
+      {R"({"objects": [{"rotation": [0, -1e30, 0]}]})", "test.json: /objects/0/rotation: number"},
+      {R"({"objects": [{"components": [{"type": "Probe", "speed": 1e39}]}]})",
+       "/objects/0/components/0/speed: number"},
+      {R"({"objects": [{"components": [{"type": "Probe", "flag": 1}]}]})",
+       "test.json: /objects/0/components/0/flag: expected bool (true or false), found number"},
+      {R"({"objects": [{"active": 0}]})", "test.json: /objects/0/active: expected bool"},
+      {R"({"objects": [{"components": [{"type": "Probe", "count": 1e999}]}]})",
+       "test.json:1:57: number 1e999 is too large"},
+      {R"({"objects": [{"position": [-1e999, 0, 0]}]})", "test.json:1:28: number -1e999 is too large"},
+      {deepChildren, "test.json:1:"},
+      {deepValue, "nested more than 256 levels deep"},
+      {R"({"include": [""]})", "test.json: /include/0: empty asset path"},
+      {R"({"include": ["/etc/passwd"]})",
+       "test.json: /include/0: asset path \"/etc/passwd\" must be relative"},
+      {R"({"objects": [{"include": "../x.json"}]})", "test.json: /objects/0/include: asset path"},
+      {R"({"objects": [{"include": "levels/folder.json"}]})",
+       "test.json: /objects/0/include: include \"levels/folder.json\": cannot open it (a folder"},
+      {R"({"objects": [{}, {"include": "levels/none.json"}]})",
+       "test.json: /objects/1/include: include \"levels/none.json\": cannot open it"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.doc.substr(0, 80));
+    std::string err;
+    EXPECT_FALSE(Load(c.doc, err));
+    EXPECT_NE(err.find(c.expect), std::string::npos) << "got: " << err << "\nwanted: " << c.expect;
+  }
+}
+
+// Includes nested inside children add up past any one file's nesting limit.
+TEST_F(SceneLoaderTest, IncludesCannotNestObjectsWithoutBound) {
+  for (int i = 0; i < 200; ++i)
+    Write(
+        "levels/chain" + std::to_string(i) + ".json",
+        R"({"objects": [{"children": [{"include": "levels/chain)" + std::to_string(i + 1) + R"(.json"}]}]})");
+  Write("levels/chain200.json", R"({"objects": [{"name": "Bottom"}]})");
+  std::string err;
+  EXPECT_FALSE(SceneLoader::Load("levels/chain0.json", "Chain", -1, err));
+  EXPECT_NE(err.find("objects are nested more than 128 deep"), std::string::npos) << err;
 }
 
 TEST_F(SceneLoaderTest, TemplatesAreCopiedWithInnerReferencesRemapped) {

@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
@@ -67,6 +68,15 @@ class SettingsTest : public ::testing::Test {
     ASSERT_TRUE(Settings::Open(dir_.string()));
   }
   size_t LogMark() const { return engine::Log::Recent().size(); }
+  // The timestamped bad copies beside the file, oldest first.
+  std::vector<fs::path> BadCopies() const {
+    std::vector<fs::path> out;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(dir_, ec))
+      if (e.path().filename().string().rfind("settings.json.bad-", 0) == 0) out.push_back(e.path());
+    std::sort(out.begin(), out.end());
+    return out;
+  }
 
   fs::path root_, dir_;
 };
@@ -127,18 +137,11 @@ TEST_F(SettingsTest, ACorruptFileIsMovedAsideAndTheGameStartsFromDefaults) {
     const char* why;  // expected in the log line
   };
   const Case cases[] = {
-      {"{\"Coins\": 120,", "not valid JSON"},
-      {"", "not valid JSON"},
-      {"\x01\x02garbage", "not valid JSON"},
-      {"[1, 2, 3]", "found array"},
-      {"42", "found number"},
-      {"{\"Coins\": true}", "/Coins: expected an int, a float or a string, found boolean"},
-      {"{\"Coins\": null}", "/Coins: expected an int, a float or a string, found null"},
-      {"{\"a/b\": [1]}", "/a~1b: expected"},
-      {"{\"Coins\": 99999999999}", "/Coins: integer 99999999999 is out of range"},
-      {"{\"Coins\": 1e300}", "/Coins: number"},
+      {"{\"Coins\": 120,", "not valid JSON"}, {"", "not valid JSON"}, {"\x01\x02garbage", "not valid JSON"},
+      {"[1, 2, 3]", "found array"},           {"42", "found number"},
   };
   fs::create_directories(dir_);
+  size_t copies = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     WriteText(file(), c.text);
@@ -147,14 +150,133 @@ TEST_F(SettingsTest, ACorruptFileIsMovedAsideAndTheGameStartsFromDefaults) {
     EXPECT_FALSE(Settings::HasKey("Coins"));
     EXPECT_EQ(Settings::GetInt("Coins", 5), 5);
     EXPECT_FALSE(fs::exists(file()));
-    // The newest bad file is the one kept.
-    EXPECT_EQ(ReadText(dir_ / "settings.json.bad"), c.text);
-    EXPECT_TRUE(LoggedSince(mark, {file().string(), c.why, "settings.json.bad"}));
+    // Each bad file gets a timestamped copy of its own, up to the newest five.
+    std::vector<fs::path> bad = BadCopies();
+    copies = std::min<size_t>(copies + 1, 5);
+    ASSERT_EQ(bad.size(), copies);
+    EXPECT_EQ(ReadText(bad.back()), c.text);
+    EXPECT_TRUE(LoggedSince(mark, {file().string(), c.why, bad.back().string()}));
     // The game goes on and its next save writes a good file.
     Settings::SetInt("Coins", 9);
     Settings::Close();
     EXPECT_EQ(Json::parse(ReadText(file()))["Coins"], 9);
   }
+}
+
+// One unexpected value once dropped every key, coins and unlocked levels included.
+TEST_F(SettingsTest, ABadValueDropsOnlyItsOwnKey) {
+  struct Case {
+    const char* value;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"true", "/music: expected an int, a float or a string, found boolean"},
+      {"null", "/music: expected an int, a float or a string, found null"},
+      {"[1]", "/music: expected"},
+      {"2147483648", "/music: integer 2147483648 is out of range"},
+      {"99999999999", "/music: integer 99999999999 is out of range"},
+      {"1e39", "/music: number 1e+39 is out of range for a float"},
+  };
+  fs::create_directories(dir_);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    for (const fs::path& b : BadCopies()) fs::remove(b);
+    const std::string text =
+        std::string(R"({"Coins": 1250, "LevelsUnlocked": 6, "music": )") + c.value + R"(, "FXValue": 0.4})";
+    WriteText(file(), text);
+    size_t mark = LogMark();
+    ASSERT_TRUE(Settings::Open(dir_.string()));
+    EXPECT_EQ(Settings::GetInt("Coins"), 1250);
+    EXPECT_EQ(Settings::GetInt("LevelsUnlocked"), 6);
+    EXPECT_EQ(Settings::GetFloat("FXValue"), 0.4f);
+    EXPECT_FALSE(Settings::HasKey("music"));
+    EXPECT_TRUE(LoggedSince(mark, {file().string(), c.why, "dropped"}));
+    EXPECT_NE(Settings::LastError().find(c.why), std::string::npos) << Settings::LastError();
+    // The file as it was is kept beside the one the next save writes.
+    std::vector<fs::path> bad = BadCopies();
+    ASSERT_EQ(bad.size(), 1u);
+    EXPECT_EQ(ReadText(bad[0]), text);
+    Settings::Close();
+    Json saved = Json::parse(ReadText(file()));
+    EXPECT_EQ(saved["Coins"], 1250);
+    EXPECT_FALSE(saved.contains("music"));
+  }
+}
+
+// A file that is there but cannot be read may hold the progress: it is left alone, the game
+// runs on defaults and does not save over it.
+TEST_F(SettingsTest, AnUnreadableFileIsLeftAloneAndNotSavedOver) {
+  fs::create_directories(dir_);
+  const std::string progress = R"({"Coins": 1250, "LevelsUnlocked": 6})";
+  WriteText(file(), progress);
+  fs::permissions(file(), fs::perms::none);
+  if (std::ifstream(file()).good()) GTEST_SKIP() << "running as root: permissions do not stop reads";
+  size_t mark = LogMark();
+  EXPECT_FALSE(Settings::Open(dir_.string()));
+  EXPECT_TRUE(LoggedSince(mark, {file().string(), "cannot be read", "not saved"}));
+  EXPECT_EQ(Settings::GetInt("Coins", 3), 3);
+  Settings::SetInt("Coins", 3);
+  EXPECT_FALSE(Settings::Save());
+  EXPECT_NE(Settings::LastError().find("not saved over"), std::string::npos) << Settings::LastError();
+  Settings::Close();
+  EXPECT_TRUE(BadCopies().empty());
+  fs::permissions(file(), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(ReadText(file()), progress);
+}
+
+// A FIFO or a folder where the file should be once blocked the start for ever or was taken
+// for a corrupt file.
+TEST_F(SettingsTest, OnlyARegularFileIsRead) {
+  fs::create_directories(dir_);
+  ASSERT_EQ(mkfifo(file().c_str(), 0600), 0);
+  EXPECT_FALSE(Settings::Open(dir_.string()));
+  EXPECT_NE(Settings::LastError().find("not a regular file"), std::string::npos) << Settings::LastError();
+  Settings::SetInt("Coins", 3);
+  EXPECT_FALSE(Settings::Save());
+  EXPECT_NE(Settings::LastError().find("not saved over"), std::string::npos) << Settings::LastError();
+  Settings::Close();
+  EXPECT_TRUE(fs::is_fifo(file()));
+  fs::remove(file());
+  fs::create_directories(file());
+  EXPECT_FALSE(Settings::Open(dir_.string()));
+  Settings::Close();
+  EXPECT_TRUE(fs::is_directory(file()));
+  EXPECT_TRUE(BadCopies().empty());
+}
+
+// A .tmp that cannot be removed (a folder of that name with something in it) once made every
+// later save fail without a word.
+TEST_F(SettingsTest, ALeftoverTmpThatCannotBeRemovedIsReported) {
+  fs::create_directories(dir_ / "settings.json.tmp" / "inside");
+  size_t mark = LogMark();
+  ASSERT_TRUE(Settings::Open(dir_.string()));
+  EXPECT_TRUE(LoggedSince(mark, {"cannot remove", "settings.json.tmp", "saves will fail"}));
+  EXPECT_NE(Settings::LastError().find("cannot remove"), std::string::npos) << Settings::LastError();
+  Settings::SetInt("Coins", 4);
+  EXPECT_FALSE(Settings::Save());
+  EXPECT_NE(Settings::LastError().find("settings.json.tmp"), std::string::npos) << Settings::LastError();
+  // An empty folder of that name is simply removed.
+  Settings::Close();
+  fs::remove_all(dir_ / "settings.json.tmp");
+  fs::create_directories(dir_ / "settings.json.tmp");
+  ASSERT_TRUE(Settings::Open(dir_.string()));
+  EXPECT_TRUE(Settings::LastError().empty()) << Settings::LastError();
+  Settings::SetInt("Coins", 4);
+  EXPECT_TRUE(Settings::Save());
+}
+
+// Only the game's own folders are made: a home folder that does not exist stays that way.
+TEST_F(SettingsTest, OnlyFoldersBelowAnExistingBaseAreMade) {
+  fs::path home = root_ / "home" / "nobody";
+  EXPECT_FALSE(Settings::Open((home / ".config" / "keldmark").string(), home.string()));
+  EXPECT_NE(Settings::LastError().find("does not exist"), std::string::npos) << Settings::LastError();
+  EXPECT_FALSE(fs::exists(root_ / "home"));
+  fs::create_directories(home);
+  ASSERT_TRUE(Settings::Open((home / ".config" / "keldmark").string(), home.string()));
+  EXPECT_TRUE(fs::is_directory(home / ".config" / "keldmark"));
+  EXPECT_FALSE(Settings::Open((root_ / "elsewhere").string(), home.string()));
+  EXPECT_EQ(Settings::DefaultBase("/given/dir"), "/given");
+  EXPECT_EQ(Settings::DefaultBase("/given/dir/"), "/given");
 }
 
 TEST_F(SettingsTest, ASaveInterruptedBeforeTheRenameLosesNothing) {

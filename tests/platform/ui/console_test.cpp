@@ -59,6 +59,9 @@ TEST_F(ConsoleTest, BadPathsAndCoveredTargetsFail) {
       {"drag Nowhere 0 0 10 0 5", "no object \"Nowhere\""},
       {"drag Canvas/HUD/Look 0 0 ten 0 5", "not a number: ten"},
       {"drag Canvas/HUD/Look 0 0 10 0 0", "STEPS"},
+      {"drag Canvas/HUD/Look 0 0 10 0 1000000000", "STEPS must be a whole number from 1 to 3600"},
+      {"drag Canvas/HUD/Look 0 0 10 0 3e9", "STEPS"},
+      {"drag Canvas/HUD/Look 0 0 10 0 2.5", "STEPS"},
       {"text Canvas/HUD/Pause", "has no Text"},
   };
   for (const Case& c : cases) {
