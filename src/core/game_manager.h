@@ -17,6 +17,7 @@ class PlayerWeaponSet;
 namespace game {
 
 class HUD;
+class LevelWeather;
 class SoundManager;
 
 class GameManager : public engine::Component {
@@ -79,6 +80,8 @@ class GameManager : public engine::Component {
 
  private:
   void BakeKeptLevel();
+  // The weather the kept level sets, or none.
+  const LevelWeather* KeptLevelWeather() const;
   bool levelKept_ = false;
   void FaceDestination();
   // The camera rig's look controller above the player camera, if any.
