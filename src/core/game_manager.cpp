@@ -48,6 +48,7 @@ void GameManager::Reflect(engine::TypeBuilder<GameManager>& t) {
       .Field("cutScenes", &GameManager::cutScenes)
       .Field("dayMat", &GameManager::dayMat)
       .Field("rainAndSnowMat", &GameManager::rainAndSnowMat)
+      .Field("nightMat", &GameManager::nightMat)
       .Field("faderTemplate", &GameManager::faderTemplate)
       .Field("uiHandlerScript", &GameManager::uiHandlerScript)
       .Field("soundManager", &GameManager::soundManager)
@@ -177,7 +178,9 @@ void GameManager::SetEnvironmentEffects() {
     engine::RenderSettings::ambientLight = rainy ? engine::Color{0.5058824f, 0.4705882f, 0.4078431f, 1}
                                                  : engine::Color{0.8941177f, 0.8313726f, 0.7176471f, 1};
   } else {
-    engine::RenderSettings::skybox = weather->sky == "Overcast" ? rainAndSnowMat : dayMat;
+    engine::RenderSettings::skybox = weather->sky == "Overcast" ? rainAndSnowMat
+                                     : weather->sky == "Night"  ? nightMat
+                                                                : dayMat;
     engine::RenderSettings::precipitation = weather->precipitation;
     engine::RenderSettings::ambientLight = weather->ambientLight;
   }

@@ -17,8 +17,8 @@ void LevelWeather::Reflect(engine::TypeBuilder<LevelWeather>& t) {
 KM_REFLECT(LevelWeather)
 
 bool LevelWeather::OnFieldsLoaded(std::string& err) {
-  if (sky != "Day" && sky != "Overcast") {
-    err = "sky: \"" + sky + "\" is not a sky (\"Day\" or \"Overcast\")";
+  if (sky != "Day" && sky != "Overcast" && sky != "Night") {
+    err = "sky: \"" + sky + "\" is not a sky (\"Day\", \"Overcast\" or \"Night\")";
     return false;
   }
   if (fogDensity < 0 || sunIntensity < 0) {

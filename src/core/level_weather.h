@@ -15,7 +15,7 @@ class LevelWeather : public engine::Component {
   KM_COMPONENT(LevelWeather, engine::Component)
  public:
   bool drawSky = false;     // sky, rain and ambient light from the game manager's draw
-  std::string sky = "Day";  // "Day" or "Overcast"
+  std::string sky = "Day";  // "Day", "Overcast" or "Night" (the rainy night's dark clouds)
   engine::Precipitation precipitation = engine::Precipitation::None;
   engine::Color ambientLight{0.8941177f, 0.8313726f, 0.7176471f, 1};
   bool fog = true;

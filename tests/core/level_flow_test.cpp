@@ -450,16 +450,19 @@ class LevelWeatherTest : public LevelFlowTest {
     RenderSettings::Reset();
     LevelFlowTest::TearDown();
   }
-  // Each level gets its own weather (level i: sun pitch 10 + 10 i, fog density 0.01 i), and the
-  // sun is made after the game manager, so it is not yet enabled when the level is set up.
+  // Each level gets its own weather (level i: sun pitch 10 + 10 i, fog density 0.01 i; a clear
+  // day, a snowy overcast, a rainy night), and the sun is made after the game manager, so it is
+  // not yet enabled when the level is set up.
   void BuildWithWeather(int level, bool drawSky) {
     Build(level, [&] {
+      const char* skies[] = {"Day", "Overcast", "Night"};
+      const Precipitation falls[] = {Precipitation::None, Precipitation::Snow, Precipitation::Rain};
       for (int i = 0; i < 3; ++i) {
         GameObject* lv = gm->levelObject->transform().GetChild(i)->gameObject();
         auto* w = lv->AddComponent<game::LevelWeather>();
         w->drawSky = drawSky;
-        w->sky = i == 1 ? "Overcast" : "Day";
-        w->precipitation = i == 1 ? Precipitation::Snow : Precipitation::None;
+        w->sky = skies[i];
+        w->precipitation = falls[i];
         w->ambientLight = Color(0.1f * i, 0.2f, 0.3f, 1);
         w->fogColor = Color(0.3f, 0.1f * i, 0.2f, 1);
         w->fogDensity = 0.01f * i;
@@ -527,7 +530,8 @@ TEST_F(LevelWeatherTest, TheSettingStillCountsOnceTheOtherLevelsAreGone) {
   ASSERT_EQ(gm->levelObject->transform().childCount(), 1);
   RenderSettings::Reset();
   gm->SetEnvironmentEffects();
-  EXPECT_EQ(RenderSettings::skybox, "Day");
+  EXPECT_EQ(RenderSettings::skybox, "Night");
+  EXPECT_EQ(RenderSettings::precipitation, Precipitation::Rain);
   EXPECT_TRUE(SameColor(RenderSettings::ambientLight, Color(0.2f, 0.2f, 0.3f, 1)));
   ExpectLevelsOwn(2);
 }
@@ -565,7 +569,7 @@ TEST_F(LevelWeatherTest, AnUnknownSkyOrNegativeLightIsALoadError) {
     EXPECT_NE(err.find(c.error), std::string::npos) << err;
   }
   const Json good = Json::parse(
-      R"({"objects": [{"name": "L", "components": [{"type": "LevelWeather", "sky": "Overcast", "precipitation": "rain"}]}]})");
+      R"({"objects": [{"name": "L", "components": [{"type": "LevelWeather", "sky": "Night", "precipitation": "rain"}]}]})");
   Scene scene("T", -1);
   std::string err;
   EXPECT_TRUE(SceneLoader::LoadDocument(scene, good, "levels/level0.json", err)) << err;

@@ -174,8 +174,8 @@ def finish_area(pos, size=(6, 4)):
 
 # ----- weather and time of day ------------------------------------------------------------------
 
-# Each mission's sky, haze and sun (LevelWeather on the level object; the game manager applies it
-# when the level starts). The player mostly faces +z, so the suns stand behind him or to his side.
+# Each mission's sky, rain, haze and sun (LevelWeather on the level object; the game manager
+# applies it when the level starts). The player mostly faces +z, so the suns stand behind him or to his side.
 WEATHER = {
     # A clear, cool early morning: a low warm sun, long shadows, a pale golden haze.
     "morning": dict(sky="Day", ambientLight="#c9c2b4", fogColor="#e8d9bf", fogDensity=0.007,
@@ -195,6 +195,19 @@ WEATHER = {
     # A bright, breezy afternoon on the coast: a cool sea haze over the concrete.
     "sea breeze": dict(sky="Day", ambientLight="#d3d6d4", fogColor="#b4c8d4", fogDensity=0.008,
                        sunRotation=[46, -30, 0], sunColor="#fff4e2", sunIntensity=1.1),
+    # Night in the camp: rain around the camera, dark wet clouds, a weak blue moon.
+    "night rain": dict(sky="Night", precipitation="rain", ambientLight="#6f7fa3", fogColor="#1b222c",
+                       fogDensity=0.017, sunRotation=[42, 35, 0], sunColor="#9db3da", sunIntensity=0.6),
+    # Afternoon in the mountain pass: a warm sun over grey rock.
+    "pass afternoon": dict(sky="Day", ambientLight="#d9cbb0", fogColor="#c9cfd4", fogDensity=0.007,
+                           sunRotation=[42, 35, 0], sunColor="#ffe2b8", sunIntensity=1.05),
+    # A clear morning on the canyon's rim: the haze is thin so the eye (and the camera's 400 m
+    # far plane) reaches the far wall 300 m away.
+    "canyon morning": dict(sky="Day", ambientLight="#e4d4b7", fogColor="#d9d2c4", fogDensity=0.0016,
+                           sunRotation=[42, 35, 0], sunColor="#fff0d8", sunIntensity=1.15),
+    # A bright evening under the summit: a warm amber haze.
+    "summit evening": dict(sky="Day", ambientLight="#f0d2b0", fogColor="#e8c9a8", fogDensity=0.006,
+                           sunRotation=[42, 35, 0], sunColor="#ffcf98", sunIntensity=1.0),
 }
 
 
