@@ -3,6 +3,7 @@
 // gameplay scene with one level kept and its navmesh baked, headless.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -28,15 +29,35 @@ int Run(std::vector<std::string> args) {
 const std::string kAssets = std::string(KM_SOURCE_DIR) + "/assets";
 const std::string kSettings = (std::filesystem::temp_directory_path() / "km_bench_launch").string();
 
+// Argument 0: warm, the sound and mission-card caches already filled by an untimed start;
+// 1: cold, a first start with empty caches every time. Each run starts, draws one frame of the
+// menu and quits.
 void BM_LaunchToFirstMenuFrame(benchmark::State& state) {
   engine::Log::SetEcho(false);
+  const bool cold = state.range(0) != 0;
+  const std::filesystem::path cache = std::filesystem::temp_directory_path() / "km_bench_launch_cache";
+  const std::vector<std::string> args = {
+      "--offscreen", "--frames", "1", "--size", "1280x720", "--assets", kAssets, "--settings-dir", kSettings};
+  std::error_code ec;
+  std::filesystem::remove_all(cache, ec);
+  setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+  if (!cold && Run(args) != 0) state.SkipWithError("the game did not start");
   for (auto _ : state) {
-    int rc = Run({"--offscreen", "--frames", "1", "--size", "1280x720", "--assets", kAssets, "--settings-dir",
-                  kSettings});
-    if (rc != 0) state.SkipWithError("the game did not start");
+    if (cold) {
+      state.PauseTiming();
+      std::filesystem::remove_all(cache, ec);
+      state.ResumeTiming();
+    }
+    if (Run(args) != 0) state.SkipWithError("the game did not start");
   }
+  std::filesystem::remove_all(cache, ec);
 }
-BENCHMARK(BM_LaunchToFirstMenuFrame)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_LaunchToFirstMenuFrame)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 
 void BM_LoadGameplayScene(benchmark::State& state) {
   engine::Log::SetEcho(false);

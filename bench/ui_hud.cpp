@@ -131,4 +131,15 @@ BENCHMARK(BM_HudDrawn)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
+// Drawing the interface atlas at start-up: shapes, icons and both faces' printable glyphs (their
+// distance fields made side by side on up to four threads).
+void BM_AtlasBuild(benchmark::State& state) {
+  for (auto _ : state) {
+    auto atlas = std::make_unique<UiAtlas>();
+    atlas->Build();
+    benchmark::DoNotOptimize(atlas->pixels().data());
+  }
+}
+BENCHMARK(BM_AtlasBuild)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
 BENCHMARK_MAIN();

@@ -2,7 +2,9 @@
 
 #include "controls/input_control.h"
 #include "controls/touch_look.h"
+#include "core/key_bindings.h"
 #include "core/my_game_constants.h"
+#include "core/player_options.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/screen.h"
@@ -26,6 +28,7 @@ void DesktopControls::Reflect(engine::TypeBuilder<DesktopControls>& t) {
 KM_REFLECT(DesktopControls)
 
 void DesktopControls::Start() {
+  KeyBindings::ApplyStored();  // the player's own keys over the bindings file's
   if (!input) input = GetComponent<InputControl>();
   if (!lookRelay) lookRelay = engine::GameObject::FindObjectOfType<TouchScriptVela>();
   started_ = true;
@@ -95,7 +98,13 @@ void DesktopControls::Buttons(InputControl* in, bool playing) {
   if (Input::GetButtonDown("Grenade")) in->throwGernade();
   if (Input::GetButtonDown("Next Weapon")) in->changeWeapon();
   if (Input::GetButtonDown("Use")) in->useButton();
-  // Zoom is held: the first press zooms (the scope for the sniper rifle), the release unzooms.
+  // Zoom is held: the first press zooms (the scope for the sniper rifle), the release unzooms;
+  // with the zoom option on toggle each press flips it.
+  if (PlayerOptions::Zoom() == ZoomMode::Toggle) {
+    if (Input::GetButtonDown("Zoom")) in->zoomWeapon();
+    zoomByKey_ = false;
+    return;
+  }
   if (Input::GetButtonDown("Zoom") && !in->zoomWeapon_now) {
     in->zoomWeapon();
     zoomByKey_ = true;
@@ -120,15 +129,15 @@ void DesktopControls::Look(bool playing) {
   }
   // As a drag: right turns right, and a drag upward tilts the view down, so the mouse's and
   // the stick's "up" become a downward drag.
-  engine::vec2 step(0);
+  engine::vec2 mouse(0), stick(0);
   if (Input::cursorLocked() && captured_) {
-    step.x += Input::GetAxis("Mouse X") * mouseDragScale;
-    step.y += Input::GetAxis("Mouse Y") * mouseDragScale * (invertMouseY ? 1.f : -1.f);
+    mouse.x = Input::GetAxis("Mouse X") * mouseDragScale;
+    mouse.y = Input::GetAxis("Mouse Y") * mouseDragScale * (invertMouseY ? 1.f : -1.f);
   }
   float dt = float(engine::Time::deltaTime);
-  step.x += Input::GetAxis("Look X") * stickDragSpeed * dt;
-  step.y -= Input::GetAxis("Look Y") * stickDragSpeed * dt;
-  if (step == engine::vec2(0)) {
+  stick.x = Input::GetAxis("Look X") * stickDragSpeed * dt;
+  stick.y = -Input::GetAxis("Look Y") * stickDragSpeed * dt;
+  if (mouse == engine::vec2(0) && stick == engine::vec2(0)) {
     EndDrag();
     return;
   }
@@ -137,8 +146,15 @@ void DesktopControls::Look(bool playing) {
     dragPos_ = engine::vec2(engine::Screen::width / 2, engine::Screen::height / 2);
     relay->OnTouchDown(dragPos_);
   }
-  dragPos_ += step;
-  relay->OnTouchMoved(dragPos_);
+  // One step per input, so each gets its own sensitivity.
+  if (mouse != engine::vec2(0)) {
+    dragPos_ += mouse;
+    relay->MoveFrom(dragPos_, LookSource::Mouse);
+  }
+  if (stick != engine::vec2(0)) {
+    dragPos_ += stick;
+    relay->MoveFrom(dragPos_, LookSource::Gamepad);
+  }
 }
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/game_manager.h"
+#include "core/player_options.h"
 #include "platform/core/game_object.h"
 #include "platform/input/input.h"
 #include "platform/joystick/joystick.h"
@@ -48,6 +49,7 @@ void InputControl::Reflect(engine::TypeBuilder<InputControl>& t) {
       .Method("changePlayer_State", &InputControl::changePlayer_State)
       .Method("changeWeapon", &InputControl::changeWeapon)
       .Method("zoomWeapon", &InputControl::zoomWeapon)
+      .Method("zoomButton", &InputControl::zoomButton)
       .Method("selectWeapon", &InputControl::selectWeapon)
       .Method("unSelectAllWeapons", &InputControl::unSelectAllWeapons)
       .Method("deselectWeapons", &InputControl::deselectWeapons)
@@ -110,9 +112,10 @@ void InputControl::JoystickStep() {
   moveForward(dir(held && jy > 0.3f));
   moveBackWards(dir(held && jy < -0.3f));
   // Sprint sticks: a lifted finger leaves it as it was until the next push.
-  if (held && jy > 0.8f)
-    sprintState("Down");
-  else if (leftHold || rightHold || forwardHold || backHold)
+  if (held && jy > 0.8f) {
+    sprintHold = true;
+    moveForward("Down");
+  } else if (leftHold || rightHold || forwardHold || backHold)
     sprintHold = false;
 }
 
@@ -159,10 +162,12 @@ void InputControl::ReleaseFire() { fireWeapon_now = fireHold = meleePress = fals
 void InputControl::ReleaseSprint() { sprintState("Up"); }
 
 void InputControl::sprintState(std::string value) {
-  if (value == "Down") {
+  // Toggled, a press starts the sprint and the next one stops it; the release does nothing.
+  const bool toggle = PlayerOptions::Sprint() == PressMode::Toggle;
+  if (value == "Down" && !(toggle && sprintHold)) {
     sprintHold = true;
     moveForward("Down");
-  } else if (value == "Up") {
+  } else if ((value == "Up" && !toggle) || (value == "Down" && toggle)) {
     sprintHold = false;
     moveForward("Up");
   }
@@ -196,7 +201,19 @@ void InputControl::fireWeapon(std::string value) {
 }
 
 void InputControl::crouchButton_StateDown() { crouchHold = !crouchHold; }
-void InputControl::crouchButton_StateUP() { crouchHold = !crouchHold; }
+// Toggled, only the press flips the crouch.
+void InputControl::crouchButton_StateUP() {
+  if (PlayerOptions::Crouch() == PressMode::Hold) crouchHold = !crouchHold;
+}
+
+void InputControl::zoomButton(std::string value) {
+  const ZoomMode mode = PlayerOptions::Zoom();
+  if (value == "Down") {
+    if (mode != ZoomMode::Hold || !zoomWeapon_now) zoomWeapon();
+  } else if (value == "Up") {
+    if (mode == ZoomMode::Hold && zoomWeapon_now) zoomWeapon();
+  }
+}
 
 void InputControl::changePlayer_State() {
   switch (playerState) {

@@ -59,16 +59,22 @@ class InputControl : public engine::FpsInput, public PlayerControls {
   void moveBackWards(std::string value);
   void moveLeft(std::string value);
   void moveRight(std::string value);
-  void sprintState(std::string value);  // sprint implies forward; releasing it releases forward
+  // Sprint implies forward; releasing it releases forward. With the sprint option on toggle,
+  // a press starts it and the next press stops it.
+  void sprintState(std::string value);
   void jumpButton_State(std::string temp);
   void fireWeapon(std::string value);  // fire, or a melee blow when the weapon is out of ammunition
 
-  // Each inverts crouchHold: bound to press and release it crouches while held.
+  // Each inverts crouchHold: bound to press and release it crouches while held. With the
+  // crouch option on toggle the release does nothing, so each press flips the crouch.
   void crouchButton_StateDown();
   void crouchButton_StateUP();
-  void changePlayer_State();    // stand, crouch, prone, stand (with a 0.5 s jump pulse to get up)
-  void changeWeapon();          // arm the next owned weapon
-  void zoomWeapon();            // toggle the zoom (the scope and the slider for the sniper rifle)
+  void changePlayer_State();  // stand, crouch, prone, stand (with a 0.5 s jump pulse to get up)
+  void changeWeapon();        // arm the next owned weapon
+  void zoomWeapon();          // toggle the zoom (the scope and the slider for the sniper rifle)
+  // The on-screen zoom button, "Down" and "Up": a press toggles, or with the zoom option on
+  // hold, the zoom lasts while the button is held.
+  void zoomButton(std::string value);
   void selectWeapon(int temp);  // 0..10 sets that selection flag alone; other values do nothing
   void unSelectAllWeapons();
   void deselectWeapons();

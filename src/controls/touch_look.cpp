@@ -1,5 +1,7 @@
 #include "controls/touch_look.h"
 
+#include "controls/crosshair.h"
+#include "platform/core/game_object.h"
 #include "platform/fps/player_character.h"
 
 namespace game {
@@ -19,6 +21,7 @@ void TouchScriptVela::Reflect(engine::TypeBuilder<TouchScriptVela>& t) {
       .Field("sy", &TouchScriptVela::sy)
       .Field("playerCharacter", &TouchScriptVela::playerCharacter)
       .Field("lookController", &TouchScriptVela::lookController)
+      .Field("crosshair", &TouchScriptVela::crosshair)
       .Method("updateTouchDragWithSlider", &TouchScriptVela::updateTouchDragWithSlider);
 }
 KM_REFLECT(TouchScriptVela)
@@ -32,6 +35,7 @@ void TouchScriptVela::Awake() {
 void TouchScriptVela::Start() {
   if (!lookController) lookController = GetComponent<engine::LookController>();
   defaultZoomedTouchDrag = ZoomedTouchDrag;
+  if (!crosshair) crosshair = engine::GameObject::FindObjectOfType<ChangeCrossHair>();
   RQFPSTouchesHandler::onTouchBeginEvent.Add(this, &TouchScriptVela::OnTouchDown);
   RQFPSTouchesHandler::onTouchMovEvent.Add(this, &TouchScriptVela::OnTouchMoved);
   RQFPSTouchesHandler::onTouchEndEvent.Add(this, &TouchScriptVela::OnTouchUp);
@@ -49,18 +53,24 @@ void TouchScriptVela::OnTouchDown(engine::vec2 p) {
   sy = p.y;
 }
 
-void TouchScriptVela::OnTouchMoved(engine::vec2 p) {
+void TouchScriptVela::OnTouchMoved(engine::vec2 p) { MoveFrom(p, LookSource::Touch); }
+
+void TouchScriptVela::MoveFrom(engine::vec2 p, LookSource source) {
   float dx = p.x - sx, dy = p.y - sy;
   onTouchMovEvent.Raise(p);
   // Chosen per step, so zooming mid-drag changes the sensitivity from the next step on.
   engine::PlayerCharacter* pc = playerCharacter.get();
   float d = pc && pc->zoomed ? ZoomedTouchDrag : UnZoomedTouchDrag;
+  float scale = PlayerOptions::LookSensitivity(source);
+  if (source == LookSource::Touch && PlayerOptions::AimAssist())
+    if (ChangeCrossHair* c = crosshair.get(); c && c->isEnemyDetected)
+      scale *= PlayerOptions::kAimAssistSlowdown;
   engine::LookController* look = lookController.get();
   // A divisor of 0 from the scene would throw the view to infinity; such a step turns nothing.
   if (look && d != 0) {
-    // Yaw grows to the right, pitch upward: dragging up tilts the view down.
-    look->yaw += dx / d;
-    look->pitch -= dy / d;
+    // Yaw grows to the right, pitch upward: dragging up tilts the view down (unless inverted).
+    look->yaw += dx * scale / d;
+    look->pitch -= (PlayerOptions::InvertLook() ? -dy : dy) * scale / d;
   }
   sx = p.x;
   sy = p.y;

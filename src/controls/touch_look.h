@@ -12,6 +12,7 @@
 #include "platform/core/component.h"
 #include "platform/core/event.h"
 #include "platform/fps/look_controller.h"
+#include "core/player_options.h"
 #include "platform/ui/pointer_handler.h"
 
 namespace engine {
@@ -19,6 +20,8 @@ class PlayerCharacter;
 }
 
 namespace game {
+
+class ChangeCrossHair;
 
 // The callback of a touch position event: one screen position.
 using TouchDelegate = std::function<void(engine::vec2)>;
@@ -50,13 +53,18 @@ class TouchScriptVela : public engine::Component {
   float sx = 0, sy = 0;               // last relayed pointer position, pixels
   engine::Ref<engine::PlayerCharacter> playerCharacter;  // its zoomed flag picks the divisor
   engine::Ref<engine::LookController> lookController;    // on this object, found at start
+  engine::Ref<ChangeCrossHair> crosshair;  // its enemy verdict slows a finger's look (aim assist)
 
   void Awake() override;
   void Start() override;
   void OnDestroy() override;
 
   void OnTouchDown(engine::vec2 p);
-  void OnTouchMoved(engine::vec2 p);
+  void OnTouchMoved(engine::vec2 p);  // a finger's step
+  // A step of the drag from any input: the player's sensitivity for that input divides into
+  // the divisor, the inverted-look option flips the pitch, and a finger over an enemy turns a
+  // little slower when aim assist is on.
+  void MoveFrom(engine::vec2 p, LookSource source);
   void OnTouchUp(engine::vec2 p);
   // For a slider's value-changed binding: 1 restores the default zoomed divisor, 0 makes it
   // equal to the unzoomed one.

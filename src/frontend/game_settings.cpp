@@ -1,5 +1,8 @@
 #include "frontend/game_settings.h"
 
+#include <cmath>
+#include <cstdio>
+
 #include "core/my_game_constants.h"
 #include "frontend/outbound_links.h"
 #include "frontend/rate_us.h"
@@ -19,6 +22,11 @@ void GameSettings::Reflect(engine::TypeBuilder<GameSettings>& t) {
       .Field("soundSlider", &GameSettings::soundSlider)
       .Field("soundManager", &GameSettings::soundManager)
       .Field("rateUsBtn", &GameSettings::rateUsBtn)
+      .Field("pages", &GameSettings::pages)
+      .Field("tabs", &GameSettings::tabs)
+      .Field("selectedTabColor", &GameSettings::selectedTabColor)
+      .Field("idleTabColor", &GameSettings::idleTabColor)
+      .Method("ShowPage", &GameSettings::ShowPage)
       .Method("CrossButtonClicked", &GameSettings::CrossButtonClicked)
       .Method("HideSettingDialogue", &GameSettings::HideSettingDialogue)
       .Method("RateUsClicked", &GameSettings::RateUsClicked)
@@ -40,10 +48,21 @@ void GameSettings::Start() {
   }
   if (Settings::GetInt(MyGameConstants::rateUs, 0) == 1)
     if (engine::GameObject* b = rateUsBtn.get()) b->SetActive(false);
+  ShowPage(0);
+}
+
+void GameSettings::ShowPage(int page) {
+  if (page < 0 || page >= int(pages.size())) return;
+  for (size_t i = 0; i < pages.size(); ++i) {
+    if (engine::GameObject* p = pages[i].get()) p->SetActive(int(i) == page);
+    if (i < tabs.size())
+      if (engine::Image* t = tabs[i].get()) t->color = int(i) == page ? selectedTabColor : idleTabColor;
+  }
 }
 
 void GameSettings::CrossButtonClicked() {
   if (SoundManager* s = soundManager.get()) s->PlayButtonClickedSound();
+  Settings::Save();  // the option sliders' last values
   gameObject()->SetActive(false);
 }
 
@@ -75,6 +94,7 @@ void GameSettings::SoundSliderValueChanged() {
 void OptionSelector::Reflect(engine::TypeBuilder<OptionSelector>& t) {
   t.Field("key", &OptionSelector::key)
       .Field("defaultValue", &OptionSelector::defaultValue)
+      .Field("values", &OptionSelector::values)
       .Field("options", &OptionSelector::options)
       .Field("labels", &OptionSelector::labels)
       .Field("selectedColor", &OptionSelector::selectedColor)
@@ -95,6 +115,11 @@ bool OptionSelector::OnFieldsLoaded(std::string& err) {
     err = "options: an option selector needs at least one option";
     return false;
   }
+  if (!values.empty() && values.size() != options.size()) {
+    err = "values: " + std::to_string(values.size()) + " values for " + std::to_string(options.size()) +
+          " options";
+    return false;
+  }
   if (defaultValue < 0 || defaultValue >= int(options.size())) {
     err = "defaultValue: " + std::to_string(defaultValue) + " is not one of the " +
           std::to_string(options.size()) + " options";
@@ -104,8 +129,10 @@ bool OptionSelector::OnFieldsLoaded(std::string& err) {
 }
 
 int OptionSelector::Current() const {
-  const int v = Settings::GetInt(key, defaultValue);
-  return v >= 0 && v < int(options.size()) ? v : defaultValue;
+  const int v = Settings::GetInt(key, ValueOf(defaultValue));
+  for (int i = 0; i < int(options.size()); ++i)
+    if (ValueOf(i) == v) return i;
+  return defaultValue;
 }
 
 void OptionSelector::OnEnable() { Refresh(); }
@@ -116,7 +143,7 @@ void OptionSelector::Select(int value) {
     KM_WARN("OptionSelector " << key << ": no option " << value);
     return;
   }
-  Settings::SetInt(key, value);
+  Settings::SetInt(key, ValueOf(value));
   Settings::Save();
   Refresh();
 }
@@ -129,6 +156,49 @@ void OptionSelector::Refresh() {
       if (engine::Text* t = labels[i].get())
         t->color = int(i) == current ? selectedLabelColor : idleLabelColor;
   }
+}
+
+// ----- OptionSlider ------------------------------------------------------------------------------
+
+void OptionSlider::Reflect(engine::TypeBuilder<OptionSlider>& t) {
+  t.Field("key", &OptionSlider::key)
+      .Field("defaultValue", &OptionSlider::defaultValue)
+      .Field("slider", &OptionSlider::slider)
+      .Field("valueText", &OptionSlider::valueText)
+      .Field("percent", &OptionSlider::percent)
+      .Method("ValueChanged", &OptionSlider::ValueChanged);
+}
+KM_REFLECT(OptionSlider)
+
+bool OptionSlider::OnFieldsLoaded(std::string& err) {
+  if (key.empty()) return err = "key: an option slider needs the stored key it writes", false;
+  return true;
+}
+
+void OptionSlider::OnEnable() {
+  engine::Slider* s = slider.get();
+  if (!s) return;
+  // Without notifying: placing the handle is not the player moving it.
+  s->SetValueWithoutNotify(Settings::GetFloat(key, defaultValue));
+  ShowValue(s->value());
+}
+
+void OptionSlider::ValueChanged() {
+  engine::Slider* s = slider.get();
+  if (!s) return;
+  Settings::SetFloat(key, s->value());
+  ShowValue(s->value());
+}
+
+void OptionSlider::ShowValue(float v) {
+  engine::Text* t = valueText.get();
+  if (!t) return;
+  char buf[32];
+  if (percent)
+    std::snprintf(buf, sizeof buf, "%d%%", int(std::lround(v * 100)));
+  else
+    std::snprintf(buf, sizeof buf, "%.2gx", double(v));
+  t->text = buf;
 }
 
 }  // namespace game

@@ -34,6 +34,8 @@ class MissionCards : public engine::Component {
   void OnDestroy() override;
 
   static std::string CacheFolder();
+  // Every card has its picture (or none will come): nothing left to draw.
+  bool finished() const { return pending_.empty() && drawing_ < 0; }
 
  private:
   struct Card {

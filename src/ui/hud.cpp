@@ -414,6 +414,27 @@ void HUD::PauseButtonClicked() {
   Time::timeScale = 0.00001;
 }
 
+void HUD::Interrupt() {
+  if (mode_ == HudMode::Play) {
+    PauseButtonClicked();
+  } else if (mode_ == HudMode::CountingDown) {
+    StopCoroutine(resume_);
+    if (GameObject* r = resumeText.get()) r->SetActive(false);
+    SetMode(HudMode::Paused);
+    Show(pauseDialogue, true);
+  }
+}
+
+bool HUD::ShowControlsForLayout(bool on) {
+  if (mode_ != HudMode::Paused) return false;
+  Show(pauseDialogue, !on);
+  for (auto& c : fpControls) Show(c, on);
+  for (int i : {0, 4, 6, 7, 12, 14}) SetEntry(fpControls, i, false);
+  if (!enableZoomSlider) SetEntry(fpControls, kZoomSlider, false);
+  for (auto& c : extraControls) Show(c, on);
+  return true;
+}
+
 void HUD::ResumeButtonClicked() {
   ClickSound();
   if (mode_ != HudMode::Paused) return;

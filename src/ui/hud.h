@@ -93,6 +93,12 @@ class HUD : public engine::Component, public engine::PlayerReadout {
   // play; a control that loses its use is hidden.
   void GateControl(engine::Ref<engine::GameObject> control, std::function<bool()> canAct);
 
+  // The window lost focus: play pauses, a resume countdown goes back to the pause dialog.
+  void Interrupt();
+  // The layout editor over the pause: the controls shown to be arranged and the pause dialog
+  // hidden; false brings the dialog back. Only while paused; false when not.
+  bool ShowControlsForLayout(bool on);
+
   // Controls visibility.
   void SetControls(bool val);
   void HideBasicControls(bool val);

@@ -2,7 +2,10 @@
 // events to the look controller, and the static lists after a scene change.
 #include "controls/touch_look.h"
 
+#include "controls/crosshair.h"
 #include "controls_fixture.h"
+#include "core/player_options.h"
+#include "platform/settings/settings.h"
 #include "platform/fps/look_controller.h"
 
 namespace game::test {
@@ -121,6 +124,45 @@ TEST_F(TouchLookTest, ASceneChangeLeavesNoListenerOfTheOldScene) {
                         &RQFPSTouchesHandler::onTouchEndEvent, &TouchScriptVela::onTouchBeginEvent,
                         &TouchScriptVela::onTouchMovEvent, &TouchScriptVela::onTouchEndEvent})
     EXPECT_EQ(e->Count(), 0u);
+}
+
+// The player's options on the look: a sensitivity per input, the inverted look for all of
+// them, and aim assist slowing only a finger, only over an enemy.
+TEST_F(TouchLookTest, SensitivityInversionAndAimAssistPerInput) {
+  auto* cross = rig->AddComponent<ChangeCrossHair>();
+  relay->crosshair = cross;
+  engine::Settings::SetFloat(PlayerOptions::kLookTouch, 2);
+  engine::Settings::SetFloat(PlayerOptions::kLookMouse, 0.5f);
+  engine::Settings::SetFloat(PlayerOptions::kLookPad, 3);
+  struct Case {
+    const char* what;
+    LookSource source;
+    bool invert, assist, overEnemy;
+    float yaw, pitch;  // for a step of (100, 50) pixels at 5 pixels a degree
+  } cases[] = {
+      {"touch", LookSource::Touch, false, false, false, 40, -20},
+      {"mouse", LookSource::Mouse, false, false, false, 10, -5},
+      {"pad", LookSource::Gamepad, false, false, false, 60, -30},
+      {"touch inverted", LookSource::Touch, true, false, false, 40, 20},
+      {"pad inverted", LookSource::Gamepad, true, false, false, 60, 30},
+      {"touch, aim assist, open ground", LookSource::Touch, false, true, false, 40, -20},
+      {"touch, aim assist, over an enemy", LookSource::Touch, false, true, true, 24, -12},
+      {"mouse, aim assist, over an enemy", LookSource::Mouse, false, true, true, 10, -5},
+  };
+  for (const Case& c : cases) {
+    engine::Settings::SetInt(PlayerOptions::kInvertLook, c.invert ? 1 : 0);
+    engine::Settings::SetInt(PlayerOptions::kAimAssist, c.assist ? 1 : 0);
+    look->yaw = look->pitch = 0;
+    relay->OnTouchDown({400, 300});
+    cross->isEnemyDetected = c.overEnemy;
+    relay->MoveFrom({500, 350}, c.source);
+    EXPECT_NEAR(look->yaw, c.yaw, 1e-4) << c.what;
+    EXPECT_NEAR(look->pitch, c.pitch, 1e-4) << c.what;
+  }
+  for (const std::string* k :
+       {&PlayerOptions::kLookTouch, &PlayerOptions::kLookMouse, &PlayerOptions::kLookPad,
+        &PlayerOptions::kInvertLook, &PlayerOptions::kAimAssist})
+    engine::Settings::DeleteKey(*k);
 }
 
 }  // namespace

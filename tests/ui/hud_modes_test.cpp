@@ -20,6 +20,9 @@
 #include "platform/ui/text.h"
 #include "platform/fps/look_controller.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/audio/audio_listener.h"
+#include "platform/core/application.h"
+#include "ui/focus_pause.h"
 #include "ui/hud.h"
 #include "ui/look_hint.h"
 #include "ui/safe_area.h"
@@ -452,6 +455,38 @@ TEST_F(HudModesTest, AGatedControlShowsOnlyWhileItCanAct) {
   Seconds(0.05);
   EXPECT_FALSE(gated->activeSelf());
   EXPECT_TRUE(hud->fpControls[2]->activeSelf());
+}
+
+// A call or another window takes the focus: play (or the resume countdown) pauses and every
+// sound is muted; focus back unmutes and leaves the pause dialog up, so play resumes only
+// through its countdown. A dialog that stops time is left alone.
+TEST_F(HudModesTest, LosingFocusPausesAndMutesAndFocusBackShowsThePauseDialog) {
+  struct Case {
+    HudMode from, after;
+  };
+  for (const Case c : {Case{HudMode::Play, HudMode::Paused}, Case{HudMode::CountingDown, HudMode::Paused},
+                       Case{HudMode::Objective, HudMode::Objective}}) {
+    SCOPED_TRACE(HudModeName(c.from));
+    Reach(c.from);
+    hud->gameObject()->AddComponent<game::FocusPause>();
+    Engine::Get().Frame(1.0 / 60);
+    Application::focusChanged().Raise(false);
+    EXPECT_TRUE(AudioListener::pause);
+    Seconds(5);  // a countdown that was under way does not finish behind the pause dialog
+    EXPECT_EQ(hud->mode(), c.after);
+    Application::focusChanged().Raise(true);
+    EXPECT_FALSE(AudioListener::pause);
+    if (c.after == HudMode::Paused) {
+      EXPECT_TRUE(hud->pauseDialogue->activeSelf());
+      EXPECT_TRUE(MyGameConstants::isLevelPaused);
+      EXPECT_FALSE(hud->fpControls[2]->activeSelf());
+      hud->ResumeButtonClicked();
+      Seconds(5);
+      EXPECT_EQ(hud->mode(), HudMode::Play);
+    }
+    TearDown();
+    SetUp();
+  }
 }
 
 }  // namespace

@@ -146,7 +146,7 @@ def controls():
                      **({"on_press": [binding(PLAYER, "crouchButton_StateDown")],
                          "on_release": [binding(PLAYER, "crouchButton_StateUP")]} if TOUCH else {})),   # 9
         round_button("Jump", BR, (-360, 230), 104, "jump", **held("jumpButton_State")),                # 10
-        round_button("Zoom", BR, (-265, 370), 96, "zoom", **tap("zoomWeapon")),                        # 11
+        round_button("Zoom", BR, (-265, 370), 96, "zoom", **held("zoomButton")),                       # 11
         countdown(),                                                                                   # 12
         round_button("Weapon Switch", BR, (-120, 510), 96, "weaponSwitch", **tap("changeWeapon")),     # 13
         round_button("Left Fire", BL, (110, 470), 100, "fire", color="#d9523b99", **held("fireWeapon")),  # 14
@@ -170,6 +170,45 @@ def controls():
     look = node("Look Area", [rect((0.5, 0), (1, 1), (0, 0), (0, 0)), image("#00000000", raycast=True)] +
                 ([{"type": "RQFPSTouchesHandler"}] if TOUCH else []))
     return look, entries, extras
+
+
+# The thumb controls the player may move in the layout editor, and what they must never cover.
+MOVABLE = ["Move Pad", "Fire", "Reload", "Grenade", "Crouch", "Jump", "Zoom", "Weapon Switch", "Sprint", "Stance",
+           "Use"]
+FIXED = [f"{HUD}/Health", f"{HUD}/Kills", f"{HUD}/Magazine", f"{HUD}/Health Pack", f"{CTL}/Pause",
+         f"{CTL}/Objective", f"{CTL}/Countdown", f"{CTL}/Crosshair"]
+
+
+def on_screen_controls(entries, extras):
+    names = [e["name"] for e in entries + extras]
+    faded = [n for n in names if n not in ("Countdown", "Crosshair", "Pause", "Objective", "Spare 4", "Spare 7")]
+    return {"type": "OnScreenControls", "items": [f"{CTL}/{n}" for n in MOVABLE], "obstacles": FIXED,
+            "faded": [f"{CTL}/{n}" for n in faded]}
+
+
+def layout_editor():
+    """Over the controls while the player arranges them: a clear sheet that takes the drags, an
+    outline around the chosen control and a bar of buttons along the top."""
+    ed = "Canvas/Layout Editor"
+    tool = lambda name, x, label, method, w=170, color=PANEL_LIGHT, label_color=TEXT: button(
+        name, rect((0.5, 1), pos=(x, -62), size=(w, 64)), label, on_click=[binding(ed, method)], color=color,
+        label_color=label_color, size=22, radius=22)
+    return node("Layout Editor", [stretch(), image("#00000040", raycast=True),
+                                  {"type": "LayoutEditor",
+                                   "controls": {"path": CTL, "component": "OnScreenControls"},
+                                   "hud": {"path": HUD, "component": "HUD"},
+                                   "outline": {"path": f"{ed}/Outline", "component": "RectTransform"},
+                                   "handText": {"path": f"{ed}/Mirror/Label", "component": "Text"},
+                                   "soundManager": {"path": SM, "component": "SoundManager"}}], [
+        node("Outline", [rect((0, 0), size=(100, 100)), image(ACCENT, "ring", thickness=0.06)], active=False),
+        node("Hint", [rect((0.5, 1), pos=(0, -126), size=(900, 36)),
+                      text("Drag a control to move it. Tap one, then SMALLER or BIGGER.", 22, TEXT)]),
+        tool("Reset", -400, "RESET", "ResetLayout"),
+        tool("Mirror", -200, "RIGHT-HANDED", "MirrorLayout", w=210),
+        tool("Smaller", 0, "SMALLER", "Smaller"),
+        tool("Bigger", 180, "BIGGER", "Bigger"),
+        tool("Done", 370, "DONE", "Done", color=ACCENT, label_color="#1b1b14"),
+    ], active=False)
 
 
 def readouts():
@@ -292,8 +331,11 @@ def pause_dialog():
         wide_button("Resume", (0, 250), "RESUME", "play", "ResumeButtonClicked", w=420),
         wide_button("Restart", (-135, 140), "RESTART", "restart", "RestartButtonClicked", PANEL_LIGHT, TEXT),
         wide_button("Home", (135, 140), "HOME", "home", "HomeButtonClicked", PANEL_LIGHT, TEXT),
-        button("Settings", rect((0.5, 0), pos=(0, 45), size=(70, 70)), icon="settings",
+        button("Settings", rect((0.5, 0), pos=(-100, 45), size=(70, 70)), icon="settings",
                on_click=hud_call("SettingsButtonClicked"), color=PANEL_LIGHT, label_color=TEXT, sprite="circle"),
+        button("Layout", rect((0.5, 0), pos=(60, 45), size=(200, 64)), "CONTROLS",
+               on_click=[binding("Canvas/Layout Editor", "Open")], color=PANEL_LIGHT, label_color=TEXT, size=22,
+               radius=22),
         node("Keys", [rect((0.5, 1), pos=(0, -85), size=(640, 70)),
                       text("Keyboard: WASD move, Shift sprint, Space jump, C crouch, Z stance, R reload, "
                            "G grenade, Q next weapon, E use, right mouse zoom.  M: look with the mouse (left button "
@@ -408,7 +450,7 @@ def interface_canvas():
     return expanding(canvas("Canvas", [
         sniper_scope(),
         hud(),
-        objective_dialog(), pause_dialog(), resume_text(), settings_dialog(),
+        objective_dialog(), pause_dialog(), layout_editor(), resume_text(), settings_dialog(),
         complete_dialog(), fail_dialog(), cut_scene(),
         node("Fade Sheet", [stretch(), image("#000000")], active=False),
         loading_panel(),
@@ -453,9 +495,10 @@ def hud():
             "gameManager": {"path": GM_PATH, "component": "GameManager"}}
     # The HUD keeps inside the screen's safe area (clear of a wide phone's cut-out and rounded
     # corners); the damage flash reaches past it to the screen's edges.
-    return node("HUD", [stretch(), comp, {"type": "SafeArea"}], [
+    return node("HUD", [stretch(), comp, {"type": "SafeArea"},
+                        {"type": "FocusPause"}], [
         node("Damage Flash", [stretch(-160), image("#c0201800")]),
-        node("Controls", [stretch()], [look] + entries + extras),
+        node("Controls", [stretch(), on_screen_controls(entries, extras)], [look] + entries + extras),
         health, kills, magazine, health_pack(),
         touch_hint(), next_position_sign(), warning_bar(),
     ])

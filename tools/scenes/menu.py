@@ -113,6 +113,31 @@ def row(name, y, label, control):
     ])
 
 
+def option_slider(page, name, y, label, key, lo, hi, default=1.0, percent=False):
+    """A stored float on a slider, its value shown beside it."""
+    path = f"{SETTINGS}/Dialog/{page}/{name}"
+    comp = {"type": "OptionSlider", "key": key, "defaultValue": default, "percent": percent,
+            "slider": {"path": f"{path}/Track", "component": "Slider"},
+            "valueText": {"path": f"{path}/Value", "component": "Text"}}
+    return node(name, [rect(pos=(0, y), size=(ROW_W, 62)), comp], [
+        node("Label", [rect((0, 0.5), pos=(0, 0), size=(290, 56), pivot=(0, 0.5)),
+                       text(label, 27, TEXT, "middleLeft", bold=True)]),
+        node("Value", [rect((0, 0.5), pos=(296, 0), size=(80, 56), pivot=(0, 0.5)),
+                       text("", 24, ACCENT, "middleLeft", bold=True)]),
+        node("Track", [rect((0, 0.5), pos=(386, 0), size=(304, 56), pivot=(0, 0.5)),
+                       image("#00000000", raycast=True),
+                       {"type": "Slider", "minValue": lo, "maxValue": hi, "value": default,
+                        "fillRect": "./Fill Area/Fill", "handleRect": "./Handle Area/Handle",
+                        "onValueChanged": [binding(path, "ValueChanged")]}], [
+            node("Bar", [rect((0, 0.5), (1, 0.5), size=(0, 16)), image("#00000088", "roundedRect", radius=8)]),
+            node("Fill Area", [rect((0, 0.5), (1, 0.5), size=(0, 16))], [
+                node("Fill", [stretch(), image(ACCENT, "roundedRect", radius=8)])]),
+            node("Handle Area", [rect((0, 0.5), (1, 0.5), size=(-40, 16))], [
+                node("Handle", [rect(size=(40, 24)), image(TEXT, "circle", raycast=True)])]),
+        ]),
+    ])
+
+
 def volume_slider(name, y, label, method, icon):
     # The slider's own rectangle is a finger's height; the bar drawn inside it is thin.
     return row(name, y, label, node("Track", [rect((0, 0.5), pos=(350, 0), size=(340, 56), pivot=(0, 0.5)),
@@ -130,35 +155,103 @@ def volume_slider(name, y, label, method, icon):
     ]))
 
 
-def selector(name, y, label, key, choices):
-    path = f"{SETTINGS}/Dialog/{name}/Options"
+def selector(name, y, label, key, choices, page="General", values=None, default=0):
+    path = f"{SETTINGS}/Dialog/{page}/{name}/Options"
     width = 400 // len(choices)
     buttons = []
     for i, c in enumerate(choices):
         buttons.append(button(f"Option {i}", rect((0, 0.5), pos=(i * width + width / 2, 0), size=(width - 8, 54)),
                               c, on_click=click(path, "Select", i), color=PANEL_LIGHT, label_color=TEXT, size=20,
                               radius=16))
-    comp = {"type": "OptionSelector", "key": key, "defaultValue": 0, "soundManager": SOUND,
+    comp = {"type": "OptionSelector", "key": key, "defaultValue": default, "soundManager": SOUND,
+            **({"values": values} if values else {}),
             "options": [{"path": f"{path}/Option {i}", "component": "Image"} for i in range(len(choices))],
             "labels": [{"path": f"{path}/Option {i}/Label", "component": "Text"} for i in range(len(choices))]}
     return row(name, y, label, node("Options", [rect((0, 0.5), pos=(296, 0), size=(400, 60), pivot=(0, 0.5)), comp],
                                     buttons))
 
 
-settings = modal("Settings", (820, 590), [
+PAGES = ["General", "Look", "Play", "Keys"]
+ACTIONS = ["Forward", "Back", "Left", "Right", "Sprint", "Jump", "Crouch", "Stance", "Reload", "Grenade",
+           "Next Weapon", "Use", "Mouse Look", "Health Pack"]
+
+
+def keys_page():
+    """Two columns of actions, each with its key on a button; a press waits for the new key."""
+    kp = f"{SETTINGS}/Dialog/Keys"
+    rows = []
+    for i, a in enumerate(ACTIONS):
+        x, y = (-190 if i < 7 else 190), 126 - (i % 7) * 50
+        rows.append(node(a, [rect(pos=(x, y), size=(370, 50))], [
+            node("Label", [rect((0, 0.5), pos=(0, 0), size=(200, 48), pivot=(0, 0.5)),
+                           text(a, 24, TEXT, "middleLeft", bold=True)]),
+            button("Key", rect((1, 0.5), pos=(-80, 0), size=(160, 46)), "?", on_click=click(kp, "Rebind", i),
+                   color=PANEL_LIGHT, label_color=ACCENT, size=22, radius=14),
+        ]))
+    comp = {"type": "KeyRebinder", "soundManager": SOUND,
+            "keyLabels": [{"path": f"{kp}/{a}/Key/Label", "component": "Text"} for a in ACTIONS],
+            "hint": {"path": f"{kp}/Hint", "component": "Text"}}
+    return node("Keys", [stretch(), comp], rows + [
+        node("Hint", [rect(pos=(0, -224), size=(ROW_W, 30)), text("", 20, TEXT_DIM)]),
+        button("Reset Keys", rect((0.5, 0), pos=(0, 22), size=(240, 48)), "RESET KEYS",
+               on_click=click(kp, "ResetKeys"), color=PANEL_LIGHT, label_color=TEXT, size=22, radius=18),
+    ], active=False)
+
+
+def tab_row():
+    w = 190
+    return node("Tabs", [rect((0.5, 1), pos=(0, -118), size=(len(PAGES) * w, 56))], [
+        button(f"Tab {p}", rect((0, 0.5), pos=(i * w + w / 2, 0), size=(w - 10, 52)), p.upper(),
+               on_click=click(SETTINGS, "ShowPage", i), color=PANEL_LIGHT, label_color=TEXT, size=22, radius=18)
+        for i, p in enumerate(PAGES)])
+
+
+def page(name, rows, active=False):
+    # A little below the dialog's middle, clear of the tabs.
+    return node(name, [rect((0, 0), (1, 1), (0, -14), (0, 0))], rows, active=active)
+
+
+# The panel's first page holds the sound and the front end's own choices; the other two the
+# player's options for looking and playing. Every choice is stored the moment it is made.
+settings = modal("Settings", (820, 620), [
     heading("SETTINGS", -46),
-    volume_slider("Music", 180, "Music", "MusicSliderValueChanged", "music"),
-    volume_slider("Effects", 110, "Effects", "SoundSliderValueChanged", "sound"),
-    selector("Camera Tilt", 32, "Camera tilt", "CameraTilt", ["ON", "REDUCED", "OFF"]),
-    selector("Subtitle Size", -40, "Subtitle size", "SubtitleSize", ["NORMAL", "LARGE"]),
-    selector("Subtitle Background", -112, "Subtitle backing", "SubtitleBackground", ["NONE", "DARK"]),
-    button("Rate Button", rect((0.5, 0), pos=(0, 64), size=(300, 70)), "RATE US",
-           on_click=click(SETTINGS, "RateUsClicked"), size=28, radius=24),
+    tab_row(),
+    page("General", [
+        volume_slider("Music", 140, "Music", "MusicSliderValueChanged", "music"),
+        volume_slider("Effects", 70, "Effects", "SoundSliderValueChanged", "sound"),
+        selector("Camera Tilt", 0, "Camera tilt", "CameraTilt", ["ON", "REDUCED", "OFF"]),
+        selector("Subtitle Size", -70, "Subtitle size", "SubtitleSize", ["NORMAL", "LARGE"]),
+        selector("Subtitle Background", -140, "Subtitle backing", "SubtitleBackground", ["NONE", "DARK"]),
+        button("Rate Button", rect((0.5, 0), pos=(0, 72), size=(300, 70)), "RATE US",
+               on_click=click(SETTINGS, "RateUsClicked"), size=28, radius=24),
+    ], active=True),
+    page("Look", [
+        option_slider("Look", "Touch Look", 140, "Touch look speed", "lookSensitivityTouch", 0.25, 4),
+        option_slider("Look", "Mouse Look", 70, "Mouse look speed", "lookSensitivityMouse", 0.25, 4),
+        option_slider("Look", "Pad Look", 0, "Pad look speed", "lookSensitivityPad", 0.25, 4),
+        selector("Invert Look", -70, "Invert look", "invertLook", ["OFF", "ON"], page="Look"),
+        selector("Aim Assist", -140, "Touch aim assist", "aimAssist", ["OFF", "ON"], page="Look"),
+        option_slider("Look", "Opacity", -210, "Controls opacity", "controlOpacity", 0.2, 1, percent=True),
+    ]),
+    keys_page(),
+    page("Play", [
+        selector("Crouch Mode", 140, "Crouch", "crouchMode", ["HOLD", "TOGGLE"], page="Play"),
+        selector("Sprint Mode", 70, "Sprint", "sprintMode", ["HOLD", "TOGGLE"], page="Play"),
+        selector("Zoom Mode", 0, "Zoom", "zoomMode", ["DEFAULT", "HOLD", "TOGGLE"], page="Play"),
+        selector("Hand", -70, "On-screen controls", "leftHanded", ["RIGHT", "LEFT"], page="Play"),
+        selector("Frame Rate", -140, "Frame rate cap", "frameRateCap", ["30", "60", "OFF"], page="Play",
+                 values=[30, 60, 0], default=1),
+        node("Layout Hint", [rect(pos=(0, -210), size=(ROW_W, 44)),
+                             text("Move and resize the controls from the pause menu in a mission.", 22,
+                                  TEXT_DIM)]),
+    ]),
     close_button(SETTINGS, "CrossButtonClicked"),
 ], {"type": "GameSettings", "settingsDialogue": f"{SETTINGS}/Dialog",
-    "musicSlider": {"path": f"{SETTINGS}/Dialog/Music/Track", "component": "Slider"},
-    "soundSlider": {"path": f"{SETTINGS}/Dialog/Effects/Track", "component": "Slider"},
-    "soundManager": SOUND, "rateUsBtn": f"{SETTINGS}/Dialog/Rate Button"})
+    "musicSlider": {"path": f"{SETTINGS}/Dialog/General/Music/Track", "component": "Slider"},
+    "soundSlider": {"path": f"{SETTINGS}/Dialog/General/Effects/Track", "component": "Slider"},
+    "soundManager": SOUND, "rateUsBtn": f"{SETTINGS}/Dialog/General/Rate Button",
+    "pages": [f"{SETTINGS}/Dialog/{p}" for p in PAGES],
+    "tabs": [{"path": f"{SETTINGS}/Dialog/Tabs/Tab {p}", "component": "Image"} for p in PAGES]})
 
 
 # ----- about -------------------------------------------------------------------------------------
@@ -337,6 +430,11 @@ doc = {
         canvas("Canvas", [
             node("Mission Cards", [{"type": "MissionCards", "pictures": [
                 {"path": f"{SEL}/Carousel/Picture {i}/Shot", "component": "RawImage"} for i in range(10)]}]),
+            # Once nothing moves on the bare main menu, no new frame is drawn until the next input.
+            node("Idle Menu", [{"type": "IdleMenu", "mainMenu": "Canvas/Main Menu",
+                                "dialogs": [SEL, STORE + "/Health Packs Dialog", STORE + "/Not Enough Coins Dialog",
+                                            RATE, SETTINGS, ABOUT, "Canvas/Loading"],
+                                "missionCards": {"path": "Canvas/Mission Cards", "component": "MissionCards"}}]),
             node("Menu Controller", [stretch(), {"type": "MainMenu",
                 "mainMenu": "Canvas/Main Menu", "rateUs": RATE, "aboutUs": ABOUT, "settings": SETTINGS,
                 "levelSelection": SEL, "rateUsBtn": "Canvas/Main Menu/Rate Button",

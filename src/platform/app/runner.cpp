@@ -60,8 +60,10 @@ struct Window {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    // The renderer draws into a frame target of its own and copies it to the window: the
+    // window needs neither depth nor stencil.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= o.mode == RunMode::Window ? SDL_WINDOW_RESIZABLE : SDL_WINDOW_HIDDEN;
@@ -355,14 +357,35 @@ int RunGame(int argc, char** argv, const GameHooks& hooks) {
     if (o.frames >= 0 && frame >= o.frames && scriptDone) break;
 
     SDL_Event e;
-    if (win.sdlStarted)
-      while (SDL_PollEvent(&e)) HandleEvent(e, win, windowMode);
+    bool event = false;
+    if (win.sdlStarted) {
+      // A still scene (the idle menu) costs nothing: sleep until something happens.
+      if (windowMode && Application::stillFrame && SDL_WaitEventTimeout(&e, 500)) {
+        HandleEvent(e, win, windowMode);
+        event = true;
+      }
+      while (SDL_PollEvent(&e)) {
+        HandleEvent(e, win, windowMode);
+        event = true;
+      }
+    }
+    if (windowMode) {
+      if (event) {
+        Application::stillFrame = false;
+        Application::secondsSinceInput = 0;
+      }
+      if (Application::stillFrame) {
+        last = std::chrono::steady_clock::now();
+        continue;
+      }
+    }
 
     double dt = kVirtualFrame;
     if (windowMode) {
       auto now = std::chrono::steady_clock::now();
       dt = std::min(kLongestFrame, std::chrono::duration<double>(now - last).count());
       last = now;
+      Application::secondsSinceInput += dt;
     }
     Engine::Get().Frame(dt);
     ++frame;

@@ -483,8 +483,13 @@ void Normalise(std::vector<float>& buf, double peak) {
 // one; a file that does not read back whole is made again.
 namespace sound_cache {
 
-constexpr uint32_t kMagic = 0x4b4d5331;  // "KMS1"
+// Samples are kept as 16-bit integers, as the sound device plays them: half the size of floats
+// and no audible difference (made sounds peak at 1).
+constexpr uint32_t kMagic = 0x4b4d5332;  // "KMS2"; "KMS1" files held floats and are made again
 constexpr uint64_t kSynthVersion = 1;    // bump when the synthesis changes what it makes
+
+int16_t ToStored(float v) { return int16_t(std::lround(std::clamp(v, -1.f, 1.f) * 32767.f)); }
+float FromStored(int16_t v) { return float(v) / 32767.f; }
 
 uint64_t Hash(const std::string& text, uint64_t h = 1469598103934665603ull) {
   for (unsigned char ch : text) {
@@ -519,8 +524,6 @@ std::string PathFor(const std::string& folder, uint64_t key) {
 }
 
 constexpr size_t kHeaderBytes = 16;
-// Made sounds peak at 1 at most; anything far past it (or not a number) is a damaged file.
-constexpr float kMaxSample = 4.f;
 
 // True when the file holds a whole, sane clip. The header is checked against the file's size
 // before anything is allocated, and only a regular file is opened (a FIFO would block).
@@ -552,20 +555,19 @@ bool Read(const std::string& path, int& channels, std::vector<float>& samples) {
     std::memcpy(&ch, header + 4, 4);
     std::memcpy(&count, header + 8, 8);
     ok = magic == kMagic && (ch == 1 || ch == 2) &&
-         count <= (uint64_t(st.st_size) - kHeaderBytes) / sizeof(float) &&
-         kHeaderBytes + count * sizeof(float) == uint64_t(st.st_size);
+         count <= (uint64_t(st.st_size) - kHeaderBytes) / sizeof(int16_t) &&
+         kHeaderBytes + count * sizeof(int16_t) == uint64_t(st.st_size);
   }
-  std::vector<float> data;
+  std::vector<int16_t> data;
   if (ok) {
     data.resize(size_t(count));
-    ok = readAll(data.data(), data.size() * sizeof(float));
+    ok = readAll(data.data(), data.size() * sizeof(int16_t));
   }
   close(fd);
   if (!ok) return false;
-  for (float x : data)
-    if (!std::isfinite(x) || std::fabs(x) > kMaxSample) return false;
   channels = int(ch);
-  samples = std::move(data);
+  samples.resize(count);
+  for (size_t i = 0; i < count; ++i) samples[i] = FromStored(data[i]);
   return true;
 }
 
@@ -585,7 +587,9 @@ void Write(const std::string& folder, const std::string& base, const std::string
     f.write(reinterpret_cast<const char*>(&magic), 4);
     f.write(reinterpret_cast<const char*>(&ch), 4);
     f.write(reinterpret_cast<const char*>(&count), 8);
-    f.write(reinterpret_cast<const char*>(samples.data()), std::streamsize(samples.size() * sizeof(float)));
+    std::vector<int16_t> stored(samples.size());
+    for (size_t i = 0; i < samples.size(); ++i) stored[i] = ToStored(samples[i]);
+    f.write(reinterpret_cast<const char*>(stored.data()), std::streamsize(stored.size() * sizeof(int16_t)));
     if (!f) {
       f.close();
       std::filesystem::remove(tmp, ec);
@@ -686,6 +690,8 @@ bool Audio::LoadSounds(const std::string& file, std::string& err) {
         RenderEffect(c, m.ptr, rate, Seed(m.name), m.samples);
       }
       Normalise(m.samples, m.peak);
+      // At the cache's 16-bit resolution, so the first start sounds exactly like every later one.
+      for (float& v : m.samples) v = sound_cache::FromStored(sound_cache::ToStored(v));
       if (!cached.empty()) sound_cache::Write(cacheFolder, cacheBase, cached, m.channels, m.samples);
     } catch (const RecipeError& e) {
       m.error = e.pointer + ": " + e.what;

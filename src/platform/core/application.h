@@ -27,6 +27,11 @@ class Application {
   // Raised with false when the window loses focus or is minimised, true when it comes back.
   static Event<bool>& focusChanged();
   static inline bool focused = true;
+  // A scene that knows nothing on it moves (the idle main menu) sets this: a windowed runner
+  // then draws no new frame until the next input or window event, and clears it.
+  static inline bool stillFrame = false;
+  // Real seconds since the last input or window event (kept by the windowed runner).
+  static inline double secondsSinceInput = 0;
   // A short line the game shows the player over everything for `seconds` of real time (the
   // screenshot key says where it wrote the picture).
   static void ShowNotice(const std::string& text, double seconds = 3.0);

@@ -152,9 +152,42 @@ void MousePointer(PointerPhase phase) {
   s.mousePointerDown = phase == PointerPhase::Down || phase == PointerPhase::Move;
 }
 
+InputDevice g_lastDevice = InputDevice::None;
+
+void NoteDevice(const RawEvent& e, bool locked) {
+  using K = RawEvent::Kind;
+  switch (e.kind) {
+    case K::KeyDown:
+    case K::ButtonDown:
+      g_lastDevice = InputDevice::Keyboard;
+      break;
+    case K::MouseDown:
+      g_lastDevice = locked ? InputDevice::Keyboard : InputDevice::Pointer;
+      break;
+    case K::MouseMove:
+      if (locked && (e.dx != 0 || e.dy != 0)) g_lastDevice = InputDevice::Keyboard;
+      break;
+    case K::FingerDown:
+      g_lastDevice = InputDevice::Pointer;
+      break;
+    case K::Pointer:
+      if (PointerPhase(e.code) == PointerPhase::Down) g_lastDevice = InputDevice::Pointer;
+      break;
+    case K::PadButtonDown:
+      g_lastDevice = InputDevice::Gamepad;
+      break;
+    case K::PadAxis:
+      if (std::fabs(e.x) > 0.5f) g_lastDevice = InputDevice::Gamepad;
+      break;
+    default:
+      break;
+  }
+}
+
 void Apply(const RawEvent& e) {
   using K = RawEvent::Kind;
   State& s = S();
+  NoteDevice(e, s.cursorLocked);
   switch (e.kind) {
     case K::KeyDown:
       if (e.code >= 0 && e.code < kNumKeys) Press(s.keys[e.code]);
@@ -449,6 +482,43 @@ void Input::SetCursorLocked(bool locked) {
 }
 bool Input::cursorLocked() { return S().cursorLocked; }
 int Input::gamepadCount() { return int(S().pads.size()); }
+InputDevice Input::lastDevice() { return g_lastDevice; }
+
+int Input::ButtonKey(std::string_view button) {
+  const State& s = S();
+  auto it = s.bindings.buttonIndex.find(button);
+  if (it == s.bindings.buttonIndex.end()) return -1;
+  const auto& keys = s.bindings.buttons[size_t(it->second)].keys;
+  return keys.empty() ? -1 : keys.front();
+}
+
+bool Input::SetButtonKey(std::string_view button, int scancode) {
+  State& s = S();
+  auto it = s.bindings.buttonIndex.find(button);
+  if (it == s.bindings.buttonIndex.end() || scancode <= 0 || scancode >= kNumKeys) return false;
+  auto& keys = s.bindings.buttons[size_t(it->second)].keys;
+  if (keys.empty())
+    keys.push_back(scancode);
+  else
+    keys.front() = scancode;
+  // The same key twice in one button would count once anyway; keep the list plain.
+  keys.erase(std::remove(keys.begin() + 1, keys.end(), scancode), keys.end());
+  return true;
+}
+
+std::vector<std::string> Input::ButtonNames() {
+  const State& s = S();
+  std::vector<std::string> names;
+  for (const ButtonDef& b : s.bindings.buttons) names.push_back(b.name);
+  return names;
+}
+
+int Input::AnyKeyDown() {
+  const State& s = S();
+  for (int i = 1; i < kNumKeys; ++i)
+    if (s.keys[i].down) return i;
+  return -1;
+}
 
 bool Input::LoadBindingsJson(const nlohmann::json& j, const std::string& source, std::string& error) {
   Bindings b;
@@ -498,6 +568,7 @@ void Input::Reset() {
   s.mousePos = s.mouseDelta = s.wheel = vec2(0);
   s.mousePointerDown = false;
   s.backDown = false;
+  g_lastDevice = InputDevice::None;
   s.queue.clear();
   s.deferred.clear();
   s.warned.clear();

@@ -12,10 +12,15 @@
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/math.h"
 
 namespace engine {
+
+// What the player last pressed with: the on-screen controls fade away while a keyboard or a
+// gamepad is in use and come back with the next touch or click.
+enum class InputDevice { None, Pointer, Keyboard, Gamepad };
 
 class Input {
  public:
@@ -56,8 +61,26 @@ class Input {
   static void SetCursorLocked(bool locked);
   static bool cursorLocked();
 
+  // The device of the last press (a key, a captured mouse's motion or button, a pad's button
+  // or a stick pushed past half way, a touch or a free mouse's click).
+  static InputDevice lastDevice();
+
   // Gamepads currently connected (all of them merge into the same bindings).
   static int gamepadCount();
+
+  // The player's own keys. Keys are physical positions (scancodes), so a binding stays on the
+  // same key whatever the keyboard layout; KeyName says what that key is called on this one.
+  // The first key of a named button (a scancode), or -1 when it has none or is unknown.
+  static int ButtonKey(std::string_view button);
+  // Makes `scancode` the first key of the button; its other keys stay. False for an unknown
+  // button or a scancode out of range.
+  static bool SetButtonKey(std::string_view button, int scancode);
+  // The named buttons of the bindings, in file order.
+  static std::vector<std::string> ButtonNames();
+  // The scancode of a key that went down this frame, or -1.
+  static int AnyKeyDown();
+  // The key's name on the current keyboard layout ("W", "Left Shift"); empty for none.
+  static std::string KeyName(int scancode);
 
   // Replaces the bindings from a file or from parsed JSON. On failure the old bindings stay and
   // `error` says where: "input.json: /axes/Look X/deadZone: must be a number from 0 to 0.99".

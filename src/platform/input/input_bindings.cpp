@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/input/input.h"
 #include "platform/input/input_state.h"
 
 namespace engine::input {
@@ -387,3 +388,16 @@ bool ParseBindings(const Json& j, const std::string& source, Bindings& out, std:
 }
 
 }  // namespace engine::input
+
+namespace engine {
+
+std::string Input::KeyName(int scancode) {
+  if (scancode <= 0 || scancode >= SDL_NUM_SCANCODES) return "";
+  // The key's symbol on the layout in use: the key under the left hand's ring finger is "W"
+  // on one keyboard and "Z" on another.
+  const SDL_Keycode k = SDL_GetKeyFromScancode(SDL_Scancode(scancode));
+  const char* name = k != SDLK_UNKNOWN ? SDL_GetKeyName(k) : SDL_GetScancodeName(SDL_Scancode(scancode));
+  return name && *name ? name : "Key " + std::to_string(scancode);
+}
+
+}  // namespace engine

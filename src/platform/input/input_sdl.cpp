@@ -61,7 +61,17 @@ int MouseButtonIndex(Uint8 b) {
 }
 
 void OpenController(int deviceIndex) {
-  if (!SDL_IsGameController(deviceIndex)) return;
+  // SDL knows most pads from its mapping database; SDL_GAMECONTROLLERCONFIG (read when the
+  // controller system starts) adds one it does not know.
+  if (!SDL_IsGameController(deviceIndex)) {
+    char guid[64] = "";
+    SDL_JoystickGetGUIDString(SDL_JoystickGetDeviceGUID(deviceIndex), guid, sizeof guid);
+    const char* name = SDL_JoystickNameForIndex(deviceIndex);
+    KM_WARN(
+        "input: the pad \"" << (name ? name : "?") << "\" (" << guid
+                            << ") has no game-controller mapping; give it one in SDL_GAMECONTROLLERCONFIG");
+    return;
+  }
   const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(deviceIndex);
   if (std::any_of(g_open.begin(), g_open.end(), [&](const OpenPad& p) { return p.instance == id; })) return;
   SDL_GameController* c = SDL_GameControllerOpen(deviceIndex);

@@ -34,6 +34,9 @@ void PassClock::Lap(double& ms) {
 namespace {
 
 constexpr int kMaxParticlesPerDraw = 10000;
+// A mesh whose bounding sphere is less than this many pixels in radius draws its lighter
+// version: a six-sided sphere that size is within a pixel of a round one.
+constexpr float kCoarsePixels = 6.f;
 constexpr int kParticleFloats = 9;  // position 3, uv 2, colour 4
 
 struct Frustum {
@@ -59,6 +62,8 @@ struct Pass {
   mat4 view{1}, proj{1}, viewProj{1};
   vec3 position{0};
   Frustum frustum;
+  float pixelsPerUnit = 1;  // on the viewport, of a unit one metre away (or anywhere, orthographic)
+  bool orthographic = false;
   GLuint targetTexture = 0;  // never sampled while drawn into
   uint64_t stamp = 0;
 };
@@ -190,6 +195,71 @@ void DrawRange(uint32_t first, uint32_t count) {
 
 void DrawMesh(Mesh& mesh, const mat4& model, const Material& m, const Pass& pass, const vec3& objectScale) {
   if (PrepareDraw(mesh, model, m, pass, objectScale)) DrawRange(0, uint32_t(mesh.data().indices.size()));
+}
+
+// Uploads `n` model matrices into the frame's instance buffer and returns the index of the
+// first. The buffer gets fresh storage when it is full and at the start of every frame, so
+// draws already queued keep reading what they were given.
+size_t UploadInstances(const mat4* data, size_t n) {
+  State& s = state();
+  if (!s.instanceVbo) glGenBuffers(1, &s.instanceVbo);
+  glBindBuffer(GL_ARRAY_BUFFER, s.instanceVbo);
+  if (s.instanceUsed + n > s.instanceCapacity) {
+    size_t cap = std::max<size_t>(256, s.instanceCapacity);
+    while (cap < n) cap *= 2;
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(cap * sizeof(mat4)), nullptr, GL_STREAM_DRAW);
+    s.instanceCapacity = cap;
+    s.instanceUsed = 0;
+  }
+  const size_t first = s.instanceUsed;
+  glBufferSubData(GL_ARRAY_BUFFER, GLintptr(first * sizeof(mat4)), GLsizeiptr(n * sizeof(mat4)), data);
+  s.instanceUsed += n;
+  return first;
+}
+
+// Binds a mesh's vertex arrays with the model matrix at attributes 4 to 7, one per instance,
+// starting at matrix `first` of the instance buffer.
+void BindInstances(const Mesh& mesh, size_t first) {
+  glBindVertexArray(mesh.glVao);
+  glBindBuffer(GL_ARRAY_BUFFER, state().instanceVbo);
+  for (GLuint i = 0; i < 4; ++i) {
+    glEnableVertexAttribArray(4 + i);
+    glVertexAttribPointer(4 + i, 4, GL_FLOAT, GL_FALSE, sizeof(mat4),
+                          reinterpret_cast<void*>(first * sizeof(mat4) + i * sizeof(vec4)));
+    glVertexAttribDivisor(4 + i, 1);
+  }
+}
+
+void DrawInstances(const Mesh& mesh, size_t instances) {
+  const GLsizei count = GLsizei(mesh.data().indices.size());
+  glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr, GLsizei(instances));
+  ++RenderStats::drawCalls;
+  RenderStats::triangles += int64_t(count / 3) * int64_t(instances);
+}
+
+// Draws the pass's queued moving renderers: one call for every program, material and mesh.
+void DrawInstanceQueue(const Pass& pass) {
+  State& s = state();
+  auto& q = s.instanceQueue;
+  if (q.empty()) return;
+  std::sort(q.begin(), q.end());
+  auto& mats = s.instanceMatrices;
+  mats.clear();
+  for (const InstanceDraw& d : q) mats.push_back(*d.model);
+  const size_t base = UploadInstances(mats.data(), mats.size());
+  for (size_t i = 0; i < q.size();) {
+    size_t j = i + 1;
+    while (j < q.size() && !(q[i] < q[j])) ++j;
+    if (EnsureMesh(*q[i].mesh)) {
+      Program& p = GetProgram(q[i].flags);
+      UseProgram(p, pass);
+      SetMaterial(p, *q[i].material, pass, vec3(1));
+      BindInstances(*q[i].mesh, base + i);
+      DrawInstances(*q[i].mesh, j - i);
+    }
+    i = j;
+  }
+  q.clear();
 }
 
 bool SeesAnyCell(const StaticBatch& b, const Frustum& f) {
@@ -367,7 +437,9 @@ void DrawShadowMap() {
     if (!r->castShadows || !WorldSphere(r, c, rad) || !lf.Sees(c, rad)) continue;
     const Material& m = r->sharedMaterial ? *r->sharedMaterial : *DefaultMaterial();
     if (m.variant().transparent) continue;
-    now.push_back({r->meshData().get(), r->meshData()->version(), r->transform().localToWorld()});
+    // Shadow texels are centimetres wide: the lighter version of a mesh casts the same shadow.
+    const Mesh* mesh = r->meshData()->coarse ? r->meshData()->coarse.get() : r->meshData().get();
+    now.push_back({mesh, mesh->version(), r->transform().localToWorld()});
   }
   const bool staticRedraw = !s.shadowStaticValid || s.shadowStaticVP != lightVP;
   const mat4 bias(0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 0.5f, 0, 0.5f, 0.5f, 0.5f, 1);
@@ -397,12 +469,32 @@ void DrawShadowMap() {
     glBlitFramebuffer(0, 0, s.shadowSize, s.shadowSize, 0, 0, s.shadowSize, s.shadowSize, GL_DEPTH_BUFFER_BIT,
                       GL_NEAREST);
     BeginShadowTarget(s.shadowFbo, lightVP, false);
-    for (const ShadowCaster& c : now) {
-      Mesh& mesh = *const_cast<Mesh*>(c.mesh);
-      if (!EnsureMesh(mesh)) continue;
-      glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(c.model));
-      glBindVertexArray(mesh.glVao);
-      DrawRange(0, uint32_t(mesh.data().indices.size()));
+    // The moving casters by mesh, one instanced call each (the list keeps its order, so the
+    // next frame can still tell whether anything moved).
+    auto& order = s.shadowOrder;
+    order.resize(now.size());
+    for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+      return now[a].mesh != now[b].mesh ? now[a].mesh < now[b].mesh : a < b;
+    });
+    auto& mats = s.instanceMatrices;
+    mats.clear();
+    for (uint32_t i : order) mats.push_back(now[i].model);
+    const size_t base = UploadInstances(mats.data(), mats.size());
+    Program& ip = s.depthInstancedProgram;
+    glUseProgram(ip.id);
+    gCurrent = &ip;
+    glUniformMatrix4fv(ip.viewProj, 1, GL_FALSE, glm::value_ptr(lightVP));
+    for (size_t i = 0; i < order.size();) {
+      const Mesh* first = now[order[i]].mesh;
+      size_t j = i + 1;
+      while (j < order.size() && now[order[j]].mesh == first) ++j;
+      Mesh& mesh = *const_cast<Mesh*>(first);
+      if (EnsureMesh(mesh)) {
+        BindInstances(mesh, base + i);
+        DrawInstances(mesh, j - i);
+      }
+      i = j;
     }
     s.shadowSampled = s.shadowTex;
   }
@@ -611,6 +703,8 @@ void DrawCamera(Camera* cam, bool isMain, Pass& pass) {
   pass.viewProj = pass.proj * pass.view;
   pass.position = vec3(glm::inverse(pass.view)[3]);
   pass.frustum.From(pass.viewProj);
+  pass.orthographic = pass.proj[3][3] == 1.f;
+  pass.pixelsPerUnit = std::abs(pass.proj[1][1]) * r.w * 0.5f;
   pass.stamp = ++gStamp;
   gCurrent = nullptr;
 
@@ -643,8 +737,21 @@ void DrawCamera(Camera* cam, bool isMain, Pass& pass) {
       s.transparentQueue.push_back({glm::length(c - pass.position), mr});
       continue;
     }
-    DrawMesh(*mr->meshData(), mr->transform().localToWorld(), m, pass, WorldScale(mr->transform()));
+    const unsigned flags = FlagsOf(m);
+    if (flags & kWater) {
+      // Water reads its object's scale: drawn on its own.
+      DrawMesh(*mr->meshData(), mr->transform().localToWorld(), m, pass, WorldScale(mr->transform()));
+      continue;
+    }
+    Mesh* mesh = mr->meshData().get();
+    if (mesh->coarse) {
+      const float dist = std::max(glm::length(c - pass.position), 1e-3f);
+      const float pixels = rad * pass.pixelsPerUnit / (pass.orthographic ? 1.f : dist);
+      if (pixels < kCoarsePixels) mesh = mesh->coarse.get();
+    }
+    s.instanceQueue.push_back({flags | kInstanced, &m, mesh, &mr->transform().localToWorld()});
   }
+  DrawInstanceQueue(pass);
 
   gClock.Lap(RenderStats::passTimes.opaqueMs);
 
@@ -811,6 +918,7 @@ void DrawFrame() {
   } else {
     gLight.dir = glm::normalize(vec3(0.3f, -1.f, 0.4f));  // where the sky draws its sun
   }
+  state().instanceUsed = state().instanceCapacity;  // the first upload of the frame takes fresh storage
   gClock.Begin();
   DrawShadowMap();
   gClock.Lap(RenderStats::passTimes.shadowMs);
@@ -843,6 +951,9 @@ void ReleaseDrawResources() {
   if (s.particleVao) glDeleteVertexArrays(1, &s.particleVao);
   if (s.lineVbo) glDeleteBuffers(1, &s.lineVbo);
   if (s.lineVao) glDeleteVertexArrays(1, &s.lineVao);
+  if (s.instanceVbo) glDeleteBuffers(1, &s.instanceVbo);
+  s.instanceVbo = 0;
+  s.instanceCapacity = s.instanceUsed = 0;
   s.shadowFbo = s.shadowTex = s.particleVbo = s.particleIbo = s.particleVao = s.lineVbo = s.lineVao = 0;
   s.particleCapacity = 0;
   s.shadowValid = false;

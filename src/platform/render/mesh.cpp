@@ -86,6 +86,30 @@ bool BuildCompound(const Json& desc, MeshData& d, std::string& err) {
   return true;
 }
 
+// The same compound for seeing from afar: round parts with half their segments and rings (a
+// six-sided head is round a few pixels across), and parts no larger than 5 cm left out.
+Json CoarseCompound(const Json& desc) {
+  Json coarse = desc;
+  Json kept = Json::array();
+  for (const Json& p : desc["parts"]) {
+    float largest = 0;
+    if (p.contains("size"))
+      for (const Json& v : p["size"]) largest = std::max(largest, std::abs(v.get<float>()));
+    else
+      largest = 2 * p.value("radius", 0.5f);
+    if (largest <= 0.05f) continue;
+    Json q = p;
+    const std::string kind = p.value("mesh", "");
+    const bool round = kind == "sphere" || kind == "cylinder" || kind == "capsule" || kind == "cone";
+    if (round) q["segments"] = std::max(6, p.value("segments", 16) / 2);
+    if (kind == "sphere") q["rings"] = std::max(4, p.value("rings", 12) / 2);
+    kept.push_back(std::move(q));
+  }
+  if (kept.empty()) return Json();  // all of it tiny: the mesh itself is the far one
+  coarse["parts"] = std::move(kept);
+  return coarse;
+}
+
 }  // namespace
 
 std::shared_ptr<Mesh> Mesh::FromDescription(const Json& desc, std::string& err) {
@@ -98,6 +122,12 @@ std::shared_ptr<Mesh> Mesh::FromDescription(const Json& desc, std::string& err) 
   if (!BuildMeshData(desc, d, err, false)) return nullptr;
   auto m = std::make_shared<Mesh>(std::move(d));
   m->description = desc;
+  if (desc["mesh"] == "compound") {
+    MeshData far;
+    std::string ignored;  // the parts were just read without fault
+    if (Json c = CoarseCompound(desc); !c.is_null() && BuildMeshData(c, far, ignored, false))
+      m->coarse = std::make_shared<Mesh>(std::move(far));
+  }
   cache[key] = m;
   return m;
 }

@@ -44,6 +44,9 @@ class Mesh {
   uint64_t gpuVersion = 0;
   uint32_t glGeneration = 0;
   Json description;  // the primitive description this mesh came from, if any
+  // A lighter version drawn when the mesh is only a few pixels across and in the shadow map
+  // (compounds have one: rounder parts with fewer sides, the tiniest parts left out).
+  std::shared_ptr<Mesh> coarse;
 
  private:
   MeshData data_;

@@ -171,7 +171,11 @@ void PresentHook() {
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   int ww = s.frameW, wh = s.frameH;
   if (s.window) SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(s.window), &ww, &wh);
-  glBlitFramebuffer(0, 0, s.frameW, s.frameH, 0, 0, ww, wh, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  // The one copy of the frame to the window. At the same size, nearest is the same picture and
+  // lets the driver copy rows instead of filtering every pixel.
+  const bool sameSize = ww == s.frameW && wh == s.frameH;
+  glBlitFramebuffer(0, 0, s.frameW, s.frameH, 0, 0, ww, wh, GL_COLOR_BUFFER_BIT,
+                    sameSize ? GL_NEAREST : GL_LINEAR);
   glBindFramebuffer(GL_FRAMEBUFFER, s.frameFbo);
   clock.Lap(RenderStats::passTimes.presentMs);
 }
@@ -232,6 +236,7 @@ bool StartRender(const PlatformContext& ctx) {
                     << reinterpret_cast<const char*>(glGetString(GL_VERSION)));
 
   s.depthProgram = Link(kDepthVertex, kDepthFragment, "", "shadow");
+  s.depthInstancedProgram = Link(kDepthVertex, kDepthFragment, "#define INSTANCED\n", "instanced shadow");
   s.skyProgram = Link(kSkyVertex, kSkyFragment, "", "sky");
   s.particleProgram = Link(kParticleVertex, kParticleFragment, "", "particle");
   s.lineProgram = Link(kLineVertex, kLineFragment, "", "line");
@@ -255,9 +260,10 @@ void StopRender() {
   for (Program& p : s.programs)
     if (p.id) glDeleteProgram(p.id);
   s.programs = {};
-  for (Program* p : {&s.depthProgram, &s.skyProgram, &s.particleProgram, &s.lineProgram})
+  for (Program* p :
+       {&s.depthProgram, &s.depthInstancedProgram, &s.skyProgram, &s.particleProgram, &s.lineProgram})
     if (p->id) glDeleteProgram(p->id);
-  s.depthProgram = s.skyProgram = s.particleProgram = s.lineProgram = Program{};
+  s.depthProgram = s.depthInstancedProgram = s.skyProgram = s.particleProgram = s.lineProgram = Program{};
   glDeleteVertexArrays(1, &s.emptyVao);
   glDeleteTextures(1, &s.whiteTexture);
   s.emptyVao = s.whiteTexture = 0;
@@ -281,7 +287,7 @@ GLint Program::Uniform(const std::string& name) {
 
 Program& GetProgram(unsigned flags) {
   State& s = state();
-  Program& p = s.programs[flags & 31u];
+  Program& p = s.programs[flags & 63u];
   if (p.id) return p;
   std::string defs;
   if (flags & kLit) defs += "#define LIT\n";
@@ -289,6 +295,7 @@ Program& GetProgram(unsigned flags) {
   if (flags & kReflective) defs += "#define REFLECTIVE\n";
   if (flags & kWater) defs += "#define WATER\n";
   if (flags & kTextured) defs += "#define TEXTURED\n";
+  if (flags & kInstanced) defs += "#define INSTANCED\n";
   p = Link(kSceneVertex, kSceneFragment, defs, "scene");
   return p;
 }

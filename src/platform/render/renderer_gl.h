@@ -29,6 +29,7 @@ enum ProgramFlags : unsigned {
   kReflective = 4,
   kWater = 8,
   kTextured = 16,
+  kInstanced = 32,
 };
 
 struct Program {
@@ -63,6 +64,19 @@ constexpr float kStaticCellSize = 32.f;
 // Sorts the triangles of `mesh` by cell and returns the cells, in buffer order.
 std::vector<StaticCell> SplitIntoCells(MeshData& mesh, float cellSize);
 
+// A moving renderer waiting to be drawn with the others of its program, material and mesh.
+struct InstanceDraw {
+  unsigned flags = 0;
+  const Material* material = nullptr;
+  Mesh* mesh = nullptr;
+  const mat4* model = nullptr;  // the renderer's transform, unchanged until the frame ends
+  bool operator<(const InstanceDraw& o) const {
+    if (flags != o.flags) return flags < o.flags;
+    if (material != o.material) return material < o.material;
+    return mesh < o.mesh;
+  }
+};
+
 // A moving shadow caster as it was drawn into the shadow map.
 struct ShadowCaster {
   const Mesh* mesh = nullptr;
@@ -83,8 +97,15 @@ struct State {
   GLuint frameFbo = 0, frameColor = 0, frameDepth = 0;
   int frameW = 0, frameH = 0;
 
-  std::array<Program, 32> programs;  // by ProgramFlags
-  Program depthProgram, skyProgram, particleProgram, lineProgram;
+  std::array<Program, 64> programs;  // by ProgramFlags
+  Program depthProgram, depthInstancedProgram, skyProgram, particleProgram, lineProgram;
+  // Model matrices of the frame's instanced draws, every pass one after another; the buffer is
+  // given fresh storage each frame so the driver never waits on a draw still reading it.
+  GLuint instanceVbo = 0;
+  size_t instanceCapacity = 0, instanceUsed = 0;  // in matrices
+  std::vector<mat4> instanceMatrices;             // one pass's, reused
+  std::vector<InstanceDraw> instanceQueue;        // reused by every pass
+  std::vector<uint32_t> shadowOrder;              // moving casters by mesh, reused
   GLuint emptyVao = 0;
   GLuint whiteTexture = 0;
 

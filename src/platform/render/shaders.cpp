@@ -1,5 +1,6 @@
 // GLSL ES 3.00 sources of the built-in shaders. The scene shader is one source with switches
-// (LIT, TRANSPARENT, REFLECTIVE, WATER, TEXTURED) compiled per variant in use.
+// (LIT, TRANSPARENT, REFLECTIVE, WATER, TEXTURED,
+// INSTANCED: the model matrix comes per instance) compiled per variant in use.
 #include "platform/render/shaders.h"
 
 namespace engine::render_gl {
@@ -9,10 +10,14 @@ layout(location = 0) in vec3 a_pos;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
 layout(location = 3) in vec4 a_color;
+#ifdef INSTANCED
+layout(location = 4) in mat4 a_model;  // one per instance
+#else
 uniform mat4 u_model;
+uniform mat3 u_normalMat;
+#endif
 uniform mat4 u_view;
 uniform mat4 u_viewProj;
-uniform mat3 u_normalMat;
 uniform mat4 u_shadowMatrix;
 out vec3 v_normal;
 out vec2 v_uv;
@@ -21,9 +26,18 @@ out vec3 v_world;
 out float v_eyeDepth;
 out vec4 v_shadowPos;
 void main() {
+#ifdef INSTANCED
+  // The cofactors of the model's 3 x 3 are its inverse transpose times its determinant; the
+  // fragment normalises, so only the determinant's sign (a mirrored part) needs keeping.
+  mat3 m = mat3(a_model);
+  mat3 cof = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
+  vec4 w = a_model * vec4(a_pos, 1.0);
+  v_normal = cof * a_normal * (dot(m[0], cof[0]) < 0.0 ? -1.0 : 1.0);
+#else
   vec4 w = u_model * vec4(a_pos, 1.0);
-  v_world = w.xyz;
   v_normal = u_normalMat * a_normal;
+#endif
+  v_world = w.xyz;
   v_uv = a_uv;
   v_color = a_color;
   v_eyeDepth = -(u_view * w).z;
@@ -136,9 +150,19 @@ void main() {
 
 const char* const kDepthVertex = R"(
 layout(location = 0) in vec3 a_pos;
+#ifdef INSTANCED
+layout(location = 4) in mat4 a_model;
+#else
 uniform mat4 u_model;
+#endif
 uniform mat4 u_viewProj;
-void main() { gl_Position = u_viewProj * (u_model * vec4(a_pos, 1.0)); }
+void main() {
+#ifdef INSTANCED
+  gl_Position = u_viewProj * (a_model * vec4(a_pos, 1.0));
+#else
+  gl_Position = u_viewProj * (u_model * vec4(a_pos, 1.0));
+#endif
+}
 )";
 
 const char* const kDepthFragment = R"(

@@ -3,8 +3,12 @@
 #include <stb_truetype.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cmath>
 #include <functional>
+#include <thread>
+#include <vector>
 
 #include "platform/core/log.h"
 #include "platform/ui/font.h"
@@ -446,21 +450,45 @@ void UiAtlas::Build() {
     }
   }
 
-  for (int b = 0; b < 2; ++b)
-    for (uint32_t cp = 32; cp < 127; ++cp) ascii_[b][cp] = Bake(cp, b == 1);
+  // The printable ASCII of both weights. Each glyph's distance field is its own work, so they
+  // are made side by side and then placed in order: the same atlas on any number of threads.
+  constexpr uint32_t kFirst = 32, kCount = 127 - 32;
+  std::array<GlyphField, 2 * kCount> fields;
+  Font::Get(false), Font::Get(true);  // both faces loaded before the threads read them
+  std::atomic<uint32_t> next{0};
+  auto worker = [&] {
+    for (uint32_t k; (k = next.fetch_add(1)) < fields.size();)
+      fields[k] = MakeField(kFirst + k % kCount, k >= kCount);
+  };
+  const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+  std::vector<std::thread> pool;
+  for (unsigned t = 1; t < threads; ++t) pool.emplace_back(worker);
+  worker();
+  for (std::thread& t : pool) t.join();
+  for (uint32_t k = 0; k < fields.size(); ++k) ascii_[k >= kCount][kFirst + k % kCount] = Place(fields[k]);
   dirty = true;
 }
 
-AtlasGlyph UiAtlas::Bake(uint32_t cp, bool bold) {
-  AtlasGlyph g;
+UiAtlas::GlyphField UiAtlas::MakeField(uint32_t cp, bool bold) {
+  GlyphField f;
   const Font& font = Font::Get(bold);
   const auto* info = static_cast<const stbtt_fontinfo*>(font.info());
   int glyph = font.GlyphIndex(cp);
   if (glyph == 0 && cp != '?') glyph = font.GlyphIndex('?');
-  int w = 0, h = 0, xo = 0, yo = 0;
   constexpr int kPad = 5;
-  unsigned char* sdf = stbtt_GetGlyphSDF(info, font.Scale(kGlyphBakeSize), glyph, kPad, 128,
-                                         kGlyphEdgeSlope * 255.f, &w, &h, &xo, &yo);
+  f.cp = cp;
+  f.sdf = stbtt_GetGlyphSDF(info, font.Scale(kGlyphBakeSize), glyph, kPad, 128, kGlyphEdgeSlope * 255.f, &f.w,
+                            &f.h, &f.xo, &f.yo);
+  return f;
+}
+
+AtlasGlyph UiAtlas::Bake(uint32_t cp, bool bold) { return Place(MakeField(cp, bold)); }
+
+AtlasGlyph UiAtlas::Place(const GlyphField& f) {
+  AtlasGlyph g;
+  unsigned char* sdf = f.sdf;
+  const uint32_t cp = f.cp;
+  const int w = f.w, h = f.h, xo = f.xo, yo = f.yo;
   if (!sdf) return g;  // blank glyph (space)
   int x = 0, y = 0;
   if (Allocate(w, h, x, y)) {

@@ -72,6 +72,15 @@ class UiAtlas {
   bool AllocateCell(int size, int& x, int& y);
   static constexpr int kBorder = 3;
   AtlasGlyph Bake(uint32_t codepoint, bool bold);
+  // A glyph's distance field, made without touching the atlas (safe on any thread), then
+  // placed in it (and freed) on the thread that owns the atlas.
+  struct GlyphField {
+    uint32_t cp = 0;
+    unsigned char* sdf = nullptr;  // null for a blank glyph
+    int w = 0, h = 0, xo = 0, yo = 0;
+  };
+  static GlyphField MakeField(uint32_t codepoint, bool bold);
+  AtlasGlyph Place(const GlyphField& field);
 
   std::vector<uint8_t> pixels_;
   std::vector<Rect> spriteUV_;

@@ -118,6 +118,7 @@ void UiInput::Dispatch(const PointerEvent& e) {
   DispatchState& s = S();
   switch (e.phase) {
     case PointerPhase::Down: {
+      ++presses;
       if (Held* old = Find(e.id)) {  // a lost release: finish the old press first
         Release(*old, old->lastPos, true);
         Erase(e.id);

@@ -17,6 +17,7 @@
 //   text PATH     prints the Text on PATH
 //   shown PATH    prints true when PATH is active in the hierarchy and its canvas is enabled
 // A path that names no object fails with the path.
+#include <cstdint>
 #include <string>
 
 #include "platform/core/math.h"
@@ -30,6 +31,9 @@ class UiInput {
  public:
   // Pixels a pointer must move from where it went down before a drag begins.
   static inline float dragThreshold = 8;
+  // Presses dispatched so far (fingers, a free mouse, a script's pointers): a count that moves
+  // says the pointer is in use.
+  static inline int64_t presses = 0;
 
   // Handles one pointer event now (the frame hook does this for every event of the frame).
   static void Dispatch(const PointerEvent& e);

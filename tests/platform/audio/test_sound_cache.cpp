@@ -56,7 +56,22 @@ TEST_F(SoundCacheTest, ASecondStartReadsTheSameSamplesBack) {
   ASSERT_FALSE(made.empty());
   auto files = CacheFiles();
   ASSERT_EQ(files.size(), 1u);
+  // Two bytes a sample after a 16-byte header: half what floats took.
+  EXPECT_EQ(std::filesystem::file_size(files[0]), 16 + made.size() * 2);
   EXPECT_EQ(Load(), made);
+
+  // A file of the float format that came before is not read as samples: it is made again.
+  {
+    std::ofstream old(files[0], std::ios::binary | std::ios::trunc);
+    const uint32_t magic = 0x4b4d5331, ch = 1;
+    const uint64_t count = made.size();
+    old.write(reinterpret_cast<const char*>(&magic), 4);
+    old.write(reinterpret_cast<const char*>(&ch), 4);
+    old.write(reinterpret_cast<const char*>(&count), 8);
+    old.write(reinterpret_cast<const char*>(made.data()), std::streamsize(made.size() * sizeof(float)));
+  }
+  EXPECT_EQ(Load(), made);
+  EXPECT_EQ(std::filesystem::file_size(files[0]), 16 + made.size() * 2);
 
   // A cut-off file (a crash while copying, a full disk) is made again, whole.
   const auto size = std::filesystem::file_size(files[0]);
@@ -78,28 +93,33 @@ TEST_F(SoundCacheTest, ADamagedCacheFileIsRefusedAndMadeAgain) {
   const std::vector<float> made = Load();
   ASSERT_FALSE(made.empty());
   const auto file = CacheFiles().at(0);
-  auto header = [](uint32_t channels, uint64_t count) {
+  // Files hold 16-bit samples ("KMS2"); the float files of before ("KMS1") could hold NaN.
+  auto header = [](uint32_t channels, uint64_t count, uint32_t magic = 0x4b4d5332) {
     std::string h(16, '\0');
-    uint32_t magic = 0x4b4d5331;
     std::memcpy(h.data(), &magic, 4);
     std::memcpy(h.data() + 4, &channels, 4);
     std::memcpy(h.data() + 8, &count, 8);
     return h;
   };
-  auto samples = [](std::vector<float> v) {
+  auto samples = [](std::vector<int16_t> v) {
+    return std::string(reinterpret_cast<const char*>(v.data()), v.size() * sizeof(int16_t));
+  };
+  auto floats = [](std::vector<float> v) {
     return std::string(reinterpret_cast<const char*>(v.data()), v.size() * sizeof(float));
   };
   const float nan = std::numeric_limits<float>::quiet_NaN();
+  const uint32_t kFloats = 0x4b4d5331;
   struct Case {
     const char* name;
     std::string bytes;  // empty: a FIFO
   } cases[] = {
-      {"claims 2^28 samples", header(1, uint64_t(1) << 28) + samples({0.1f, 0.2f})},
-      {"claims 2^62 samples", header(1, uint64_t(1) << 62) + samples({0.1f})},
-      {"longer than its header says", header(1, 1) + samples({0.1f, 0.2f})},
-      {"a NaN sample", header(1, 3) + samples({0.1f, nan, 0.1f})},
-      {"an infinite sample", header(1, 2) + samples({std::numeric_limits<float>::infinity(), 0})},
-      {"a huge sample", header(1, 2) + samples({1e30f, 0})},
+      {"claims 2^28 samples", header(1, uint64_t(1) << 28) + samples({100, 200})},
+      {"claims 2^62 samples", header(1, uint64_t(1) << 62) + samples({100})},
+      {"longer than its header says", header(1, 1) + samples({100, 200})},
+      {"a NaN sample in an old float file", header(1, 3, kFloats) + floats({0.1f, nan, 0.1f})},
+      {"an infinite sample in an old float file",
+       header(1, 2, kFloats) + floats({std::numeric_limits<float>::infinity(), 0})},
+      {"a huge sample in an old float file", header(1, 2, kFloats) + floats({1e30f, 0})},
       {"three channels", header(3, 1) + samples({0})},
       {"a header cut short", header(1, 1).substr(0, 9)},
       {"a FIFO", ""},
@@ -113,7 +133,7 @@ TEST_F(SoundCacheTest, ADamagedCacheFileIsRefusedAndMadeAgain) {
       std::ofstream(file, std::ios::binary) << c.bytes;
     EXPECT_EQ(Load(), made);
     EXPECT_TRUE(std::filesystem::is_regular_file(file));
-    EXPECT_EQ(std::filesystem::file_size(file), 16 + made.size() * sizeof(float));
+    EXPECT_EQ(std::filesystem::file_size(file), 16 + made.size() * sizeof(int16_t));
   }
 }
 

@@ -560,3 +560,80 @@ TEST_F(RenderGL, ScreenshotWritesThePngOfTheFrame) {
   EXPECT_NE(out.find("/no/such/folder/shot.png"), std::string::npos);
   EXPECT_FALSE(cmd->handler({}, out));
 }
+
+TEST_F(RenderGL, MovingRenderersSharingMeshAndMaterialDrawInOneCall) {
+  // A lit camera view of a row of boxes that share one mesh and one material, each turned and
+  // scaled its own way, and one box with a material of its own.
+  MakeCamera(vec3(0, 0, -10));
+  GameObject* sunObj = GameObject::Create("Sun");
+  sunObj->transform().SetEulerAngles(vec3(0, 0, 0));  // straight along +Z: lights the faces we see
+  sunObj->AddComponent<Light>()->shadows = false;
+  auto mesh = std::make_shared<Mesh>(primitives::Box());
+  auto shared = std::make_shared<Material>("Lit");
+  shared->SetColor(kRed);
+  struct Case {
+    float x;
+    vec3 scale;
+    float turn;
+  };
+  const Case cases[] = {
+      {-6, vec3(1), 0}, {-3, vec3(1, 2, 1), 0}, {0, vec3(2, 1, 0.5f), 0}, {3, vec3(1), 180}};
+  for (const Case& c : cases) {
+    GameObject* g = GameObject::Create("Crate");
+    g->transform().SetPosition(vec3(c.x, 0, 0));
+    g->transform().SetLocalScale(c.scale);
+    g->transform().SetEulerAngles(vec3(0, c.turn, 0));
+    g->SetActive(false);
+    auto* mr = g->AddComponent<MeshRenderer>();
+    mr->SetMesh(mesh);
+    mr->sharedMaterial = shared;
+    g->SetActive(true);
+  }
+  MeshRenderer* odd = MakeBox(vec3(6, 0, 0), kGreen, 0, false, "Lit");
+  odd->SetMesh(mesh);
+  Frame();
+  EXPECT_EQ(RenderStats::drawCalls, 2) << "one call for the four red boxes, one for the green";
+  EXPECT_EQ(RenderStats::triangles, 5 * 12);
+  Camera* cam = Camera::main();
+  Rgb lit[4];
+  for (int i = 0; i < 4; ++i) {
+    vec3 sp = cam->WorldToScreenPoint(vec3(cases[i].x, 0, -0.5f));
+    lit[i] = Pixel(int(sp.x), int(sp.y));
+    EXPECT_GT(lit[i].r, 80) << "box " << i << " is drawn where it stands, facing the sun";
+    EXPECT_LT(lit[i].g, 20) << "box " << i;
+  }
+  // Stretched, squashed and turned boxes take the same light on the same face.
+  for (int i = 1; i < 4; ++i) EXPECT_NEAR(lit[i].r, lit[0].r, 3) << "box " << i;
+  vec3 sp = cam->WorldToScreenPoint(vec3(6, 0, -0.5f));
+  EXPECT_GT(Pixel(int(sp.x), int(sp.y)).g, 80) << "the green box keeps its material";
+}
+
+TEST_F(RenderGL, FarCompoundsDrawTheirLighterVersion) {
+  // A head of a round face and a tiny nose: from afar it draws with fewer sides and no nose.
+  const Json head = Json::parse(R"({"mesh": "compound", "parts": [
+      {"mesh": "sphere", "radius": 0.12, "segments": 10, "rings": 7, "color": "#c99a72"},
+      {"mesh": "box", "size": [0.03, 0.05, 0.03], "position": [0, 0, 0.12]}]})");
+  std::string err;
+  auto mesh = Mesh::FromDescription(head, err);
+  ASSERT_TRUE(mesh) << err;
+  ASSERT_TRUE(mesh->coarse);
+  const int64_t full = int64_t(mesh->data().indices.size() / 3),
+                coarse = int64_t(mesh->coarse->data().indices.size() / 3);
+  EXPECT_LT(coarse * 2, full - 12) << "half the sides and rings, and no nose";
+  struct Case {
+    float distance;
+    int64_t triangles;
+  };
+  // The head's bounding sphere is 7 pixels in radius 1 m before the 64-pixel-high view, under
+  // one at 20 m.
+  for (const Case& c : {Case{1.f, full}, Case{20.f, coarse}}) {
+    Engine::Get().SetActiveScene(std::make_unique<Scene>("gl", 0));
+    MakeCamera();
+    GameObject* g = GameObject::Create("Head");
+    g->transform().SetPosition(vec3(0, 0, c.distance));
+    auto* mr = g->AddComponent<MeshRenderer>();
+    mr->SetMesh(mesh);
+    Frame();
+    EXPECT_EQ(RenderStats::triangles, c.triangles) << "at " << c.distance << " m";
+  }
+}

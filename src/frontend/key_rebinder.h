@@ -1,0 +1,33 @@
+#pragma once
+// The settings panel's KEYS page: each action's key by its name on this keyboard; a press on
+// one asks for a new key, the next key pressed takes its place (Escape keeps the old one), and
+// RESET KEYS brings back the game's own. Keys are stored by scancode (core/key_bindings.h).
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/ui/text.h"
+
+namespace game {
+
+class SoundManager;
+
+class KeyRebinder : public engine::Component {
+  KM_COMPONENT(KeyRebinder, engine::Component)
+ public:
+  std::vector<engine::Ref<engine::Text>> keyLabels;  // one per KeyBindings::Actions(), in order
+  engine::Ref<engine::Text> hint;                    // what the page waits for
+  engine::Ref<SoundManager> soundManager;
+
+  void OnEnable() override;
+  void Update() override;
+  void Rebind(int action);  // waits for the key of that action
+  void ResetKeys();
+  int waiting() const { return waiting_; }
+
+ private:
+  void Refresh();
+  int waiting_ = -1;
+  bool skipFrame_ = false;  // the click that asked must not count as the key
+};
+
+}  // namespace game
