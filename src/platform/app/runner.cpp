@@ -1,6 +1,9 @@
 #include "platform/app/runner.h"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <charconv>
 #include <chrono>
@@ -42,8 +45,10 @@ struct Window {
   bool sdlStarted = false;
 
   bool Open(const Options& o, std::string& err) {
+#ifndef __EMSCRIPTEN__  // a page always draws into its canvas; "offscreen" there is the virtual clock
     if (o.mode == RunMode::Offscreen && !std::getenv("SDL_VIDEODRIVER"))
       SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
+#endif
     Uint32 systems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
     if (o.mode == RunMode::Window) systems |= SDL_INIT_GAMECONTROLLER;
     if (SDL_Init(systems) != 0)
@@ -66,7 +71,11 @@ struct Window {
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+#ifdef __EMSCRIPTEN__
+    flags |= SDL_WINDOW_RESIZABLE;
+#else
     flags |= o.mode == RunMode::Window ? SDL_WINDOW_RESIZABLE : SDL_WINDOW_HIDDEN;
+#endif
     window = SDL_CreateWindow("Keldmark", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height,
                               flags);
     if (!window) return err = std::string("cannot open the window: ") + SDL_GetError(), false;
@@ -231,6 +240,40 @@ bool TakeScreenshot(const std::string& path, std::string& err) {
   return true;
 }
 
+// What a run keeps from frame to frame.
+struct RunLoop {
+  Options o;
+  ScriptRunner script;
+  Window win;
+  bool windowMode = false;
+  int swapHook = -1;
+  int exitCode = 0;
+  bool scriptDone = false;
+  int framesLeftForScript = 0;
+  int frame = 0;
+  std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
+  std::chrono::steady_clock::time_point started = last;
+  FramePacer pacer;
+
+  // One frame: the script's next lines, the events, the engine's frame. False when the run
+  // is over.
+  bool Step();
+  // After the last frame: the screenshot, the shutdown; the exit code.
+  int Finish();
+};
+
+#ifdef __EMSCRIPTEN__
+// The page learns how the run ended (its test reads it off the title).
+void ReportExitToPage(int code) {
+  EM_ASM(
+      {
+        document.title = "keldmark exit " + $0;
+        if (Module.onGameExit) Module.onGameExit($0);
+      },
+      code);
+}
+#endif
+
 }  // namespace
 
 bool LoadSceneFromOptions(const Options& o, std::string& err) {
@@ -328,84 +371,114 @@ int RunGame(int argc, char** argv, const GameHooks& hooks) {
     exitCode = 1;
   }
 
-  int framesLeftForScript = 0;
-  bool scriptDone = !hasScript;
-  int frame = 0;
-  auto last = std::chrono::steady_clock::now();
-  const auto started = last;
-  FramePacer pacer;
-  while (exitCode == 0 && !Application::quitRequested()) {
-    if (!scriptDone && framesLeftForScript == 0 && !script.waiting()) {
-      switch (script.Run(framesLeftForScript)) {
-        case ScriptRunner::Step::NeedFrames:
-          break;
-        case ScriptRunner::Step::Failed:
-          std::cerr << script.error() << "\n";
-          exitCode = 1;
-          continue;
-        case ScriptRunner::Step::Quit:
-          scriptDone = true;
-          Application::Quit();
-          continue;
-        case ScriptRunner::Step::Finished:
-          scriptDone = true;
-          // A script ends the run unless --frames asks for more.
-          if (o.frames < 0 || frame >= o.frames) Application::Quit();
-          continue;
-      }
-    }
-    if (o.frames >= 0 && frame >= o.frames && scriptDone) break;
+  // The frames run from one function, called by the loop below on a desktop and by the
+  // browser between its own frames (it owns the loop there, so the run's state lives on the
+  // heap).
+  auto* run = new RunLoop{std::move(o), std::move(script), win, windowMode, swapHook, exitCode, !hasScript};
+#ifdef __EMSCRIPTEN__
+  // Scripted runs on the virtual clock are driven by a timer, which headless browsers keep
+  // running; a player's page draws on the display's own beat.
+  const int fps = run->o.mode == RunMode::Window ? 0 : 60;
+  emscripten_set_main_loop_arg(
+      [](void* p) {
+        auto* r = static_cast<RunLoop*>(p);
+        if (r->Step()) return;
+        emscripten_cancel_main_loop();
+        const int code = r->Finish();
+        delete r;
+        ReportExitToPage(code);
+      },
+      run, fps, 1);
+  return 0;
+#else
+  while (run->Step()) {
+  }
+  const int code = run->Finish();
+  delete run;
+  return code;
+#endif
+}
 
-    SDL_Event e;
-    bool event = false;
-    if (win.sdlStarted) {
-      // A still scene (the idle menu) costs nothing: sleep until something happens.
-      if (windowMode && Application::stillFrame && SDL_WaitEventTimeout(&e, 500)) {
-        HandleEvent(e, win, windowMode);
-        event = true;
-      }
-      while (SDL_PollEvent(&e)) {
-        HandleEvent(e, win, windowMode);
-        event = true;
-      }
-    }
-    if (windowMode) {
-      if (event) {
-        Application::stillFrame = false;
-        Application::secondsSinceInput = 0;
-      }
-      if (Application::stillFrame) {
-        last = std::chrono::steady_clock::now();
-        continue;
-      }
-    }
-
-    double dt = kVirtualFrame;
-    if (windowMode) {
-      auto now = std::chrono::steady_clock::now();
-      dt = std::min(kLongestFrame, std::chrono::duration<double>(now - last).count());
-      last = now;
-      Application::secondsSinceInput += dt;
-    }
-    Engine::Get().Frame(dt);
-    ++frame;
-    if (windowMode) {
-      pacer.SetCap(Settings::GetInt(kFrameRateCapKey, kDefaultFrameRateCap));
-      const double now = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-      if (const double wait = pacer.WaitAfterFrame(now); wait > 0)
-        std::this_thread::sleep_for(std::chrono::duration<double>(wait));
-    }
-    if (framesLeftForScript > 0) --framesLeftForScript;
-    if (script.waiting()) {
-      bool still = false;
-      if (!script.AfterFrame(still)) {
+bool RunLoop::Step() {
+  if (exitCode != 0 || Application::quitRequested()) return false;
+  if (!scriptDone && framesLeftForScript == 0 && !script.waiting()) {
+    switch (script.Run(framesLeftForScript)) {
+      case ScriptRunner::Step::NeedFrames:
+        break;
+      case ScriptRunner::Step::Failed:
         std::cerr << script.error() << "\n";
         exitCode = 1;
-      }
-      framesLeftForScript = still ? 1 : 0;
+        return false;
+      case ScriptRunner::Step::Quit:
+        scriptDone = true;
+        Application::Quit();
+        return false;
+      case ScriptRunner::Step::Finished:
+        scriptDone = true;
+        // A script ends the run unless --frames asks for more.
+        if (o.frames < 0 || frame >= o.frames) Application::Quit();
+        return !Application::quitRequested();
+    }
+  }
+  if (o.frames >= 0 && frame >= o.frames && scriptDone) return false;
+
+  SDL_Event e;
+  bool event = false;
+  if (win.sdlStarted) {
+#ifndef __EMSCRIPTEN__  // a page must never block; it skips still frames below instead
+    // A still scene (the idle menu) costs nothing: sleep until something happens.
+    if (windowMode && Application::stillFrame && SDL_WaitEventTimeout(&e, 500)) {
+      HandleEvent(e, win, windowMode);
+      event = true;
+    }
+#endif
+    while (SDL_PollEvent(&e)) {
+      HandleEvent(e, win, windowMode);
+      event = true;
+    }
+  }
+  if (windowMode) {
+    if (event) {
+      Application::stillFrame = false;
+      Application::secondsSinceInput = 0;
+    }
+    if (Application::stillFrame) {
+      last = std::chrono::steady_clock::now();
+      return true;
     }
   }
 
+  double dt = kVirtualFrame;
+  if (windowMode) {
+    auto now = std::chrono::steady_clock::now();
+    dt = std::min(kLongestFrame, std::chrono::duration<double>(now - last).count());
+    last = now;
+    Application::secondsSinceInput += dt;
+  }
+  Engine::Get().Frame(dt);
+  ++frame;
+#ifndef __EMSCRIPTEN__  // the browser paces its own frames
+  if (windowMode) {
+    pacer.SetCap(Settings::GetInt(kFrameRateCapKey, kDefaultFrameRateCap));
+    const double now = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    if (const double wait = pacer.WaitAfterFrame(now); wait > 0)
+      std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+  }
+#endif
+  if (framesLeftForScript > 0) --framesLeftForScript;
+  if (script.waiting()) {
+    bool still = false;
+    if (!script.AfterFrame(still)) {
+      std::cerr << script.error() << "\n";
+      exitCode = 1;
+    }
+    framesLeftForScript = still ? 1 : 0;
+  }
+  return true;
+}
+
+int RunLoop::Finish() {
+  std::string err;
   // The game quit (the back key, the menu's quit) before the script was through.
   if (exitCode == 0 && !scriptDone && script.QuitEarly(framesLeftForScript)) {
     std::cerr << script.error() << "\n";

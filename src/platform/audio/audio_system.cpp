@@ -7,7 +7,17 @@
 // direction. A partly positional sound is panned part of the way from the centre to its side.
 #include <AL/al.h>
 #include <AL/alc.h>
+#if __has_include(<AL/alext.h>)
 #include <AL/alext.h>
+#define KM_AUDIO_EXTENSIONS 1
+#else
+// The browser's sound library has no extensions: no loopback device and no device pause; the
+// pointers below then stay empty.
+#define KM_AUDIO_EXTENSIONS 0
+typedef void (*LPALCRENDERSAMPLESSOFT)(ALCdevice*, ALCvoid*, ALCsizei);
+typedef void (*LPALCDEVICEPAUSESOFT)(ALCdevice*);
+typedef void (*LPALCDEVICERESUMESOFT)(ALCdevice*);
+#endif
 
 #include <algorithm>
 #include <array>
@@ -194,7 +204,13 @@ void SyncDevice(Voice& v, const AudioSource& src, AudioClip& clip, const Listene
 
   if (!v.alStarted || v.restart) {
     if (!v.alStarted) alSourcei(v.al, AL_BUFFER, ALint(clip.deviceBuffer));
+#ifdef __EMSCRIPTEN__
+    // The browser's sound library marks a stopped source's buffer as used up and then cannot
+    // seek in it; rewinding leaves the buffer ready.
+    alSourceRewind(v.al);
+#else
     alSourceStop(v.al);
+#endif
     alSourcef(v.al, AL_SEC_OFFSET, DeviceOffset(v.pos, clip));
     v.alStarted = true;
     v.alPaused = false;
@@ -471,6 +487,10 @@ bool Audio::OpenDefaultDevice() {
 bool Audio::OpenLoopback(int sampleRate) {
   State& s = S();
   if (s.device) CloseDevice();
+#if !KM_AUDIO_EXTENSIONS
+  (void)sampleRate;
+  return false;
+#else
   if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) return false;
   auto open =
       reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
@@ -496,6 +516,7 @@ bool Audio::OpenLoopback(int sampleRate) {
                           kVoices + 8,
                           0};
   return SetUpContext(attrs);
+#endif
 }
 
 void Audio::RenderLoopback(float* out, int frames) {

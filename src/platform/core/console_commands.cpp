@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/core/number_text.h"
+
 namespace engine {
 
 bool ParseConsoleNumber(const std::string& text, double& out, std::string& err) {
@@ -10,8 +12,7 @@ bool ParseConsoleNumber(const std::string& text, double& out, std::string& err) 
   const char* e = b + text.size();
   if (b != e && *b == '+') ++b;
   double v = 0;
-  auto r = std::from_chars(b, e, v);
-  if (b == e || r.ec != std::errc() || r.ptr != e || !std::isfinite(v))
+  if (b == e || *b == '+' || !ParseDouble(b, e, v) || !std::isfinite(v))
     return err = "\"" + text + "\" is not a number", false;
   out = v;
   return true;

@@ -13,7 +13,7 @@
 // the game has warmed up: routine frames come from a pool of size classes (RoutineFrames) and the
 // scheduler reuses its bookkeeping. Routines are started, resumed and destroyed on the main
 // thread only; the pool has no locks.
-#include <coroutine>
+#include "platform/core/coroutine.h"
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -60,13 +60,13 @@ class Routine {
     RoutineState* state = nullptr;
     static void* operator new(size_t size) { return RoutineFrames::Allocate(size); }
     static void operator delete(void* frame, size_t size) noexcept { RoutineFrames::Free(frame, size); }
-    Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
-    std::suspend_always initial_suspend() noexcept { return {}; }
-    std::suspend_always final_suspend() noexcept { return {}; }
+    Routine get_return_object() { return Routine(coro::coroutine_handle<promise_type>::from_promise(*this)); }
+    coro::suspend_always initial_suspend() noexcept { return {}; }
+    coro::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception();
   };
-  using Handle = std::coroutine_handle<promise_type>;
+  using Handle = coro::coroutine_handle<promise_type>;
 
   Routine() = default;
   explicit Routine(Handle h) : h_(h) {}

@@ -1,5 +1,8 @@
 #include "platform/settings/settings.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
@@ -19,6 +22,7 @@
 #include <set>
 
 #include "platform/core/log.h"
+#include "platform/core/number_text.h"
 
 namespace engine {
 namespace {
@@ -286,10 +290,8 @@ bool KeepBadCopy(const std::string& file, const std::string& text, std::string& 
 // The float as JSON: through its shortest decimal form, so 0.4f is written "0.4" rather than
 // "0.4000000059604645" and reads back as the same float.
 Json FloatToJson(float f) {
-  char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof buf, f);
   double d = f;
-  std::from_chars(buf, r.ptr, d);
+  ParseDouble(ShortestText(f), d);
   return d;
 }
 
@@ -434,6 +436,16 @@ bool Settings::Save() {
     if (fsync(dfd) != 0) KM_WARN("settings: syncing the folder " << s.folder << " failed: " << Errno());
     close(dfd);
   }
+#ifdef __EMSCRIPTEN__
+  // In a browser the folder is a copy in memory of the page's persistent storage: write the
+  // saved file through to it.
+  EM_ASM({
+    FS.syncfs(
+        false, function(err) {
+          if (err) console.warn("keldmark: settings not stored: " + err);
+        });
+  });
+#endif
   s.dirty = false;
   s.lastError.clear();
   return true;
