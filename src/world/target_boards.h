@@ -16,7 +16,8 @@ namespace game {
 class TargetBoardsController : public engine::Component {
   KM_COMPONENT(TargetBoardsController, engine::Component)
  public:
-  std::vector<engine::Ref<engine::GameObject>> boards;  // found at start by the tag "TargetBoard"
+  // Found at start by the tag "TargetBoard", leaving out those of levels being removed.
+  std::vector<engine::Ref<engine::GameObject>> boards;
   engine::Ref<engine::GameObject> fpPlayer;
   float maxDelay = 2;  // seconds, upper bound of the period
   float delay = 0;     // the period, drawn once at start and shared by both cycles
