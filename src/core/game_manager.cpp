@@ -4,6 +4,7 @@
 
 #include "core/cut_scene_hooks.h"
 #include "core/game_parts.h"
+#include "core/level_weather.h"
 #include "core/my_game_constants.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -18,6 +19,7 @@
 #include "platform/fps/weapon_set.h"
 #include "platform/input/input.h"
 #include "platform/navigation/nav_mesh.h"
+#include "platform/render/light.h"
 #include "platform/render/render_settings.h"
 #include "ui/hud.h"
 #include "ui/sound_manager.h"
@@ -46,6 +48,7 @@ void GameManager::Reflect(engine::TypeBuilder<GameManager>& t) {
       .Field("cutScenes", &GameManager::cutScenes)
       .Field("dayMat", &GameManager::dayMat)
       .Field("rainAndSnowMat", &GameManager::rainAndSnowMat)
+      .Field("nightMat", &GameManager::nightMat)
       .Field("faderTemplate", &GameManager::faderTemplate)
       .Field("uiHandlerScript", &GameManager::uiHandlerScript)
       .Field("soundManager", &GameManager::soundManager)
@@ -165,12 +168,47 @@ void GameManager::BakeKeptLevel() {
 }
 
 void GameManager::SetEnvironmentEffects() {
+  // Drawn whatever the level sets, so that every number drawn after it stays the same.
   const int r = engine::Random::RangeInclusive(0, 8);
   const bool rainy = r == 0 || r == 2 || r == 6 || r == 8;  // four draws in nine
-  engine::RenderSettings::skybox = rainy ? rainAndSnowMat : dayMat;
-  engine::RenderSettings::precipitation = rainy ? engine::Precipitation::Rain : engine::Precipitation::None;
-  engine::RenderSettings::ambientLight = rainy ? engine::Color{0.5058824f, 0.4705882f, 0.4078431f, 1}
-                                               : engine::Color{0.8941177f, 0.8313726f, 0.7176471f, 1};
+  const LevelWeather* weather = KeptLevelWeather();
+  if (!weather || weather->drawSky) {
+    engine::RenderSettings::skybox = rainy ? rainAndSnowMat : dayMat;
+    engine::RenderSettings::precipitation = rainy ? engine::Precipitation::Rain : engine::Precipitation::None;
+    engine::RenderSettings::ambientLight = rainy ? engine::Color{0.5058824f, 0.4705882f, 0.4078431f, 1}
+                                                 : engine::Color{0.8941177f, 0.8313726f, 0.7176471f, 1};
+  } else {
+    engine::RenderSettings::skybox = weather->sky == "Overcast" ? rainAndSnowMat
+                                     : weather->sky == "Night"  ? nightMat
+                                                                : dayMat;
+    engine::RenderSettings::precipitation = weather->precipitation;
+    engine::RenderSettings::ambientLight = weather->ambientLight;
+  }
+  if (!weather) return;
+  engine::RenderSettings::fog = weather->fog;
+  engine::RenderSettings::fogColor = weather->fogColor;
+  engine::RenderSettings::fogDensity = weather->fogDensity;
+  // Found in the scene, not through Light::sun(): at level set-up the island's sun may not have
+  // been enabled yet.
+  if (auto* sun = GameObject::FindObjectOfType<engine::Light>()) {
+    sun->transform().SetRotation(engine::EulerToQuat(weather->sunRotation));
+    sun->color = weather->sunColor;
+    sun->intensity = weather->sunIntensity;
+  }
+}
+
+const LevelWeather* GameManager::KeptLevelWeather() const {
+  GameObject* levels = levelObject.get();
+  if (!levels || currentLevel < 0) return nullptr;
+  engine::Transform& parent = levels->transform();
+  // Before the end of the set-up frame the kept level is still at its own index; after it, the
+  // only child left.
+  GameObject* kept = nullptr;
+  if (currentLevel < int(parent.childCount()) && !parent.GetChild(currentLevel)->gameObject()->IsDestroying())
+    kept = parent.GetChild(currentLevel)->gameObject();
+  else if (parent.childCount() == 1)
+    kept = parent.GetChild(0)->gameObject();
+  return kept ? kept->GetComponent<LevelWeather>() : nullptr;
 }
 
 // ----- events -------------------------------------------------------------------------------
@@ -350,7 +388,9 @@ void GameManager::Update() {
 void GameManager::LateUpdate() {
   GameObject* dest = currentDestination.get();
   GameObject* player = fpsPlayer.get();
-  if (!dest || !player) return;
+  // While a wave is still out the player fights where he stands: the walk, and the facing that
+  // keeps him on it, start once the wave is wiped out.
+  if (!dest || !player || isEnemiesWaveReleased) return;
   // World positions: the destination is a child of its level, which sits away from the origin.
   if (glm::distance(player->transform().position(), dest->transform().position()) <= 1.0f)
     ArrivedAtDestination();

@@ -17,6 +17,7 @@ class PlayerWeaponSet;
 namespace game {
 
 class HUD;
+class LevelWeather;
 class SoundManager;
 
 class GameManager : public engine::Component {
@@ -25,7 +26,8 @@ class GameManager : public engine::Component {
   // Scene references.
   engine::Ref<engine::GameObject> firstPersonData, fpsPlayer, fpsCamera, firstPersonPositions, levelObject;
   std::vector<engine::Ref<engine::GameObject>> cutScenes = std::vector<engine::Ref<engine::GameObject>>(10);
-  std::string dayMat = "Day", rainAndSnowMat = "Overcast";  // the two skies
+  std::string dayMat = "Day", rainAndSnowMat = "Overcast";  // the two skies of the draw
+  std::string nightMat = "Night";                           // only a level's weather asks for it
   engine::Ref<engine::GameObject> faderTemplate;
   engine::Ref<HUD> uiHandlerScript;
   engine::Ref<SoundManager> soundManager;
@@ -79,6 +81,8 @@ class GameManager : public engine::Component {
 
  private:
   void BakeKeptLevel();
+  // The weather the kept level sets, or none.
+  const LevelWeather* KeptLevelWeather() const;
   bool levelKept_ = false;
   void FaceDestination();
   // The camera rig's look controller above the player camera, if any.

@@ -40,7 +40,7 @@ void DialogAnimation::exitAnimation() {
   const Axis axis = r < 2 ? Axis::X : Axis::Y;
   const float to = r == 0 ? -2 * w : r == 1 ? 2 * w : r == 2 ? -2 * h : 2 * h;
   engine::CompletionCall done;
-  done.method = "hideObject";
+  done.call = {this, &DialogAnimation::hideObject};
   Tween::Stop(gameObject());  // an entrance still running would fight the exit
   Tween::MoveTo(gameObject(), axis, to, kLeaveTime, done);
   DialogSound();

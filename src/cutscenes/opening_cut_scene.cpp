@@ -10,10 +10,6 @@ namespace game {
 
 using engine::GameObject;
 
-namespace {
-constexpr const char* kFirstStep = "ConversationStarted";
-}
-
 const char* const CutScene::kLineTexts[kLines] = {
     "Good to see you all so early in the morning at the training course.",
     "Welcome to the Keldmark.",
@@ -51,7 +47,6 @@ KM_REFLECT(CutScene)
 // The hand-over names are data: each must name a method, without an argument, of some component
 // on the game manager's object.
 bool CutScene::OnFieldsLoaded(std::string& err) {
-  if (!GetType().FindMethod(kFirstStep)) return err = std::string("no method \"") + kFirstStep + "\"", false;
   GameManager* gm = gameManager.get();
   for (const auto& [field, name] : {std::pair{"firstPersonHandOver", &firstPersonHandOver},
                                     std::pair{"thirdPersonHandOver", &thirdPersonHandOver}}) {
@@ -78,7 +73,7 @@ void CutScene::Start() {
   if (GameManager* gm = gameManager.get())
     if (HUD* hud = gm->uiHandlerScript.get()) hud->ShowReadouts(false);
   advanceToNextDialog = true;
-  Invoke(kFirstStep, kFirstStepDelay);
+  Invoke(&CutScene::ConversationStarted, kFirstStepDelay);
 }
 
 void CutScene::ClickSound() {

@@ -84,7 +84,7 @@ void Store::HealthPacksButtonUp() {
   Click();
   DialogSound();
   if (engine::GameObject* d = healthPacksDialog.get()) {
-    CancelInvoke("HideHealthPacksDialogue");  // reopened while it was still sliding out
+    CancelInvoke(&Store::HideHealthPacksDialogue);  // reopened while it was still sliding out
     d->SetActive(true);
     PlayClip(d, "storeDialogueShow");
   }
@@ -94,7 +94,7 @@ void Store::CloseButtonUpHealthPacksDialog() {
   Click();
   DialogSound();
   PlayClip(healthPacksDialog.get(), "storeDialogueGone");
-  Invoke("HideHealthPacksDialogue", 1.5);
+  Invoke(&Store::HideHealthPacksDialogue, 1.5);
 }
 
 void Store::HideHealthPacksDialogue() {
@@ -113,7 +113,7 @@ void Store::BuyHealthPackButtonUp(engine::GameObject* obj) {
   if (TotalCoins < offer.price) {
     DialogSound();
     if (engine::GameObject* d = notEnoughCoinsDialog.get()) {
-      CancelInvoke("HideNotEnoiughCoinsDialogue");
+      CancelInvoke(&Store::HideNotEnoiughCoinsDialogue);
       d->SetActive(true);
       PlayClip(d, "notEnoughCoins");
     }
@@ -134,7 +134,7 @@ void Store::OkButtonDownNoCoinsDialogUp() {
   Click();
   DialogSound();
   PlayClip(notEnoughCoinsDialog.get(), "notEnoughCoinsGone");
-  Invoke("HideNotEnoiughCoinsDialogue", 1.5);
+  Invoke(&Store::HideNotEnoiughCoinsDialogue, 1.5);
 }
 
 void Store::HideNotEnoiughCoinsDialogue() {

@@ -37,7 +37,7 @@ void FrameCount::Awake() { mirrorReflection = engine::GameObject::FindObjectOfTy
 void FrameCount::Start() {
   if (engine::Light* l = directLight.get()) lightColor = l->color;
   if (!oceanMat && mirrorReflection) oceanMat = mirrorReflection->oceanMaterial;
-  InvokeRepeating("GetFrameCount", 0, intevalTime);
+  InvokeRepeating(&FrameCount::GetFrameCount, 0, intevalTime);
 }
 
 void FrameCount::GetFrameCount() {

@@ -4,12 +4,13 @@
 // in it and removes the object. One whose name contains "Enemy" counts as an enemy kill, any
 // other as the death of a friend.
 #include "platform/core/component.h"
+#include "platform/core/damage_taker.h"
 #include "platform/core/event.h"
 #include "platform/render/particle_emitter.h"
 
 namespace game {
 
-class BreakableObject : public engine::Component {
+class BreakableObject : public engine::Component, public engine::DamageTaker {
   KM_COMPONENT(BreakableObject, engine::Component)
  public:
   bool isRequiredEnemy = true;
@@ -24,7 +25,7 @@ class BreakableObject : public engine::Component {
 
   void Start() override;
   // Takes a hit of `damage` hit points; 0 or below breaks the object once.
-  void ApplyDamage(float damage);
+  void ApplyDamage(float damage) override;
   bool isBulletDetected() { return isGotBullet; }
   engine::Routine DetectBroken();
 

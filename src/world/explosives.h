@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/damage_taker.h"
 #include "platform/physics/layers.h"
 #include "platform/physics/physics.h"
 
@@ -19,7 +20,7 @@ namespace game {
 
 class GameManager;
 
-class ExplosiveObject1 : public engine::Component {
+class ExplosiveObject1 : public engine::Component, public engine::DamageTaker {
   KM_COMPONENT(ExplosiveObject1, engine::Component)
  public:
   float hitPoints = 100;
@@ -44,7 +45,7 @@ class ExplosiveObject1 : public engine::Component {
   void FixedUpdate() override;
   // Takes a hit of `damage`; 0 or below lights the fuse, once. Weapons, grenades and other
   // blasts reach it through the framework's damage delivery.
-  void ApplyDamage(float damage);
+  void ApplyDamage(float damage) override;
   engine::Routine Detonate();
   // How many receivers took damage in the blast (for tests and the console).
   int damagedCount() { return damaged_; }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/damage_taker.h"
 #include "platform/core/event.h"
 
 namespace engine {
@@ -13,14 +14,14 @@ class Image;
 namespace game {
 
 // Swaps the intact tree for the cut one and brings out the object that finishes the level.
-class TreeCutting : public engine::Component {
+class TreeCutting : public engine::Component, public engine::DamageTaker {
   KM_COMPONENT(TreeCutting, engine::Component)
  public:
   engine::Ref<engine::GameObject> cuttedTree, balanceObj, levelFinisher, treeToBeCutted, arrow;
   // Called when the tree is struck (a scene binding, or a hit on the tree: see ApplyDamage).
   void TreeHitted();
   // A blow on the tree cuts it, so the axe and the player's shots reach it like any prop.
-  void ApplyDamage(float damage) { TreeHitted(); }
+  void ApplyDamage(float damage) override { TreeHitted(); }
 };
 
 // Collected when the player walks into its trigger: raises OnFoodEaten, or reveals another

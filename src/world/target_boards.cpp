@@ -19,6 +19,14 @@ engine::BoxCollider* ParentBox(GameObject* board) {
   return p ? p->gameObject()->GetComponent<engine::BoxCollider>() : nullptr;
 }
 
+// The gameplay scene holds every mission's level while the game manager keeps one and removes
+// the others at the end of the set-up frame; a board of a removed level is not this field's.
+bool BeingRemoved(GameObject* g) {
+  for (engine::Transform* t = &g->transform(); t; t = t->parent())
+    if (t->gameObject()->IsDestroying()) return true;
+  return false;
+}
+
 }  // namespace
 
 // ----- TargetBoardsController ----------------------------------------------------------------
@@ -53,6 +61,7 @@ void TargetBoardsController::Start() {
   GameObject::FindGameObjectsWithTag("TargetBoard", found);
   boards.clear();
   for (GameObject* b : found) {
+    if (BeingRemoved(b)) continue;
     // A board whose parent has no collision box can still be flipped, but shots find nothing.
     if (!ParentBox(b)) KM_WARN(b->Path() << ": a target board's parent has no box collider to be shot at");
     boards.emplace_back(b);

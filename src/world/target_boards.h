@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/damage_taker.h"
 #include "platform/core/event.h"
 
 namespace game {
@@ -15,7 +16,8 @@ namespace game {
 class TargetBoardsController : public engine::Component {
   KM_COMPONENT(TargetBoardsController, engine::Component)
  public:
-  std::vector<engine::Ref<engine::GameObject>> boards;  // found at start by the tag "TargetBoard"
+  // Found at start by the tag "TargetBoard", leaving out those of levels being removed.
+  std::vector<engine::Ref<engine::GameObject>> boards;
   engine::Ref<engine::GameObject> fpPlayer;
   float maxDelay = 2;  // seconds, upper bound of the period
   float delay = 0;     // the period, drawn once at start and shared by both cycles
@@ -49,7 +51,7 @@ class BoardFlip : public engine::Component {
   float turn_ = 1;  // 0 edge-on .. 1 facing
 };
 
-class ArcheryDamage : public engine::Component {
+class ArcheryDamage : public engine::Component, public engine::DamageTaker {
   KM_COMPONENT(ArcheryDamage, engine::Component)
  public:
   static engine::Event<>& OnArcheryHit();
@@ -58,7 +60,7 @@ class ArcheryDamage : public engine::Component {
 
   void Start() override;
   // The hit notification; the amount does not matter.
-  void ApplyDamage(float damage);
+  void ApplyDamage(float damage) override;
 
  private:
   engine::Routine ReportHit();

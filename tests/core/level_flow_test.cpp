@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "core/game_manager.h"
+#include "core/level_weather.h"
 #include "core/my_game_constants.h"
 #include "platform/core/console_commands.h"
 #include "platform/core/engine.h"
@@ -16,6 +18,9 @@
 #include "platform/fps/npc/npc_damage_receiver.h"
 #include "platform/fps/player_character.h"
 #include "platform/input/input.h"
+#include "platform/render/light.h"
+#include "platform/render/render_settings.h"
+#include "platform/scene/scene_loader.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
@@ -67,7 +72,8 @@ class LevelFlowTest : public ::testing::Test {
     return Make(name, parent, active)->AddComponent<Text>();
   }
 
-  void Build(int level) {
+  // `extra` runs after the level objects are made and before the scene starts.
+  void Build(int level, const std::function<void()>& extra = {}) {
     MyGameConstants::currentLevel = level;
     auto scene = std::make_unique<Scene>("GamePlay", 1);
     scene_ = scene.get();
@@ -112,6 +118,7 @@ class LevelFlowTest : public ::testing::Test {
       spawn->transform().SetLocalRotation(EulerToQuat(vec3(0, 30.f * i, 0)));
       Make(("Level " + std::to_string(i)).c_str(), gm->levelObject.get(), false);
     }
+    if (extra) extra();
     Engine::Get().SetActiveScene(std::move(scene));
   }
 
@@ -385,6 +392,30 @@ TEST_F(LevelFlowTest, AWipedOutWaveSendsThePlayerOn) {
   EXPECT_TRUE(hud->touchSprite->activeSelf());
 }
 
+// While a wave is still out (the next wave's first soldier released, the last of this one still
+// standing) the player turns where he likes to fight it; the facing and the walk start only
+// once the wave is wiped out.
+TEST_F(LevelFlowTest, APlayerHoldingForTheWaveKeepsHisOwnFacing) {
+  Build(1);
+  ClickOk();
+  GameObject* dest = Make("Next Position", nullptr);
+  dest->transform().SetLocalPosition(vec3(10, 0, 20));
+  const engine::quat aside = engine::LookRotation(vec3(-1, 0, 0), vec3(0, 1, 0));
+  gm->fpsPlayer->transform().SetRotation(aside);
+  gm->setEnemiesWaveReleased(true, dest, 2);
+  Seconds(0.1);
+  EXPECT_NEAR(glm::dot(gm->fpsPlayer->transform().forward(), vec3(-1, 0, 0)), 1.f, 1e-4f);
+  // Standing on the next position before the wave is down does not end a walk not yet begun.
+  gm->fpsPlayer->transform().SetLocalPosition(vec3(10, 0, 19.5f));
+  Seconds(0.1);
+  EXPECT_TRUE(gm->currentDestination);
+  gm->fpsPlayer->transform().SetLocalPosition(vec3(0, 0, 0));
+  gm->OnEnemyDeath(true);
+  gm->OnEnemyDeath(true);
+  Seconds(0.1);
+  EXPECT_GT(glm::dot(gm->fpsPlayer->transform().forward(), glm::normalize(vec3(10, 0, 20))), 0.99f);
+}
+
 // Levels sit away from the island's origin: the walk between waves ends on the destination's
 // world position, whatever its local one, and the camera takes the destination's world facing.
 TEST_F(LevelFlowTest, TheWaveWalkEndsAtTheDestinationsWorldPosition) {
@@ -426,3 +457,144 @@ TEST_F(LevelFlowTest, TheWaveWalkEndsAtTheDestinationsWorldPosition) {
 }
 
 }  // namespace
+
+// ----- weather and time of day ----------------------------------------------------------------
+
+namespace {
+bool SameColor(const Color& a, const Color& b) {
+  return std::abs(a.r - b.r) < 1e-4f && std::abs(a.g - b.g) < 1e-4f && std::abs(a.b - b.b) < 1e-4f;
+}
+const Color kClearAmbient{0.8941177f, 0.8313726f, 0.7176471f, 1},
+    kRainyAmbient{0.5058824f, 0.4705882f, 0.4078431f, 1};
+}  // namespace
+
+class LevelWeatherTest : public LevelFlowTest {
+ protected:
+  void TearDown() override {
+    RenderSettings::Reset();
+    LevelFlowTest::TearDown();
+  }
+  // Each level gets its own weather (level i: sun pitch 10 + 10 i, fog density 0.01 i; a clear
+  // day, a snowy overcast, a rainy night), and the sun is made after the game manager, so it is
+  // not yet enabled when the level is set up.
+  void BuildWithWeather(int level, bool drawSky) {
+    Build(level, [&] {
+      const char* skies[] = {"Day", "Overcast", "Night"};
+      const Precipitation falls[] = {Precipitation::None, Precipitation::Snow, Precipitation::Rain};
+      for (int i = 0; i < 3; ++i) {
+        GameObject* lv = gm->levelObject->transform().GetChild(i)->gameObject();
+        auto* w = lv->AddComponent<game::LevelWeather>();
+        w->drawSky = drawSky;
+        w->sky = skies[i];
+        w->precipitation = falls[i];
+        w->ambientLight = Color(0.1f * i, 0.2f, 0.3f, 1);
+        w->fogColor = Color(0.3f, 0.1f * i, 0.2f, 1);
+        w->fogDensity = 0.01f * i;
+        w->sunRotation = vec3(10 + 10.f * i, 40, 0);
+        w->sunColor = Color(1, 0.5f, 0.1f * i, 1);
+        w->sunIntensity = 1 + 0.1f * i;
+      }
+      sun = Make("Sun", nullptr)->AddComponent<Light>();
+    });
+  }
+  // The manager's draw for the next call, found by drawing from the same seed.
+  static bool RainyDraw(uint32_t seed) {
+    Random::Seed(seed);
+    const int r = Random::RangeInclusive(0, 8);
+    Random::Seed(seed);
+    return r == 0 || r == 2 || r == 6 || r == 8;
+  }
+  void ExpectLevelsOwn(int i) {
+    EXPECT_TRUE(SameColor(RenderSettings::fogColor, Color(0.3f, 0.1f * i, 0.2f, 1))) << i;
+    EXPECT_NEAR(RenderSettings::fogDensity, 0.01f * i, 1e-6) << i;
+    EXPECT_NEAR(sun->transform().eulerAngles().x, 10 + 10.f * i, 1e-3) << i;
+    EXPECT_NEAR(sun->transform().eulerAngles().y, 40, 1e-3) << i;
+    EXPECT_TRUE(SameColor(sun->color, Color(1, 0.5f, 0.1f * i, 1))) << i;
+    EXPECT_NEAR(sun->intensity, 1 + 0.1f * i, 1e-6) << i;
+  }
+  Light* sun = nullptr;
+};
+
+TEST_F(LevelWeatherTest, ALevelWithoutASettingKeepsTheDrawFourInNineRainy) {
+  Build(1);
+  int rainy = 0;
+  for (uint32_t seed = 1; seed <= 60; ++seed) {
+    const bool wantRain = RainyDraw(seed);
+    RenderSettings::fogDensity = 0.5f;
+    gm->SetEnvironmentEffects();
+    rainy += wantRain;
+    EXPECT_EQ(RenderSettings::skybox, wantRain ? "Overcast" : "Day") << seed;
+    EXPECT_EQ(RenderSettings::precipitation, wantRain ? Precipitation::Rain : Precipitation::None) << seed;
+    EXPECT_TRUE(SameColor(RenderSettings::ambientLight, wantRain ? kRainyAmbient : kClearAmbient)) << seed;
+    EXPECT_FLOAT_EQ(RenderSettings::fogDensity, 0.5f) << seed;  // the scene's haze stays
+  }
+  EXPECT_GT(rainy, 10);
+  EXPECT_LT(rainy, 50);
+}
+
+TEST_F(LevelWeatherTest, TheKeptLevelsSettingReplacesTheDraw) {
+  BuildWithWeather(1, false);
+  // The set-up already applied level 1's setting, not level 0's or 2's.
+  EXPECT_EQ(RenderSettings::skybox, "Overcast");
+  EXPECT_EQ(RenderSettings::precipitation, Precipitation::Snow);
+  EXPECT_TRUE(SameColor(RenderSettings::ambientLight, Color(0.1f, 0.2f, 0.3f, 1)));
+  ExpectLevelsOwn(1);
+  // The draw is still made, so the numbers after it are those of a level without a setting.
+  Random::Seed(9);
+  gm->SetEnvironmentEffects();
+  const float after = Random::Value();
+  Random::Seed(9);
+  Random::RangeInclusive(0, 8);
+  EXPECT_EQ(after, Random::Value());
+}
+
+TEST_F(LevelWeatherTest, TheSettingStillCountsOnceTheOtherLevelsAreGone) {
+  BuildWithWeather(2, false);
+  Seconds(0.1);
+  ASSERT_EQ(gm->levelObject->transform().childCount(), 1);
+  RenderSettings::Reset();
+  gm->SetEnvironmentEffects();
+  EXPECT_EQ(RenderSettings::skybox, "Night");
+  EXPECT_EQ(RenderSettings::precipitation, Precipitation::Rain);
+  EXPECT_TRUE(SameColor(RenderSettings::ambientLight, Color(0.2f, 0.2f, 0.3f, 1)));
+  ExpectLevelsOwn(2);
+}
+
+TEST_F(LevelWeatherTest, DrawSkyKeepsTheDrawButPlacesTheSunAndHaze) {
+  BuildWithWeather(0, true);
+  for (uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+    const bool wantRain = RainyDraw(seed);
+    gm->SetEnvironmentEffects();
+    EXPECT_EQ(RenderSettings::skybox, wantRain ? "Overcast" : "Day") << seed;
+    EXPECT_EQ(RenderSettings::precipitation, wantRain ? Precipitation::Rain : Precipitation::None) << seed;
+    EXPECT_TRUE(SameColor(RenderSettings::ambientLight, wantRain ? kRainyAmbient : kClearAmbient)) << seed;
+    ExpectLevelsOwn(0);
+  }
+}
+
+TEST_F(LevelWeatherTest, AnUnknownSkyOrNegativeLightIsALoadError) {
+  struct Case {
+    const char* fields;
+    const char* error;
+  } cases[] = {
+      {R"("sky": "Sunset")", "sky: \"Sunset\" is not a sky"},
+      {R"("fogDensity": -0.1)", "fogDensity: below 0"},
+      {R"("sunIntensity": -1)", "sunIntensity: below 0"},
+  };
+  for (const Case& c : cases) {
+    const Json doc = Json::parse(
+        std::string(R"({"objects": [{"name": "Level 0", "components": [{"type": "LevelWeather", )") +
+        c.fields + "}]}]}");
+    Scene scene("T", -1);
+    std::string err;
+    EXPECT_FALSE(SceneLoader::LoadDocument(scene, doc, "levels/level0.json", err)) << c.fields;
+    EXPECT_NE(err.find("levels/level0.json"), std::string::npos) << err;
+    EXPECT_NE(err.find("/objects/0/components/0"), std::string::npos) << err;
+    EXPECT_NE(err.find(c.error), std::string::npos) << err;
+  }
+  const Json good = Json::parse(
+      R"({"objects": [{"name": "L", "components": [{"type": "LevelWeather", "sky": "Night", "precipitation": "rain"}]}]})");
+  Scene scene("T", -1);
+  std::string err;
+  EXPECT_TRUE(SceneLoader::LoadDocument(scene, good, "levels/level0.json", err)) << err;
+}

@@ -70,6 +70,29 @@ TEST_F(BoardsTest, AHiddenBoardNextToThePlayerComesBackWithinOnePeriod) {
   EXPECT_TRUE(TargetBoardsController::IsShown(b));
 }
 
+TEST_F(BoardsTest, TheBoardsOfALevelRemovedAtSetUpAreNotTaken) {
+  // The gameplay scene's levels side by side: the kept one's field starts in the frame the
+  // others are removed in, while their boards are still found by the tag.
+  GameObject* kept = GameObject::Create("Level 9");
+  GameObject* removed = GameObject::Create("Level 0");
+  GameObject* own = Board("Own", vec3(0, 0, 10));
+  own->transform().parent()->SetParent(&kept->transform(), false);
+  for (int i = 0; i < 3; ++i)
+    Board("Other " + std::to_string(i), vec3(i * 2.f, 0, 20))
+        ->transform()
+        .parent()
+        ->SetParent(&removed->transform(), false);
+  TargetBoardsController* ctl = Controller();
+  ctl->transform().SetParent(&kept->transform(), false);
+  Destroy(removed);
+  Step();
+  ASSERT_EQ(ctl->boards.size(), 1u);
+  EXPECT_EQ(ctl->boards[0].get(), own);
+  ctl->TogglePass();
+  EXPECT_EQ(ctl->loopCount, 1) << "the first pick is the field's own board";
+  EXPECT_FALSE(TargetBoardsController::IsShown(own));
+}
+
 TEST_F(BoardsTest, FivePicksOverRemovedBoardsMayMissTheSurvivor) {
   int flipped = 0, missed = 0;
   for (int seed = 0; seed < 60; ++seed) {

@@ -573,7 +573,7 @@ def game_manager():
         "firstPersonData": RIG, "fpsPlayer": PLAYER, "fpsCamera": CAM,
         "firstPersonPositions": "First Person Positions", "levelObject": "Levels",
         "cutScenes": ["Levels/Level 0/Helicopter Drop"] + [None] * 5 + ["Levels/Level 6/Cut Scene"] + [None] * 3,
-        "dayMat": "Day", "rainAndSnowMat": "Overcast",
+        "dayMat": "Day", "rainAndSnowMat": "Overcast", "nightMat": "Night",
         "faderTemplate": {"template": "Fader"},
         "uiHandlerScript": {"path": HUD, "component": "HUD"},
         "soundManager": {"path": SM, "component": "SoundManager"},

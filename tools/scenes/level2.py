@@ -10,7 +10,7 @@ north bank, shooting across the gorge. Wave 2: once they are down, the player is
 bridge to the bank (warning "Beware from Explosive!" at the bridge's end) and three more come
 down from the terrace. Falling into the gorge fails the mission ("Drooped into the water!").
 """
-from levels import GM, PLACES, origin
+from levels import GM, PLACES, origin, weather
 from places import *
 
 NEAR_BANK_END, FAR_BANK_START = -5.0, 3.0  # the gorge between them
@@ -34,7 +34,7 @@ def build():
                "enemies": [f"./Enemies/{n}" for n in names], "destinations": ["./Positions/North Bank"]}
     gorge_mid = (NEAR_BANK_END + FAR_BANK_START) / 2
     gorge_w = FAR_BANK_START - NEAR_BANK_END
-    return {"name": "Level 2", "position": [x, y, z], "components": [release], "children": [
+    return {"name": "Level 2", "position": [x, y, z], "components": [release, weather("afternoon haze")], "children": [
         {"name": "Ground", "children": [
             ground("South Bank", -hw, hw, -hl, NEAR_BANK_END, 0, bottom, "#8fa95a"),
             ground("North Bank", -hw, hw, FAR_BANK_START, 22, 0, bottom, "#93ad5e"),

@@ -13,7 +13,7 @@ the road from the woods and the camp, hold about 14 m short of the player and fi
 logs and the wreck; once they are down, the player is walked up the road to the bend before
 the camp, and the camp's last two (one a general) come out.
 """
-from levels import GM, PLACES, origin
+from levels import GM, PLACES, origin, weather
 from places import *
 
 RIVER_X0, RIVER_X1 = -12.0, -7.0
@@ -92,7 +92,7 @@ def build():
         {"name": "Camp Alarm", "active": False, "position": [ROAD_X + 3, 0, 20], "children": [
             shape("Lamp", "sphere", (0, 3.2, 0), "#ff5a3a", radius=0.25, segments=10, rings=6)]},
     ]
-    return {"name": "Level 3", "position": [x, y, z], "components": [release], "children": [
+    return {"name": "Level 3", "position": [x, y, z], "components": [release, weather("drizzle")], "children": [
         {"name": "Ground", "children": [
             ground("Forest Floor", RIVER_X1, hw, -hl, hl, 0, bottom, "#6f8f4a"),
             ground("West Bank", -hw - 1, RIVER_X0, -hl, hl, 0, bottom, "#6f8f4a"),

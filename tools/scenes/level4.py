@@ -2,7 +2,7 @@
 
 The player comes up the farm lane from the south (-z) with a squad of three allies; using one
 of them (the use button, E, the gamepad's B) makes him follow or stay. The farmyard holds the
-farmhouse, the barn (its door pair opens on approach once the door prop lands) and hay bales;
+farmhouse, the barn (its door pair swings open as the player comes up to it) and hay bales;
 north of the yard lies the orchard, rows of apple trees with fruit that drops when shot and
 apples to eat (food pickups once they land), and a watchtower at each back corner.
 
@@ -10,7 +10,9 @@ Ten soldiers: two guards walk back and forth (the yard, the orchard path), one w
 once and then stands watch by the barn, two snipers stand watch on the towers; entering the
 orchard brings three more out of its far end, and stepping up to the barn two out of it.
 """
-from levels import GM, PLACES, origin
+import math
+
+from levels import GM, PLACES, origin, weather
 from places import *
 
 ALLIES = [(-1, 0, -24.5), (1, 0, -25), (0, 0, -26.5)]
@@ -55,9 +57,42 @@ def tower(name, x, z):
     return {"name": name, "position": [x, 0, z], "children": kids}
 
 
-def place_door_pair(name, pos, yaw=0):
-    """The barn's door pair that opens on approach: the props work builds it; its slot for now."""
-    return slot(name, pos, "DoorPair", yaw=yaw, opensWithin=4)
+BARN_POS, BARN_W, BARN_D, BARN_H, BARN_DOOR_W = (9, 0, -4), 7, 8, 4.0, 2.4
+
+
+def place_door_pair(name, pos, width, height, yaw=0):
+    """The barn's door pair: two plank leaves hung in the doorway that swing into the barn
+    (DoorAnimation's opening clips) the first time the player comes within a few metres of the
+    front. Shut, the leaves stop the player, bullets and the soldiers' sight; the navmesh bake
+    leaves them out (NavMeshModifier), so the men inside can still plan their way out."""
+    half, leaf_h = width / 2, height - 0.05
+    brace = math.degrees(math.atan2(half - 0.2, leaf_h - 0.3))
+    path = f"Levels/Level 4/Farmyard/{name}"
+
+    def leaf(side, clip):
+        s = -1 if side == "Left" else 1  # the hinge side; the leaf reaches toward the middle
+        mid = -s * half / 2
+        trim = "#ece4cf"
+        panel = {"name": "Panel", "layer": STRUCTURE, "position": [mid, leaf_h / 2, 0], "components": [
+            {"type": "MeshRenderer", "mesh": "box", "material": lit("#7b2a20"), "size": [half - 0.02, leaf_h, 0.08]},
+            {"type": "BoxCollider", "size": [half - 0.02, leaf_h, 0.08]}], "children": [
+            shape("Trim Top", "box", (0, leaf_h / 2 - 0.08, -0.05), trim, size=[half - 0.02, 0.14, 0.02]),
+            shape("Trim Bottom", "box", (0, -leaf_h / 2 + 0.1, -0.05), trim, size=[half - 0.02, 0.14, 0.02]),
+            shape("Trim Middle", "box", (0, 0, -0.05), trim, size=[half - 0.02, 0.12, 0.02]),
+            shape("Trim Edge", "box", (s * (half / 2 - 0.08), 0, -0.05), trim, size=[0.14, leaf_h, 0.02]),
+            shape("Brace", "box", (0, 0, -0.055), trim, rotation=(0, 0, s * brace),
+                  size=[0.12, math.hypot(half - 0.2, leaf_h - 0.3), 0.02]),
+            shape("Handle", "box", (-s * (half / 2 - 0.12), -0.2, -0.08), "#3a3530", size=[0.05, 0.35, 0.05])]}
+        return {"name": f"Door {side}", "position": [s * half, 0, 0], "components": [
+            {"type": "Animation", "clips": [clip], "clip": clip, "playAutomatically": False}], "children": [panel]}
+
+    return {"name": name, "layer": VOLUME, "position": list(pos), "rotation": [0, yaw, 0], "components": [
+        # The whole yard in front of the barn, the barn's approach trigger inside it: the doors
+        # are open by the time the men inside come out.
+        {"type": "BoxCollider", "isTrigger": True, "center": [-0.5, 1.1, -3.2], "size": [11, 2.2, 6.2]},
+        {"type": "DoorAnimation", "door1": f"{path}/Door Left", "door2": f"{path}/Door Right"},
+        {"type": "NavMeshModifier"}],
+        "children": [leaf("Left", "doorOpenLeft"), leaf("Right", "doorOpenRight")]}
 
 
 def orchard():
@@ -101,7 +136,7 @@ def build():
                "components": [{"type": "NavMeshAgent", "stoppingDistance": 2.5}]} for i, p in enumerate(ALLIES)]
     route = lambda name, pts: {"name": name, "components": [{"type": "WaypointGroup"}],
                                "children": [{"name": f"Waypoint {i + 1}", "position": list(p)} for i, p in enumerate(pts)]}
-    return {"name": "Level 4", "position": [x, y, z], "children": [
+    return {"name": "Level 4", "position": [x, y, z], "components": [weather("golden hour")], "children": [
         {"name": "Ground", "children": [
             ground("Farmland", -hw, hw, -hl - 1, hl, 0, bottom, "#8aa356"),
             shape("Lane", "box", (0, 0.01, -19), "#a48e64", size=[3.2, 0.02, 14]),
@@ -119,8 +154,9 @@ def build():
         ]},
         {"name": "Farmyard", "children": [
             hut("Farmhouse", (-9, 0, -6), 7, 6, 3.2, wall="#d8cdb0", roof="#8c3b2a"),
-            hut("Barn", (9, 0, -4), 7, 8, 4.0, wall="#9a3b2c", roof="#5a4a3a", door_side="front"),
-            place_door_pair("Barn Doors", (9, 0, -8)),
+            hut("Barn", BARN_POS, BARN_W, BARN_D, BARN_H, wall="#9a3b2c", roof="#5a4a3a", door_side="front",
+                door_width=BARN_DOOR_W),
+            place_door_pair("Barn Doors", (BARN_POS[0], 0, BARN_POS[2] - BARN_D / 2), BARN_DOOR_W, BARN_H - 0.6),
             hay("Hay 1", (-3, 0, -11)), hay("Hay 2", (3.5, 0, -12), yaw=30), hay("Hay 3", (-2, 0, -3), yaw=80),
             hay("Hay 4", (4, 0, 1.5), yaw=10), hay("Hay 5", (4.6, 1.2, 1.5), yaw=14),
             crate("Feed Box", (-4.5, 0, 1), 0.9),

@@ -9,7 +9,7 @@ Three waves come up from the beach (five, four, three soldiers, 5 s apart); betw
 player is walked to the yard's gate, then down onto the beach. Three raiders of a third faction
 land at the beach's west end and fight everyone they meet: the player, his squad and the enemy.
 """
-from levels import GM, PLACES, origin
+from levels import GM, PLACES, origin, weather
 from places import *
 
 GATE_Z = 4.0
@@ -78,7 +78,7 @@ def build():
                "enemies": [f"./Enemies/{n}" for n in names],
                "destinations": ["./Positions/Gate", "./Positions/Beach"]}
     friends = {"type": "HasFriends", "friends": "./Squad", "friendsPos": "./Formation"}
-    return {"name": "Level 5", "position": [x, y, z], "components": [release, friends], "children": [
+    return {"name": "Level 5", "position": [x, y, z], "components": [release, friends, weather("sea breeze")], "children": [
         {"name": "Ground", "children": [
             ground("Base Yard", -hw, hw, -hl, GATE_Z + 1, 0, bottom, "#9c9a92"),
             ground("Beach", -hw, hw, GATE_Z + 1, hl, 0, bottom, "#d9c89a"),

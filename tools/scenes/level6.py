@@ -12,8 +12,8 @@ After the objective the mission cut scene looks over the camp, types its line, b
 and fades into play.
 """
 import cutscenes
-from levels import COVER, GM, GROUND, PLACES, STRUCTURE, block, crate, origin, sandbags, shape
-from outdoors import (still, atmosphere, campfire, cut_tree, hut, lamp_post, marker, meat_piece, pine, rock, slab, soldier,
+from levels import COVER, GM, GROUND, PLACES, STRUCTURE, block, crate, origin, sandbags, shape, weather
+from outdoors import (still, campfire, cut_tree, hut, lamp_post, marker, meat_piece, pine, rock, slab, soldier,
                       tent, tree_line, wall)
 
 ROOT = "Levels/Level 6"
@@ -24,9 +24,6 @@ def build():
     (x, y, z), drop = origin(6)
     hw, hl = PLACES[6][2:]
     bottom = -drop - 0.6
-    # Night: a weak blue moon through the clouds, rain around the camera, a dark wet sky.
-    look = atmosphere(skybox="Night", precipitation="rain", ambientLight="#6f7fa3", fog=True, fogColor="#1b222c",
-                      fogDensity=0.017, sunIntensity=0.6, sunColor="#9db3da")
     night = {"attackRange": 10, "shootRange": 9, "listenRange": 10, "standWatch": True}
     guards = [
         soldier("Enemy Soldier 1", (3, 0, 3), facing=200, hold=0, **night),
@@ -37,7 +34,7 @@ def build():
                 **dict(night, standWatch=False, waypointGroup=f"{ROOT}/Routes/East Round")),
         soldier("Enemy Soldier 5", (3, 0, -14), facing=120, hold=0, **night),
     ]
-    return {"name": "Level 6", "position": [x, y, z], "components": [look], "children": [
+    return {"name": "Level 6", "position": [x, y, z], "components": [weather("night rain")], "children": [
         {"name": "Ground", "children": [
             slab("Camp Ground", -hw, hw, -hl, hl, 0, bottom, MUD),
             slab("Clearing", 4, 16, hl, hl + 10, 0, bottom, MUD),

@@ -10,8 +10,8 @@ joystick comes up), runs the ledge, jumps its gap and keeps off the spur where t
 sharpshooter sees him (shot, the commando dies: "Got the bullet!"). At the ledge's end control
 comes back to first person and the pass's saddle, a few steps on, completes the mission.
 """
-from levels import COVER, GM, GROUND, PLACES, STRUCTURE, VOLUME, block, crate, origin, sandbags, shape, trigger
-from outdoors import (ROCK, ROCK_DARK, atmosphere, detection_volume, glow, hurdle_course, lamp_shape, marker, pine,
+from levels import COVER, GM, GROUND, PLACES, STRUCTURE, VOLUME, block, crate, origin, sandbags, shape, trigger, weather
+from outdoors import (ROCK, ROCK_DARK, detection_volume, glow, hurdle_course, lamp_shape, marker, pine,
                       rock, route, slab, soldier, still, tent, wall, water_fail, water_sheet)
 from scenegen import binding, button, canvas, node, rect
 
@@ -102,15 +102,13 @@ def build():
     hw, hl = PLACES[7][2:]
     bottom = -drop - 0.6
     river = -5.0
-    look = atmosphere(skybox="Day", precipitation="none", ambientLight="#d9cbb0", fog=True, fogColor="#c9cfd4",
-                      fogDensity=0.007, sunIntensity=1.05, sunColor="#ffe2b8")
     post_guard = soldier("Enemy Guard 1", (8, 0, -14), facing=250, template="Guard", hold=6,
                          attackRange=13, shootRange=14, listenRange=12, walkOnPatrol=True)
     watch = {"attackRange": 5, "shootRange": 6, "listenRange": 6, "standWatch": True}
     # The searchlights' keepers stand at the foot of their towers.
     tower_men = [soldier("Enemy Soldier 1", (4.8, 0, -22.5), facing=240, hold=0, **watch),
                  soldier("Enemy Soldier 2", (-12.5, 0, -6.2), facing=150, hold=0, **watch)]
-    return {"name": "Level 7", "position": [x, y, z], "components": [look], "children": [
+    return {"name": "Level 7", "position": [x, y, z], "components": [weather("pass afternoon")], "children": [
         {"name": "Ground", "children": [
             slab("Approach", -hw, hw, -hl, GORGE[0], 0, bottom, EARTH),
             slab("Gorge Bed", -hw, hw, GORGE[0], LEDGE[1], river - 1.0, bottom, "#5d5a4c"),

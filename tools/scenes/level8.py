@@ -12,8 +12,8 @@ the mission too. The helicopter pad by the start is the way out once both survey
 ridge have been visited; stepped on earlier it warns "You Are Required to Complete Your Task".
 Standing up in the nest in the open gets the player shot from across the canyon.
 """
-from levels import COVER, GM, GROUND, PLACES, STRUCTURE, VOLUME, block, crate, origin, sandbags, shape
-from outdoors import (still, ROCK, ROCK_DARK, atmosphere, blast, checkpoint, fuel_tank, lamp_shape, marker, pine, rock, slab,
+from levels import COVER, GM, GROUND, PLACES, STRUCTURE, VOLUME, block, crate, origin, sandbags, shape, weather
+from outdoors import (still, ROCK, ROCK_DARK, blast, checkpoint, fuel_tank, lamp_shape, marker, pine, rock, slab,
                       soldier, tent, wall, water_sheet)
 
 ROOT = "Levels/Level 8"
@@ -40,8 +40,6 @@ def build():
     (x, y, z), drop = origin(8)
     hw, hl = PLACES[8][2:]
     bottom = -drop - 0.6
-    look = atmosphere(skybox="Day", precipitation="none", ambientLight="#e4d4b7", fog=True, fogColor="#d9d2c4",
-                      fogDensity=0.0016, sunIntensity=1.15, sunColor="#fff0d8")
     # Lookouts across the canyon. Their sight and their rifles reach the rim.
     far = {"standWatch": True, "attackRange": 330, "shootRange": 330, "listenRange": 60}
     spots = [(-22, -8, 128, 180), (16, -4, 162, 190), (-34, 0, 206, 170), (30, 4, 252, 200), (2, 10, 312, 180)]
@@ -60,7 +58,7 @@ def build():
         block("Pump", (8, 0.7, 10), (0.8, 1.4, 0.8), "#7d2e24", layer=COVER),
         still("Hose", "box", (9.5, 0.1, 10), "#1e1e1e", size=[3, 0.08, 0.08]),
     ]
-    return {"name": "Level 8", "position": [x, y, z], "components": [look], "children": [
+    return {"name": "Level 8", "position": [x, y, z], "components": [weather("canyon morning")], "children": [
         {"name": "Ground", "children": [
             slab("Ridge", -hw, hw, -hl, RIM, 0, bottom, DUST),
             still("Track", "box", (0, 0.01, -8), "#a48a60", size=[3, 0.02, 26]),

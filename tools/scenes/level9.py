@@ -8,8 +8,8 @@ completes the mission, and with it the campaign; the summit beacon among them, a
 checkpoint with nowhere further to go, completes it as well. Standing in the open under the
 summit gets the player shot.
 """
-from levels import COVER, GM, GROUND, PLACES, STRUCTURE, VOLUME, block, crate, origin, sandbags, shape
-from outdoors import (still, ROCK, ROCK_DARK, archery_target, atmosphere, lamp_shape, marker, pine, rock, slab, slope, soldier,
+from levels import COVER, GM, GROUND, PLACES, STRUCTURE, VOLUME, block, crate, origin, sandbags, shape, weather
+from outdoors import (still, ROCK, ROCK_DARK, archery_target, lamp_shape, marker, pine, rock, slab, slope, soldier,
                       target_boards, tent, tree_line, wall)
 
 ROOT = "Levels/Level 9"
@@ -33,12 +33,10 @@ def build():
     (x, y, z), drop = origin(9)
     hw, hl = PLACES[9][2:]
     bottom = -drop - 0.6
-    look = atmosphere(skybox="Day", precipitation="none", ambientLight="#f0d2b0", fog=True, fogColor="#e8c9a8",
-                      fogDensity=0.006, sunIntensity=1.0, sunColor="#ffcf98")
     guard = {"standWatch": True, "attackRange": 34, "shootRange": 34, "listenRange": 30}
     defenders = [soldier(f"Enemy Soldier {i + 1}", p, facing=180, hold=0, **guard) for i, p in enumerate(
         [(-6, TOP, 19), (5, TOP, 20.5), (-1.5, TOP, 25), (9, TOP, 25)])]
-    return {"name": "Level 9", "position": [x, y, z], "components": [look], "children": [
+    return {"name": "Level 9", "position": [x, y, z], "components": [weather("summit evening")], "children": [
         {"name": "Ground", "children": [
             slab("Range Ground", -hw, hw, -hl, FOOT, 0, bottom, GRASS),
             slab("Trail Foot", -hw, hw, FOOT, BROW, 0, bottom, GRASS_DARK),

@@ -172,6 +172,50 @@ def finish_area(pos, size=(6, 4)):
     ]}
 
 
+# ----- weather and time of day ------------------------------------------------------------------
+
+# Each mission's sky, rain, haze and sun (LevelWeather on the level object; the game manager
+# applies it when the level starts). The player mostly faces +z, so the suns stand behind him or to his side.
+WEATHER = {
+    # A clear, cool early morning: a low warm sun, long shadows, a pale golden haze.
+    "morning": dict(sky="Day", ambientLight="#c9c2b4", fogColor="#e8d9bf", fogDensity=0.007,
+                    sunRotation=[18, 62, 0], sunColor="#ffd7a8", sunIntensity=1.05),
+    # Midday on the hill: a high white sun, clear air.
+    "midday": dict(sky="Day", ambientLight="#e4d4b7", fogColor="#c4d3df", fogDensity=0.004,
+                   sunRotation=[62, 20, 0], sunColor="#fff6e6", sunIntensity=1.1),
+    # Afternoon in the valley: haze hangs over the river.
+    "afternoon haze": dict(sky="Day", ambientLight="#d7ccb8", fogColor="#bccbd6", fogDensity=0.009,
+                           sunRotation=[40, -35, 0], sunColor="#fff0d6", sunIntensity=1.0),
+    # Grey drizzle under the pines.
+    "drizzle": dict(sky="Overcast", precipitation="rain", ambientLight="#8f8a7f", fogColor="#9aa3a3",
+                    fogDensity=0.012, sunRotation=[55, 30, 0], sunColor="#f0f0ea", sunIntensity=1.0),
+    # Late afternoon on the farm: a low golden sun over the orchard.
+    "golden hour": dict(sky="Day", ambientLight="#d6bfa0", fogColor="#e9cfa6", fogDensity=0.006,
+                        sunRotation=[22, 35, 0], sunColor="#ffc98a", sunIntensity=1.15),
+    # A bright, breezy afternoon on the coast: a cool sea haze over the concrete.
+    "sea breeze": dict(sky="Day", ambientLight="#d3d6d4", fogColor="#b4c8d4", fogDensity=0.008,
+                       sunRotation=[46, -30, 0], sunColor="#fff4e2", sunIntensity=1.1),
+    # Night in the camp: rain around the camera, dark wet clouds, a weak blue moon.
+    "night rain": dict(sky="Night", precipitation="rain", ambientLight="#6f7fa3", fogColor="#1b222c",
+                       fogDensity=0.017, sunRotation=[42, 35, 0], sunColor="#9db3da", sunIntensity=0.6),
+    # Afternoon in the mountain pass: a warm sun over grey rock.
+    "pass afternoon": dict(sky="Day", ambientLight="#d9cbb0", fogColor="#c9cfd4", fogDensity=0.007,
+                           sunRotation=[42, 35, 0], sunColor="#ffe2b8", sunIntensity=1.05),
+    # A clear morning on the canyon's rim: the haze is thin so the eye (and the camera's 400 m
+    # far plane) reaches the far wall 300 m away.
+    "canyon morning": dict(sky="Day", ambientLight="#e4d4b7", fogColor="#d9d2c4", fogDensity=0.0016,
+                           sunRotation=[42, 35, 0], sunColor="#fff0d8", sunIntensity=1.15),
+    # A bright evening under the summit: a warm amber haze.
+    "summit evening": dict(sky="Day", ambientLight="#f0d2b0", fogColor="#e8c9a8", fogDensity=0.006,
+                           sunRotation=[42, 35, 0], sunColor="#ffcf98", sunIntensity=1.0),
+}
+
+
+def weather(name):
+    """The level object's LevelWeather component for one of the WEATHER settings."""
+    return dict({"type": "LevelWeather", "precipitation": "none"}, **WEATHER[name])
+
+
 # ----- the missions ---------------------------------------------------------------------------
 
 # Where each level sits on the island (pad centre) and its half sizes. Levels 0 and 1 use the
@@ -220,7 +264,7 @@ def level0():
     near_len = creek_z0 + hl
     far_len = hl - creek_z1
     water_color = "#2d6f8f"
-    return {"name": "Level 0", "position": [x, y, z], "children": [
+    return {"name": "Level 0", "position": [x, y, z], "components": [weather("morning")], "children": [
         {"name": "Ground", "children": [
             block("Parade Ground", (0, -(drop + 0.6) / 2, -hl + near_len / 2), (2 * hw, drop + 0.6, near_len), "#b8a27a",
                   layer=GROUND),
@@ -272,7 +316,7 @@ def level1():
     # The three men come out one by one, four seconds apart, once the objective is read.
     release = {"type": "EnemyActivationController", "gameManager": GM, "totalWave": 1, "DelayTime": 4,
                "enemies": [f"./Enemies/Enemy Soldier {i}" for i in (1, 2, 3)]}
-    return {"name": "Level 1", "position": [x, y, z], "components": [release], "children": [
+    return {"name": "Level 1", "position": [x, y, z], "components": [release, weather("midday")], "children": [
         {"name": "Ground", "children": [
             pad("Valley Floor", hw, hl, drop, "#8fae5c"),
             block("Hill Top", (0, top_h / 2, -2), (2 * hw, top_h, 8), earth, layer=GROUND),

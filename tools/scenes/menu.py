@@ -419,8 +419,10 @@ camera = node("Main Camera", [{"type": "Camera", "fieldOfView": 55, "farClipPlan
               tag="MainCamera", position=[6, 5.5, 8], rotation=[9, 12, 0])
 
 doc = {
-    "statics": {"RenderSettings": {"skybox": "Day", "fog": True, "fogMode": "ExponentialSquared",
-                                   "fogDensity": 0.006, "fogColor": "#c4d3df"}},
+    # All of the look a mission may have changed (its rain, its light) is set again here.
+    "statics": {"RenderSettings": {"skybox": "Day", "precipitation": "none", "ambientLight": "#e4d4b7",
+                                   "fog": True, "fogMode": "ExponentialSquared", "fogDensity": 0.006,
+                                   "fogColor": "#c4d3df"}},
     "objects": [
         camera,
         {"include": "levels/island.json"},

@@ -341,10 +341,3 @@ def detection_volume(name, pos, enemy, radius=2.6, color="#ffe9a0"):
         {"type": "MeshRenderer", "mesh": "cylinder", "material": glow(color, 0.35), "isStatic": False,
          "castShadows": False, "radius": radius, "height": 0.03, "segments": 24},
         {"type": "EnemyActivated", "currentEnemy": enemy, "gameManager": GM}]}
-
-
-def atmosphere(**look):
-    """The level's weather and time of day, over the sky the game manager draws."""
-    c = {"type": "LevelAtmosphere", "sun": {"path": "Island/Sun", "component": "Light"}}
-    c.update(look)
-    return c

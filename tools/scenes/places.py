@@ -73,17 +73,17 @@ def rock(name, pos, r=1.0, color="#8b8778"):
             "children": [shape("Stone", "sphere", (0, 0, 0), color, radius=r, segments=7, rings=5)]}
 
 
-def hut(name, pos, w, d, h, wall="#b29a74", roof=ROOF, yaw=0, door_side=None):
-    """A closed building: four walls (a door gap on `door_side` "front"/"back" if given; the
-    gap is a placeholder for the door pair) and a pitched roof."""
+def hut(name, pos, w, d, h, wall="#b29a74", roof=ROOF, yaw=0, door_side=None, door_width=1.6):
+    """A closed building: four walls (a doorway `door_width` wide on `door_side` "front"/"back"
+    if given, 0.6 m below the eaves) and a pitched roof."""
     t = 0.25
     walls = []
     for side, z in (("back", d / 2), ("front", -d / 2)):
         if door_side == side:
-            seg = (w - 1.6) / 2
+            seg = (w - door_width) / 2
             for k, sx in enumerate((-w / 2 + seg / 2, w / 2 - seg / 2)):
                 walls.append(block(f"Wall {side} {k + 1}", (sx, h / 2, z), (seg, h, t), wall, layer=STRUCTURE))
-            walls.append(block(f"Lintel {side}", (0, h - 0.3, z), (1.6, 0.6, t), wall, layer=STRUCTURE))
+            walls.append(block(f"Lintel {side}", (0, h - 0.3, z), (door_width, 0.6, t), wall, layer=STRUCTURE))
         else:
             walls.append(block(f"Wall {side}", (0, h / 2, z), (w, h, t), wall, layer=STRUCTURE))
     for side, x in (("left", -w / 2), ("right", w / 2)):

@@ -217,7 +217,7 @@ std::shared_ptr<AnimationClip> ParseAnimationClip(const Json& j, const std::stri
           ej["function"].get<std::string>().empty())
         return err = Where(file, at + "/function") + "expected a method name", nullptr;
       AnimationEvent e{ej["time"].get<float>(), ej["function"].get<std::string>(),
-                       ej.contains("arg") ? ej["arg"] : Json()};
+                       ej.contains("arg") ? ej["arg"] : Json(), file + ": " + at + "/function"};
       lastTime = std::max(lastTime, e.time);
       clip->events.push_back(std::move(e));
     }

@@ -45,6 +45,7 @@ struct AnimationEvent {
   float time = 0;        // seconds from the clip's start
   std::string function;  // bindable method called on the animated object's components
   Json arg;              // null: no argument
+  std::string source;    // where a clip file names it ("clips/x.json: /events/2/function"), for errors
 };
 
 class AnimationClip {

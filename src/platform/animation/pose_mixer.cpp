@@ -106,6 +106,8 @@ int PoseMixer::Bind(std::shared_ptr<const AnimationClip> clip, GameObject* root,
   b.eventTargets.resize(clip->events.size());
   for (size_t i = 0; i < clip->events.size(); ++i) {
     const AnimationEvent& e = clip->events[i];
+    // A clip file's event says where the file names it; one added in code has its index.
+    const std::string eventAt = where + (e.source.empty() ? "event " + std::to_string(i) : e.source);
     for (auto& comp : root->components()) {
       if (comp->IsDestroying()) continue;
       const MethodInfo* m = comp->GetType().FindMethod(e.function);
@@ -115,15 +117,11 @@ int PoseMixer::Bind(std::shared_ptr<const AnimationClip> clip, GameObject* root,
                 ((m->arg == ArgKind::Int || m->arg == ArgKind::Float) && e.arg.is_number()) ||
                 (m->arg == ArgKind::Bool && (e.arg.is_boolean() || e.arg.is_number_integer()));
       if (!ok)
-        return err = where + "event " + std::to_string(i) + ": the argument does not suit " +
-                     comp->GetType().name + "." + e.function,
-               -1;
+        return err = eventAt + ": the argument does not suit " + comp->GetType().name + "." + e.function, -1;
       b.eventTargets[i].push_back({comp.get(), m});
     }
     if (b.eventTargets[i].empty())
-      return err =
-                 where + "event " + std::to_string(i) + ": no component has a method \"" + e.function + "\"",
-             -1;
+      return err = eventAt + ": no component has a method \"" + e.function + "\"", -1;
   }
   for (auto& p : pending)
     b.channelOfCurve.push_back(

@@ -28,6 +28,8 @@ const char* UsageText() {
          "  --width W, --height H  the window's width or height alone\n"
          "  --fullscreen         start full screen (F11 toggles it and is remembered)\n"
          "  --windowed           start in a window\n"
+         "  --autoplay           the playtest bot plays every mission (or --level N) and reports\n"
+         "  --soak SECONDS       with --autoplay: rounds with fresh seeds for SECONDS of real time\n"
          "  --version            print the version\n"
          "  --help               print this help\n";
 }
@@ -87,6 +89,16 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& err) {
       if (!ParseNumber(v, side) || side < 16 || side > 8192)
         return err = a + " wants a number of pixels from 16 to 8192, not \"" + v + "\"", false;
       o.sizeGiven = true;
+    } else if (a == "--autoplay") {
+      o.autoplay = true;
+    } else if (a == "--soak") {
+      if (!value(v)) return false;
+      // Whole seconds: the browser build's library reads no floating-point text.
+      int seconds = 0;
+      if (!ParseNumber(v, seconds) || seconds <= 0)
+        return err = "--soak wants a whole number of seconds, not \"" + v + "\"", false;
+      o.soakSeconds = seconds;
+      o.autoplay = true;
     } else if (a == "--fullscreen") {
       o.display = Options::Display::FullScreen;
     } else if (a == "--windowed") {

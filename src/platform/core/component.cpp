@@ -68,6 +68,15 @@ void Component::Invoke(const std::string& method, double delay) {
 void Component::InvokeRepeating(const std::string& method, double delay, double rate) {
   Engine::Get().AddTimedCall(this, method, delay, rate);
 }
+void Component::AddTypedTimedCall(const MethodCall& call, double delay, double rate) {
+  Engine::Get().AddTimedCall(this, call, delay, rate);
+}
+void Component::CancelTypedTimedCalls(const std::function<bool(const MethodCall&)>& matches) {
+  Engine::Get().CancelTimedCalls(this, matches);
+}
+bool Component::HasTypedTimedCall(const std::function<bool(const MethodCall&)>& matches) const {
+  return Engine::Get().HasTimedCall(this, matches);
+}
 void Component::CancelInvoke() { Engine::Get().CancelTimedCalls(this, nullptr); }
 void Component::CancelInvoke(const std::string& method) { Engine::Get().CancelTimedCalls(this, &method); }
 bool Component::IsInvoking(const std::string& method) const {

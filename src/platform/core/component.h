@@ -11,8 +11,10 @@
 //   OnDisable   when disabled, when its object leaves the active hierarchy, before OnDestroy
 //   OnDestroy   once, when the component or its object is freed at the end of the frame
 // Routines of a component stop when it is disabled or destroyed or its object deactivated.
+#include <functional>
 #include <string>
 
+#include "platform/core/method_call.h"
 #include "platform/core/object.h"
 #include "platform/core/reflection.h"
 #include "platform/core/routine.h"
@@ -61,7 +63,17 @@ class Component : public Object {
   void StopCoroutine(RoutineHandle handle);
   void StopAllCoroutines();
 
-  // Timed calls of this component's bindable methods, in scaled time.
+  // Timed calls in scaled time. Code names the method itself (`Invoke(&Store::Hide, 1.5)`), so
+  // the compiler checks it; the forms taking a name are for names that come as data (the
+  // console), and refuse a name this component has no bindable method of.
+  template <class T>
+  void Invoke(void (T::*method)(), double delay);
+  template <class T>
+  void InvokeRepeating(void (T::*method)(), double delay, double rate);
+  template <class T>
+  void CancelInvoke(void (T::*method)());
+  template <class T>
+  bool IsInvoking(void (T::*method)()) const;
   void Invoke(const std::string& method, double delay);
   void InvokeRepeating(const std::string& method, double delay, double rate);
   void CancelInvoke();  // every timed call of this component
@@ -77,6 +89,9 @@ class Component : public Object {
  private:
   friend class GameObject;
   friend class Engine;
+  void AddTypedTimedCall(const MethodCall& call, double delay, double rate);
+  void CancelTypedTimedCalls(const std::function<bool(const MethodCall&)>& matches);
+  bool HasTypedTimedCall(const std::function<bool(const MethodCall&)>& matches) const;
   GameObject* owner_ = nullptr;
   bool enabled_ = true;
   bool awoken_ = false;
@@ -84,6 +99,23 @@ class Component : public Object {
   bool live_ = false;  // in the engine's update list (active and enabled, OnEnable sent)
   int32_t updateIndex_ = -1;
 };
+
+template <class T>
+void Component::Invoke(void (T::*method)(), double delay) {
+  AddTypedTimedCall(MethodCall(static_cast<T*>(this), method), delay, -1);
+}
+template <class T>
+void Component::InvokeRepeating(void (T::*method)(), double delay, double rate) {
+  AddTypedTimedCall(MethodCall(static_cast<T*>(this), method), delay, rate);
+}
+template <class T>
+void Component::CancelInvoke(void (T::*method)()) {
+  CancelTypedTimedCalls([method](const MethodCall& c) { return c.Calls(method); });
+}
+template <class T>
+bool Component::IsInvoking(void (T::*method)()) const {
+  return HasTypedTimedCall([method](const MethodCall& c) { return c.Calls(method); });
+}
 
 }  // namespace engine
 

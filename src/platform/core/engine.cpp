@@ -230,7 +230,11 @@ void Engine::AddTimedCall(Component* c, const std::string& method, double delay,
     KM_ERROR("Invoke: " << c->GetType().name << " has no bindable method \"" << method << "\"");
     return;
   }
-  timed_.push_back({c->InstanceId(), c->Generation(), method, Time::time + std::max(0.0, delay), rate});
+  timed_.push_back({c->InstanceId(), c->Generation(), method, {}, Time::time + std::max(0.0, delay), rate});
+}
+
+void Engine::AddTimedCall(Component* c, const MethodCall& call, double delay, double rate) {
+  timed_.push_back({c->InstanceId(), c->Generation(), {}, call, Time::time + std::max(0.0, delay), rate});
 }
 
 void Engine::CancelTimedCalls(Component* c, const std::string* method) {
@@ -239,9 +243,23 @@ void Engine::CancelTimedCalls(Component* c, const std::string* method) {
       t.cancelled = true;
 }
 
+void Engine::CancelTimedCalls(Component* c, const std::function<bool(const MethodCall&)>& matches) {
+  for (auto& t : timed_)
+    if (t.slot == c->InstanceId() && t.gen == c->Generation() && t.call && matches(t.call))
+      t.cancelled = true;
+}
+
 bool Engine::HasTimedCall(const Component* c, const std::string& method) const {
   for (auto& t : timed_)
-    if (!t.cancelled && t.slot == c->InstanceId() && t.gen == c->Generation() && t.method == method)
+    if (!t.cancelled && t.slot == c->InstanceId() && t.gen == c->Generation() && !t.call &&
+        t.method == method)
+      return true;
+  return false;
+}
+
+bool Engine::HasTimedCall(const Component* c, const std::function<bool(const MethodCall&)>& matches) const {
+  for (auto& t : timed_)
+    if (!t.cancelled && t.slot == c->InstanceId() && t.gen == c->Generation() && t.call && matches(t.call))
       return true;
   return false;
 }
@@ -255,12 +273,18 @@ void Engine::RunTimedCalls() {
       timed_[i].cancelled = true;
       continue;
     }
-    std::string method = timed_[i].method;
     if (timed_[i].rate > 0)
       timed_[i].due += timed_[i].rate;
     else
       timed_[i].cancelled = true;
-    c->CallMethod(method);
+    // Copy out: the call may add timed calls and move the vector.
+    if (timed_[i].call) {
+      const MethodCall call = timed_[i].call;
+      call.Call();
+    } else {
+      const std::string method = timed_[i].method;
+      c->CallMethod(method);
+    }
   }
   std::erase_if(timed_, [](const TimedCall& t) { return t.cancelled; });
 }

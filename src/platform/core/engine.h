@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/core/game_object.h"
+#include "platform/core/method_call.h"
 
 namespace engine {
 
@@ -48,10 +49,14 @@ class Engine {
   void ScheduleDestroy(Object* obj, double delay);
   void DestroyNow(Object* obj);
 
-  // Timed calls by method name.
+  // Timed calls, by method name (checked when the call is made) or typed. `matches` picks the
+  // typed calls to cancel or look for; null with a null `method` means every call.
   void AddTimedCall(Component* c, const std::string& method, double delay, double rate);
+  void AddTimedCall(Component* c, const MethodCall& call, double delay, double rate);
   void CancelTimedCalls(Component* c, const std::string* method);
+  void CancelTimedCalls(Component* c, const std::function<bool(const MethodCall&)>& matches);
   bool HasTimedCall(const Component* c, const std::string& method) const;
+  bool HasTimedCall(const Component* c, const std::function<bool(const MethodCall&)>& matches) const;
 
   size_t liveComponentCount() const;
   bool quitRequested = false;
@@ -84,7 +89,8 @@ class Engine {
 
   struct TimedCall {
     uint32_t slot, gen;
-    std::string method;
+    std::string method;  // empty for a typed call
+    MethodCall call;
     double due, rate;
     bool cancelled = false;
   };

@@ -2,7 +2,7 @@
 // An arrow in flight. It carries a Rigidbody (kinematic while stuck) and a trigger BoxCollider.
 // Each physics step it checks the path it flew for a hit, so fast arrows never pass through
 // thin targets; on a hit it delivers its damage (archery targets take it through
-// "ApplyDamage"), sticks into what it hit and follows it. When that object breaks, the game
+// DamageTaker), sticks into what it hit and follows it. When that object breaks, the game
 // drops the arrow: non-kinematic body, solid collider, tag "Usable", `falling` set.
 #include "platform/core/component.h"
 

@@ -7,16 +7,13 @@ KM_REFLECT(DamageReceiver)
 
 namespace {
 
-// The game's receivers only expose a bindable "ApplyDamage(float)"; anything else of that name
-// (no argument, a string) is not a damage entry point and is left alone.
-const MethodInfo* ApplyDamageMethod(const Component& c) {
-  const MethodInfo* m = c.GetType().FindMethod("ApplyDamage");
-  return m && m->arg == ArgKind::Float ? m : nullptr;
-}
+// The game's own takers implement DamageTaker; a bindable method that happens to be called
+// "ApplyDamage" is not a damage entry point.
+DamageTaker* TakerOf(Component& c) { return dynamic_cast<DamageTaker*>(&c); }
 
-bool Takes(const Component& c) {
+bool Takes(Component& c) {
   if (c.IsDestroying() || !c.isActiveAndEnabled()) return false;
-  return c.GetType().IsA(DamageReceiver::StaticType()) || ApplyDamageMethod(c);
+  return c.GetType().IsA(DamageReceiver::StaticType()) || TakerOf(c);
 }
 
 }  // namespace
@@ -38,11 +35,8 @@ bool DeliverDamage(GameObject* hitObject, const DamageInfo& info) {
       if (c->GetType().IsA(DamageReceiver::StaticType())) {
         static_cast<DamageReceiver*>(c)->TakeDamage(info);
         took = true;
-      } else if (const MethodInfo* m = ApplyDamageMethod(*c)) {
-        FieldContext ctx;
-        ctx.self = go;
-        std::string err;
-        m->call(c, Json(info.amount), ctx, err);
+      } else if (DamageTaker* taker = TakerOf(*c)) {
+        taker->ApplyDamage(info.amount);
         took = true;
       }
     }

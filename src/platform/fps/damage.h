@@ -3,8 +3,8 @@
 //
 // A hit lands on a collider. DeliverDamage walks from the collider's object up through its
 // parents and stops at the first object that can take damage: there every DamageReceiver gets
-// the full DamageInfo, and every other component with a bindable method "ApplyDamage" taking
-// a float (the game's breakables, archery targets, explosives) gets the amount.
+// the full DamageInfo, and every DamageTaker (the game's breakables, archery targets,
+// explosives) gets the amount.
 //
 // Layers the weapons care about (numbers are scene data; the names are in assets/layers.json):
 //    0 default scenery           8 the player's body       9 explosives
@@ -14,6 +14,7 @@
 //   20 structures               31 the first-person weapon models (weapon camera only)
 // Player shots hit FpsLayers::kShotMask; shots stop at the first solid thing whether or not it
 // takes damage, so nothing is hit through a wall.
+#include "platform/core/damage_taker.h"
 #include "platform/core/game_object.h"
 #include "platform/physics/layers.h"
 

@@ -36,9 +36,8 @@ GameObject* ReceiverOf(GameObject* go) {
   for (Transform* t = &go->transform(); t; t = t->parent()) {
     for (auto& c : t->gameObject()->components()) {
       if (c->IsDestroying()) continue;
-      if (c->GetType().IsA(DamageReceiver::StaticType())) return t->gameObject();
-      const MethodInfo* m = c->GetType().FindMethod("ApplyDamage");
-      if (m && m->arg == ArgKind::Float) return t->gameObject();
+      if (c->GetType().IsA(DamageReceiver::StaticType()) || dynamic_cast<DamageTaker*>(c.get()))
+        return t->gameObject();
     }
   }
   return nullptr;

@@ -3,11 +3,22 @@
 #include "platform/core/log.h"
 #include "platform/navigation/nav_mesh.h"
 #include "platform/navigation/nav_mesh_agent.h"
+#include "platform/navigation/nav_mesh_modifier.h"
 #include "platform/physics/character_motor.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 
 namespace engine {
+
+namespace {
+// The nearest enabled modifier on the object or above it decides.
+bool IgnoredByModifier(GameObject* g) {
+  for (Transform* t = &g->transform(); t; t = t->parent())
+    if (auto* m = t->gameObject()->GetComponent<NavMeshModifier>(); m && m->enabled())
+      return m->ignoreFromBuild;
+  return false;
+}
+}  // namespace
 
 int NavMesh::GatherColliders(GameObject* root, NavBuildInput& input, uint32_t layerMask) {
   if (!root) return 0;
@@ -22,6 +33,7 @@ int NavMesh::GatherColliders(GameObject* root, NavBuildInput& input, uint32_t la
     // A soldier's hit boxes are colliders too, but the soldier walks: baking them would leave
     // it standing in a hole of its own making.
     if (c->gameObject()->GetComponentInParent<NavMeshAgent>()) continue;
+    if (IgnoredByModifier(c->gameObject())) continue;
     c->AppendWorldTriangles(input.vertices, input.indices);
     ++used;
   }

@@ -66,10 +66,34 @@ bool BakeCommand(const std::vector<std::string>& args, std::string& out) {
   return true;
 }
 
+// `navmesh connected PATH PATH`: holds when a walk joins the navmesh points nearest the two
+// objects (scripts pin that a level's rooms open onto each other).
+bool ConnectedCommand(const std::vector<std::string>& args, std::string& out) {
+  if (args.size() != 3) {
+    out = "usage: navmesh connected \"PATH\" \"PATH\"";
+    return false;
+  }
+  GameObject* ends[2] = {GameObject::Find(args[1]), GameObject::Find(args[2])};
+  for (int i = 0; i < 2; ++i)
+    if (!ends[i]) {
+      out = "navmesh connected: no active object \"" + args[1 + i] + "\"";
+      return false;
+    }
+  if (!NavMesh::IsBaked()) {
+    out = "navmesh connected: no navmesh";
+    return false;
+  }
+  const bool joined = NavMesh::Connected(ends[0]->transform().position(), ends[1]->transform().position());
+  out =
+      "navmesh: \"" + args[1] + "\" and \"" + args[2] + "\" are " + (joined ? "connected" : "not connected");
+  return joined;
+}
+
 bool NavCommand(const std::vector<std::string>& args, std::string& out) {
   if (!args.empty() && args[0] == "bake") return BakeCommand(args, out);
+  if (!args.empty() && args[0] == "connected") return ConnectedCommand(args, out);
   if (args.size() != 1 || args[0] != "info") {
-    out = "usage: navmesh info | navmesh bake [object path]";
+    out = "usage: navmesh info | navmesh bake [object path] | navmesh connected \"PATH\" \"PATH\"";
     return false;
   }
   const NavMeshInfo i = NavMesh::Info();
@@ -97,7 +121,8 @@ const bool kInstalled = [] {
   Engine::Get().AddHook(Phase::SceneUnload, [] { NavMesh::Clear(); });
   ConsoleCommands::Add("navmesh",
                        "navmesh info: tiles, polygons, islands and agents; navmesh bake [object path]: bake "
-                       "from the colliders under an object, or the whole scene",
+                       "from the colliders under an object, or the whole scene; navmesh connected PATH "
+                       "PATH: fails unless a walk joins the two objects",
                        &NavCommand);
   return true;
 }();

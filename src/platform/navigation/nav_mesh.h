@@ -93,7 +93,8 @@ class NavMesh {
   // Bakes from the level's scenery under `root` (root included): enabled colliders on active
   // objects, on the layers in `layerMask`, that are not triggers and do not move by physics
   // (no rigid body, or a kinematic one). Walkers are not scenery: colliders of character
-  // motors and of objects with a NavMeshAgent (or under one) are left out.
+  // motors and of objects with a NavMeshAgent (or under one) are left out, and so are those on
+  // or under an enabled NavMeshModifier that ignores them (a door that swings open).
   static NavBakeResult BakeFromColliders(GameObject* root, const NavBuildSettings& settings = {},
                                          uint32_t layerMask = 0xFFFFFFFFu);
   // Adds the triangles BakeFromColliders would bake to `input`. Returns the colliders used.

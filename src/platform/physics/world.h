@@ -1,5 +1,6 @@
 #pragma once
 // Private to platform/physics: the Bullet world behind the components and queries.
+#include <BulletCollision/BroadphaseCollision/btDbvt.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <memory>
@@ -92,6 +93,23 @@ class World {
   // A mark for de-duplicating colliders within one query.
   uint32_t NextQueryMark() { return ++queryMark_; }
 
+  // What the queries reuse from one call to the next, so a query allocates nothing once these
+  // have grown: the tree walks' stacks, and the lists the queries built on others fill. Queries
+  // run on the main thread only, one at a time.
+  struct QueryScratch {
+    struct NearEntry {
+      const btDbvtNode* node;
+      float t;  // where the ray enters the node's box
+    };
+    std::vector<const btDbvtNode*> walk;
+    std::vector<NearEntry> near;
+    std::vector<Collider*> overlaps;  // a sphere cast's starting overlaps, CheckSphere's finds
+    std::vector<RaycastHit> hits;     // SphereCast's candidates
+    btSphereShape probeShape{1.f};
+    btCollisionObject probe;  // the overlap tests' sphere
+  };
+  QueryScratch& scratch() { return scratch_; }
+
   // Re-resolves colliders under `root` (a body appeared or went).
   void MarkSubtree(GameObject* root);
 
@@ -134,6 +152,7 @@ class World {
   std::vector<Pair> prevPairs_, curPairs_, entries_;
   std::vector<Pair> delivering_;
   std::unique_ptr<btCollisionObject> probe_;
+  QueryScratch scratch_;
   int hooks_[3] = {0, 0, 0};
   friend struct TriggerCallback;
 };

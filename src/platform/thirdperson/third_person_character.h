@@ -10,12 +10,13 @@
 // manager), or, without one, the character's own `jumpSound` (an effect, so it follows the
 // effects volume).
 //
-// Hits come through the bindable "ApplyDamage" (so any weapon's or blast's damage reaches it).
+// Hits come through DamageTaker::ApplyDamage (so any weapon's or blast's damage reaches it).
 // When the hit points run out, or on Die(), the character falls and, when `failLevelOnDeath`,
 // fails the level with `deathReason` through LevelOutcome. It dies once.
 #include <string>
 
 #include "platform/core/component.h"
+#include "platform/core/damage_taker.h"
 #include "platform/core/event.h"
 
 namespace engine {
@@ -33,7 +34,7 @@ class JumpSoundPlayer {
   virtual void PlayJump() = 0;
 };
 
-class ThirdPersonCharacter : public Component {
+class ThirdPersonCharacter : public Component, public DamageTaker {
   KM_COMPONENT(ThirdPersonCharacter, Component)
  public:
   // Raised once when a third-person character dies. Listeners remove themselves when
@@ -71,7 +72,7 @@ class ThirdPersonCharacter : public Component {
   // Jumps when on the ground and alive. Returns whether it took off.
   bool Jump();
   // Takes `amount` hit points; dies at 0 (ignored when dead, invulnerable or amount <= 0).
-  void ApplyDamage(float amount);
+  void ApplyDamage(float amount) override;
   // Dies now (once): falls, stops, and fails the level when failLevelOnDeath.
   void Die();
   // Back on its feet with full hit points where it started (the level restarts without reload).

@@ -22,6 +22,7 @@ struct Running {
   double duration = 0, delayLeft = 0, elapsed = 0;
   Ease ease = Ease::OutCubic;
   bool realTime = false;
+  MethodCall call;
   Ref<GameObject> callTarget;
   std::string method;
   Json arg;
@@ -109,6 +110,7 @@ uint32_t Start(GameObject* obj, Axis axis, float value, float duration, const Co
   r.delayLeft = opt.delay;
   r.ease = opt.ease;
   r.realTime = opt.ignoreTimeScale;
+  r.call = done.call;
   r.callTarget = target;
   r.method = done.method;
   r.arg = done.arg;
@@ -159,6 +161,11 @@ void Tick() {
     WriteAxis(go, r->axis, v);
     if (!finished) continue;
     r->id = 0;
+    if (r->call) {
+      const MethodCall call = r->call;  // copy out: the call may add tweens and move the vector
+      call.Call();
+      continue;
+    }
     if (r->method.empty()) continue;
     GameObject* target = r->callTarget.get();
     if (!target || target->IsDestroying()) continue;

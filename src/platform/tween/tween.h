@@ -1,6 +1,6 @@
 #pragma once
 // Tweens: move an object along one world axis from or to a coordinate over a duration, then
-// call a method by name. The slide-in and slide-out of the game's dialog panels are built on it.
+// call a method. The slide-in and slide-out of the game's dialog panels are built on it.
 //
 // Positions are world-space coordinates. Screen-overlay interface objects move in pixels once the
 // interface toolkit has installed its position access (SetPositionAccess). Only the named axis is written
@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/core/math.h"
+#include "platform/core/method_call.h"
 #include "platform/core/reflection.h"
 
 namespace engine {
@@ -23,12 +24,15 @@ enum class Axis { X, Y, Z };
 // Easing curves. OutCubic (1 - (1 - t)^3) is the library default: quick start, gentle landing.
 enum class Ease { Linear, OutCubic, InOutCubic, OutQuad };
 
-// A method called by name on every component of `target` that has it, once, when the tween
-// ends by reaching its coordinate. Null target = the moved object; empty method = no call.
+// What runs once when a tween ends by reaching its coordinate. Code gives a typed `call`
+// (`CompletionCall{.call = {this, &Panel::Hide}}`); a name (`method`, called on every component
+// of `target` that has it) is for names that come as data, and is checked when the tween
+// starts. Null target = the moved object; no call and an empty method = nothing.
 struct CompletionCall {
   GameObject* target = nullptr;
   std::string method;
   Json arg;  // null for methods without an argument
+  MethodCall call;
 };
 
 // Optional settings of one tween.

@@ -22,12 +22,12 @@ class RecordingReceiver : public DamageReceiver {
   void TakeDamage(const DamageInfo& info) override { blows.push_back(info); }
 };
 
-class GameBreakable : public Component {
+class GameBreakable : public Component, public DamageTaker {
   KM_COMPONENT(GameBreakable, Component)
  public:
   float taken = 0;
   int calls = 0;
-  void ApplyDamage(float amount) {
+  void ApplyDamage(float amount) override {
     taken += amount;
     ++calls;
   }

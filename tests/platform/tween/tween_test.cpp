@@ -70,6 +70,25 @@ TEST_F(TweenTest, MoveToLandsExactlyAndCallsOnce) {
   EXPECT_EQ(Tween::Count(), 0);
 }
 
+// Code gives its completion typed: it runs once at the end, and not at all once its component
+// is gone (the moved object stays).
+TEST_F(TweenTest, TypedCompletionCallsTheMethodOrNothing) {
+  CompletionCall done;
+  done.call = {listener, &TweenListener::hideObject};
+  ASSERT_NE(Tween::MoveTo(panel, Axis::Y, 0, 0.5f, done), 0u);
+  Run(1.0);
+  EXPECT_EQ(listener->hidden, 1);
+
+  GameObject* other = GameObject::Create("Other");
+  auto* gone = other->AddComponent<TweenListener>();
+  done.call = {gone, &TweenListener::hideObject};
+  ASSERT_NE(Tween::MoveTo(panel, Axis::Y, 50, 0.5f, done), 0u);
+  Destroy(other);
+  Run(1.0);  // must not call into the freed component
+  EXPECT_EQ(panel->transform().position().y, 50.f);
+  EXPECT_EQ(listener->hidden, 1);
+}
+
 TEST_F(TweenTest, MoveFromStartsAtValueAndReturnsHome) {
   Tween::MoveFrom(panel, Axis::Y, 720, 2.0f);
   EXPECT_EQ(panel->transform().position().y, 720.f);  // jumps there before the first frame

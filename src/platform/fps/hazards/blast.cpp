@@ -12,11 +12,9 @@ namespace engine {
 
 namespace {
 
-bool TakesDamage(const Component& c) {
+bool TakesDamage(Component& c) {
   if (c.IsDestroying() || !c.isActiveAndEnabled()) return false;
-  if (c.GetType().IsA(DamageReceiver::StaticType())) return true;
-  const MethodInfo* m = c.GetType().FindMethod("ApplyDamage");
-  return m && m->arg == ArgKind::Float;
+  return c.GetType().IsA(DamageReceiver::StaticType()) || dynamic_cast<DamageTaker*>(&c);
 }
 
 }  // namespace

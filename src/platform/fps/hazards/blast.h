@@ -52,7 +52,7 @@ class Blast {
 };
 
 // The object that takes a blow landing on `hit`: it or its nearest parent with a damage
-// receiver or a bindable "ApplyDamage". Null for plain scenery.
+// receiver or a DamageTaker. Null for plain scenery.
 GameObject* DamageTakerOf(GameObject* hit);
 
 }  // namespace engine

@@ -391,7 +391,7 @@ TEST(Check, AnEmptyHandleDereferencedStopsCheckedBuildsWithFileAndLine) {
 #if KM_CHECKS_ON
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_DEATH((void)empty->name, "object.h:[0-9]+: check failed: p != nullptr");
-  EXPECT_DEATH(KM_CHECK(evaluated > 0), "test_objects.cpp:[0-9]+: check failed: evaluated > 0");
+  EXPECT_DEATH(KM_CHECK(evaluated > 0), "objects_test.cpp:[0-9]+: check failed: evaluated > 0");
   KM_CHECK(++evaluated > 0);
   EXPECT_EQ(evaluated, 1);
 #else

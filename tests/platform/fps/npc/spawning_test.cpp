@@ -4,11 +4,6 @@
 
 namespace engine::test {
 
-void DummyBrain::Reflect(TypeBuilder<DummyBrain>&) {}
-KM_REFLECT(DummyBrain)
-void SpyReceiver::Reflect(TypeBuilder<SpyReceiver>&) {}
-KM_REFLECT(SpyReceiver)
-
 using SpawningTest = NpcFixture;
 
 TEST_F(SpawningTest, WaypointsWalkBackAndForthOrLoop) {

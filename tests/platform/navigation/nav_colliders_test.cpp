@@ -6,6 +6,7 @@
 #include "platform/core/log.h"
 #include "platform/navigation/nav_mesh.h"
 #include "platform/navigation/nav_mesh_agent.h"
+#include "platform/navigation/nav_mesh_modifier.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 
@@ -55,6 +56,21 @@ TEST_F(NavCollidersTest, OnlyStaticSolidSceneryIsBaked) {
       {"kinematic body",
        [](BoxCollider* w) { w->gameObject()->AddComponent<Rigidbody>()->isKinematic = true; }, true},
       {"agent's own collider", [](BoxCollider* w) { w->gameObject()->AddComponent<NavMeshAgent>(); }, false},
+      // A door: its leaves stop the player while shut, but soldiers plan through the doorway.
+      {"ignoring modifier", [](BoxCollider* w) { w->gameObject()->AddComponent<NavMeshModifier>(); }, false},
+      {"under an ignoring modifier",
+       [](BoxCollider* w) {
+         GameObject* doors = GameObject::Create("Doors");
+         doors->transform().SetParent(w->transform().parent());
+         doors->AddComponent<NavMeshModifier>();
+         w->transform().SetParent(&doors->transform(), true);
+       },
+       false},
+      {"modifier that keeps it",
+       [](BoxCollider* w) { w->gameObject()->AddComponent<NavMeshModifier>()->ignoreFromBuild = false; },
+       true},
+      {"disabled modifier",
+       [](BoxCollider* w) { w->gameObject()->AddComponent<NavMeshModifier>()->SetEnabled(false); }, true},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -95,7 +111,21 @@ TEST_F(NavCollidersTest, ConsoleBakesTheSceneOrOneObject) {
   EXPECT_NE(out.find("polygons"), std::string::npos) << out;
   EXPECT_FALSE(cmd->handler({"bake", "No", "Such", "Level"}, out));
   EXPECT_NE(out.find("\"No Such Level\""), std::string::npos) << out;
+  // `navmesh connected`: holds while a walk joins the two objects, fails once a wall cuts them off.
+  GameObject* west = GameObject::Create("West");
+  west->transform().SetPosition({-6, 0, 0});
+  GameObject* east = GameObject::Create("East");
+  east->transform().SetPosition({6, 0, 0});
+  EXPECT_TRUE(cmd->handler({"connected", "West", "East"}, out)) << out;
+  Box("Wall", {0, 1, 0}, {1, 2, 20});
+  ASSERT_TRUE(cmd->handler({"bake", "Level"}, out)) << out;
+  EXPECT_FALSE(cmd->handler({"connected", "West", "East"}, out));
+  EXPECT_NE(out.find("not connected"), std::string::npos) << out;
+  EXPECT_FALSE(cmd->handler({"connected", "West", "Nowhere"}, out));
+  EXPECT_NE(out.find("\"Nowhere\""), std::string::npos) << out;
+  EXPECT_FALSE(cmd->handler({"connected", "West"}, out));
   NavMesh::Clear();
+  EXPECT_FALSE(cmd->handler({"connected", "West", "East"}, out));
   GameObject::Create("Empty Level");
   EXPECT_FALSE(cmd->handler({"bake", "Empty Level"}, out));
   EXPECT_FALSE(NavMesh::IsBaked());

@@ -442,6 +442,37 @@ TEST_F(RoutineTest, TimedCallsByName) {
   EXPECT_EQ(runner->fired, 1);
 }
 
+// Code names the method itself; cancelling one method leaves the component's others, and a
+// destroyed component gets no call.
+TEST_F(RoutineTest, TypedTimedCalls) {
+  Runner* other = Make("Other")->AddComponent<Runner>();
+  runner->Invoke(&Runner::Fire, 0.5);
+  runner->InvokeRepeating(&Runner::Tick, 0.1, 0.2);
+  other->Invoke(&Runner::Fire, 0.1);
+  EXPECT_TRUE(runner->IsInvoking(&Runner::Fire));
+  EXPECT_FALSE(runner->IsInvoking("Fire")) << "a typed call is not a call by name";
+  Frames(29);  // 0.483 s
+  EXPECT_EQ(runner->fired, 0);
+  EXPECT_EQ(other->fired, 1);
+  Frames(2);
+  EXPECT_EQ(runner->fired, 1);
+  EXPECT_FALSE(runner->IsInvoking(&Runner::Fire));
+  Frames(29);  // 1.0 s: ticks at 0.1, 0.3, 0.5, 0.7, 0.9
+  EXPECT_EQ(runner->ticks, 5);
+  runner->Invoke(&Runner::Fire, 0.1);
+  runner->CancelInvoke(&Runner::Tick);
+  EXPECT_FALSE(runner->IsInvoking(&Runner::Tick));
+  EXPECT_TRUE(runner->IsInvoking(&Runner::Fire)) << "only the named method is cancelled";
+  Frames(60);
+  EXPECT_EQ(runner->ticks, 5);
+  EXPECT_EQ(runner->fired, 2);
+
+  other->InvokeRepeating(&Runner::Tick, 0, 0.1);
+  Destroy(other->gameObject());
+  Frames(30);  // must not call into the freed component
+  EXPECT_EQ(runner->ticks, 5);
+}
+
 TEST_F(RoutineTest, CancelInvokeStopsEveryTimedCallOfTheComponent) {
   Runner* other = Make("Other")->AddComponent<Runner>();
   runner->Invoke("Fire", 0.1);

@@ -1,6 +1,6 @@
 #include "platform/fps/hazards/hazards.h"
 #include "platform/physics/rigidbody.h"
-#include "npc_fixture.h"
+#include "platform/fps/npc/npc_fixture.h"
 
 namespace engine::test {
 
