@@ -361,8 +361,10 @@ int RunGame(int argc, char** argv, const GameHooks& hooks) {
   int swapHook = -1;
   if (win.window) {
     // After everything has drawn into the frame (the renderer, the interface, the panels).
+    // The hook keeps the window's handle itself: in a browser this function returns before
+    // the first frame, and its locals are gone by then.
     swapHook = Engine::Get().AddHook(
-        Phase::Render, [&win] { SDL_GL_SwapWindow(win.window); }, 1000);
+        Phase::Render, [window = win.window] { SDL_GL_SwapWindow(window); }, 1000);
   }
 
   int exitCode = 0;

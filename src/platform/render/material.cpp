@@ -197,7 +197,8 @@ Json Material::ToJson() const {
         break;
       }
       case PropType::Texture:
-        j[k] = p.texture ? Json(p.texture->name) : Json(nullptr);
+        // Textures are put on at run time by their owner (the mirror's reflection) and have
+        // no scene-file form: a copy of the material gets its own from that owner.
         break;
     }
   }

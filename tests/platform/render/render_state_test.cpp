@@ -152,6 +152,22 @@ TEST_F(RenderState, MaterialPropertiesAndSceneForm) {
   }
 }
 
+// A copied object's material goes through its scene form: the reflection the mirror put on
+// the water (or took off again) must not make that form unreadable.
+TEST_F(RenderState, MaterialWithRuntimeTextureCopiesThroughItsSceneForm) {
+  auto rt = RenderTexture::Create(64, 64, 16, "__MirrorReflection9");
+  for (std::shared_ptr<Texture> tex : {std::shared_ptr<Texture>(rt), std::shared_ptr<Texture>()}) {
+    Material water("Water");
+    water.SetFloat("_Alpha", 0.5f);
+    water.SetTexture("_ReflectionTex", tex);
+    std::string err;
+    auto copy = Material::FromJson(water.ToJson(), err);
+    ASSERT_TRUE(copy) << err << " (texture " << (tex ? "set" : "taken off") << ")";
+    EXPECT_FLOAT_EQ(copy->GetFloat("_Alpha"), 0.5f);
+    EXPECT_FALSE(copy->GetTexture("_ReflectionTex"));
+  }
+}
+
 TEST_F(RenderState, SceneMeshDescriptions) {
   GameObject* g = GameObject::Create("Prop");
   auto* mr = g->AddComponent<MeshRenderer>();
