@@ -376,7 +376,14 @@ int RunGame(int argc, char** argv, const GameHooks& hooks) {
   // The frames run from one function, called by the loop below on a desktop and by the
   // browser between its own frames (it owns the loop there, so the run's state lives on the
   // heap).
-  auto* run = new RunLoop{std::move(o), std::move(script), win, windowMode, swapHook, exitCode, !hasScript};
+  auto* run = new RunLoop;
+  run->o = std::move(o);
+  run->script = std::move(script);
+  run->win = win;
+  run->windowMode = windowMode;
+  run->swapHook = swapHook;
+  run->exitCode = exitCode;
+  run->scriptDone = !hasScript;
 #ifdef __EMSCRIPTEN__
   // Scripted runs on the virtual clock are driven by a timer, which headless browsers keep
   // running; a player's page draws on the display's own beat.
