@@ -11,10 +11,13 @@
 //   --reload SCRIPT   once the first script passed, reload the page (same browser storage) and
 //                     play SCRIPT; its result is the run's
 //   --seconds N       give up after N seconds (default 600)
+//   --expect-gesture WHAT
+//                     fail unless the page asked for WHAT (fullscreen, pointerlock) in a gesture
 //
 // Page events: `shot-NAME` a picture of the page; `touch` three real fingers at once (the move
 // pad's forward arrow held, a drag over the look area, the fire button held) at the places the
-// script's last `where` lines printed; `hide` and `show` put the tab away and bring it back.
+// script's last `where` lines printed; `hide` and `show` put the tab away and bring it back;
+// `key-m` the M key; `click` a click of the mouse into the middle of the page.
 //
 // Exit code: the game's own (0 when every line of the script passed), 3 when it did not finish
 // in time, 4 when the browser failed, 5 when a page event could not be carried out.
@@ -24,11 +27,11 @@ import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 
 const args = process.argv.slice(2);
-const opts = { size: '1280x720', phone: false, shots: '', reload: '', seconds: 600 };
+const opts = { size: '1280x720', phone: false, shots: '', reload: '', seconds: 600, 'expect-gesture': '' };
 while (args.length && args[0].startsWith('--')) {
   const flag = args.shift();
   if (flag === '--phone') opts.phone = true;
-  else if (['--size', '--shots', '--reload', '--seconds'].includes(flag)) opts[flag.slice(2)] = args.shift();
+  else if (['--size', '--shots', '--reload', '--seconds', '--expect-gesture'].includes(flag)) opts[flag.slice(2)] = args.shift();
   else { console.error(`play_in_browser: unknown option ${flag}`); process.exit(2); }
 }
 const [pageUrl, scriptFile, shotFile] = args;
@@ -190,6 +193,10 @@ async function pageEvent(event) {
     hider = null;
     await fetch(`http://127.0.0.1:${port}/json/activate/${page.id}`);
     for (let i = 0; i < 50 && (await evaluate('document.visibilityState')) !== 'visible'; ++i) await sleep(100);
+  } else if (event === 'key-m') {
+    await pressM();
+  } else if (event === 'click') {
+    await click();
   } else if (event !== 'touch') {
     fail(`unknown page event "${event}"`);
   }
@@ -231,6 +238,20 @@ async function touches() {
   await touch('touchEnd');
 }
 
+// The mouse look: M turns it on; the game asks for the pointer in its next frame, and the
+// browser grants that only in a player's gesture, such as the click after.
+async function pressM() {
+  const key = { key: 'm', code: 'KeyM', windowsVirtualKeyCode: 77, nativeVirtualKeyCode: 77 };
+  await send('Input.dispatchKeyEvent', { type: 'keyDown', text: 'm', ...key });
+  await send('Input.dispatchKeyEvent', { type: 'keyUp', ...key });
+}
+async function click() {
+  const centre = { x: width / scale / 2, y: height / scale / 2, button: 'left', clickCount: 1 };
+  await send('Input.dispatchMouseEvent', { type: 'mouseMoved', x: centre.x, y: centre.y });
+  await send('Input.dispatchMouseEvent', { type: 'mousePressed', ...centre });
+  await send('Input.dispatchMouseEvent', { type: 'mouseReleased', ...centre });
+}
+
 let code = await play(readFileSync(scriptFile, 'utf8'));
 // The game's own last screenshot when its script took one, else the page as it is.
 const src = (await evaluate("(document.getElementById('shot') || {}).src || ''")) || '';
@@ -238,13 +259,20 @@ let data = src.startsWith('data:image/png;base64,') ? src.slice(22) : '';
 if (!data) data = (await send('Page.captureScreenshot', { format: 'png' })).data;
 writeFileSync(shotFile, Buffer.from(data, 'base64'));
 const requests = (await evaluate('JSON.stringify(window.__gestureRequests || [])')) || '[]';
+let reloadRequests = '[]';
 if (code === 0 && opts.reload) {
   console.log('play_in_browser: reloading the page');
   code = await play(readFileSync(opts.reload, 'utf8'));
+  reloadRequests = (await evaluate('JSON.stringify(window.__gestureRequests || [])')) || '[]';
 }
-console.log(`play_in_browser: requests needing a gesture: ${requests}`);
-if (JSON.parse(requests).some((r) => !r.gesture)) {
+const asked = JSON.parse(requests).concat(JSON.parse(reloadRequests));
+console.log(`play_in_browser: requests needing a gesture: ${JSON.stringify(asked)}`);
+if (asked.some((r) => !r.gesture)) {
   console.error('play_in_browser: the page asked for full screen or the mouse outside a gesture');
+  if (code === 0) code = 5;
+}
+if (opts['expect-gesture'] && !asked.some((r) => r.what === opts['expect-gesture'])) {
+  console.error(`play_in_browser: the page never asked for ${opts['expect-gesture']}`);
   if (code === 0) code = 5;
 }
 console.log(`play_in_browser: the game ended with ${code}; screenshot in ${shotFile}`);
