@@ -336,10 +336,11 @@ def pause_dialog():
         button("Layout", rect((0.5, 0), pos=(60, 45), size=(200, 64)), "CONTROLS",
                on_click=[binding("Canvas/Layout Editor", "Open")], color=PANEL_LIGHT, label_color=TEXT, size=22,
                radius=22),
+        # Written from the keys bound when the dialog opens, so rebound keys read right.
         node("Keys", [rect((0.5, 1), pos=(0, -85), size=(640, 70)),
-                      text("Keyboard: WASD move, Shift sprint, Space jump, C crouch, Z stance, R reload, "
-                           "G grenade, Q next weapon, E use, right mouse zoom.  M: look with the mouse (left button "
-                           "fires), M again frees it.", 17, TEXT_DIM, wrap=True, outline=False)]),
+                      text("", 17, TEXT_DIM, wrap=True, outline=False),
+                      {"type": "KeyHintText",
+                       "label": {"path": "Canvas/Pause Dialog/Card/Keys", "component": "Text"}}]),
     ])])
 
 
