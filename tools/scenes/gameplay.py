@@ -264,10 +264,13 @@ def warning_bar():
 
 
 def next_position_sign():
-    return node("Go To Next Position", [rect((0.5, 0.5), pos=(0, 170), size=(620, 90)),
+    # A pill at the top between the health bar and the buttons: lower down it would cover the
+    # magazine read-out while the player walks.
+    return node("Go To Next Position", [rect((0.5, 1), pos=(0, -50), size=(520, 64)),
                                         image("#1f2a1fdd", "roundedRect", radius=28)], [
-        node("Arrow", [rect((0, 0.5), pos=(55, 0), size=(52, 52)), image(ACCENT, "arrowUp", preserveAspect=True)]),
-        node("Text", [rect(pos=(30, 0), size=(520, 70)), text("MOVE TO THE NEXT POSITION", 32, TEXT, bold=True)]),
+        node("Arrow", [rect((0, 0.5), pos=(38, 0), size=(38, 38)), image(ACCENT, "arrowUp", preserveAspect=True)]),
+        node("Text", [rect(pos=(22, 0), size=(440, 56)),
+                      text("MOVE TO THE NEXT POSITION", 25, TEXT, bold=True, wrap=False)]),
     ], active=False)
 
 
