@@ -26,6 +26,7 @@
 #include "platform/core/platform_events.h"
 #include "platform/core/random.h"
 #include "platform/core/screen.h"
+#include "platform/core/startup_times.h"
 #include "platform/core/time.h"
 #include "platform/scene/assets.h"
 #include "platform/scene/scene_manager.h"
@@ -54,6 +55,7 @@ struct Window {
     if (SDL_Init(systems) != 0)
       return err = std::string("cannot start the video system: ") + SDL_GetError(), false;
     sdlStarted = true;
+    StartupTimes::Mark("video system");
     // With no display SDL falls back on a driver that draws nowhere, and a windowed game would
     // run unseen. Only a driver the player chose (SDL_VIDEODRIVER) may do that.
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -80,6 +82,7 @@ struct Window {
                               flags);
     if (!window) return err = std::string("cannot open the window: ") + SDL_GetError(), false;
     UpdateScreen();
+    StartupTimes::Mark("window");
     return true;
   }
 
@@ -311,6 +314,8 @@ int RunGame(int argc, char** argv, const GameHooks& hooks) {
     return 2;
   }
 
+  StartupTimes::Begin();
+  StartupTimes::report = o.startupTimes;
   Random::Seed(o.seedGiven ? o.seed : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()));
   if (!o.assetsDir.empty()) {
     Assets::SetRoot(o.assetsDir);
@@ -364,7 +369,16 @@ int RunGame(int argc, char** argv, const GameHooks& hooks) {
     // The hook keeps the window's handle itself: in a browser this function returns before
     // the first frame, and its locals are gone by then.
     swapHook = Engine::Get().AddHook(
-        Phase::Render, [window = win.window] { SDL_GL_SwapWindow(window); }, 1000);
+        Phase::Render,
+        [window = win.window] {
+          SDL_GL_SwapWindow(window);
+          StartupTimes::FirstFrame();
+        },
+        1000);
+  } else {
+    // No window: the first frame is done when its render phase is.
+    swapHook = Engine::Get().AddHook(
+        Phase::Render, [] { StartupTimes::FirstFrame(); }, 1000);
   }
 
   int exitCode = 0;
@@ -372,6 +386,7 @@ int RunGame(int argc, char** argv, const GameHooks& hooks) {
     std::cerr << "keldmark: " << err << "\n";
     exitCode = 1;
   }
+  StartupTimes::Mark("first scene");
 
   // The frames run from one function, called by the loop below on a desktop and by the
   // browser between its own frames (it owns the loop there, so the run's state lives on the

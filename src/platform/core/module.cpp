@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/log.h"
+#include "platform/core/startup_times.h"
 
 namespace engine {
 namespace {
@@ -34,6 +35,7 @@ bool Modules::StartAll(const PlatformContext& ctx) {
         if (l[j].stop) l[j].stop();
       return false;
     }
+    StartupTimes::Mark(l[i].name);
   }
   g_started = true;
   return true;
