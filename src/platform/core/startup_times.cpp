@@ -63,8 +63,13 @@ void StartupTimes::FirstFrame() {
 
 void StartupTimes::MarkLate(const std::string& name) {
   State& s = S();
-  std::lock_guard<std::mutex> g(s.lock);
-  s.stages.push_back({name, Ms(s.begin, Clock::now()), true});
+  double ms = 0;
+  {
+    std::lock_guard<std::mutex> g(s.lock);
+    ms = Ms(s.begin, Clock::now());
+    s.stages.push_back({name, ms, true});
+  }
+  if (report) KM_LOG("start-up: " << name << " " << std::lround(ms) << " ms after the start");
 }
 
 bool StartupTimes::firstFrameDone() {

@@ -23,7 +23,7 @@ class StartupTimes {
   static void Mark(const std::string& name);
   // The first frame is on screen: the stages up to here are the start-up.
   static void FirstFrame();
-  // Background work done after the first frame; `ms` is measured from the run's start. Any thread.
+  // Background work handed over after the first frame, timed from the run's start. Main thread.
   static void MarkLate(const std::string& name);
   static bool firstFrameDone();
   // Milliseconds from Begin to the first frame (0 until it is drawn).
