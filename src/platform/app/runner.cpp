@@ -330,12 +330,21 @@ int RunGame(int argc, char** argv, const GameHooks& hooks) {
     return 1;
   }
 
+  PlatformContext ctx;
+  ctx.mode = o.mode;
+  ctx.assetsDir = Assets::Root();
+  ctx.settingsDir = o.settingsDir;
+  // What the modules can make without the window (the interface's atlas) is made while the
+  // window and its GL context, most of the start, are being set up.
+  Modules::PrepareAll(ctx);
+
   Window win;
   if (o.mode == RunMode::Headless) {
     Screen::width = o.width;
     Screen::height = o.height;
   } else if (!win.Open(o, err)) {
     std::cerr << "keldmark: " << err << "\n";
+    Modules::StopAll();
     win.Close();
     return 1;
   }
@@ -344,13 +353,9 @@ int RunGame(int argc, char** argv, const GameHooks& hooks) {
     Application::urlOpener = [](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; };
   }
 
-  PlatformContext ctx;
-  ctx.mode = o.mode;
   ctx.sdlWindow = win.window;
   ctx.width = Screen::width;
   ctx.height = Screen::height;
-  ctx.assetsDir = Assets::Root();
-  ctx.settingsDir = o.settingsDir;
   if (!Modules::StartAll(ctx)) {
     std::cerr << "keldmark: the engine did not start (see the log above)\n";
     Modules::StopAll();
