@@ -1,6 +1,6 @@
 #pragma once
 // The audio module: the sound card (or its absence), the pool of voices that sources play on,
-// and the game's sounds, synthesised at start from assets/sounds.json.
+// and the game's sounds, made from the recipes of assets/sounds.json after the first frame.
 //
 // Module order 30. Window and offscreen runs open the default device; headless runs, or a
 // machine without one, run silent: sources keep their whole state and nothing is heard.

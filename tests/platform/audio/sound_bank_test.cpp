@@ -116,16 +116,30 @@ TEST_F(SoundBankTest, InAWindowAVoiceWaitsForItsClipAndIsNotLost) {
   Audio::SetVoicesWaitForClips(true);
   LoadLater();
   AudioClip* bell = AudioClip::Find("bell");
-  AudioSource* src = MakeSource("Button", nullptr);
-  src->PlayOneShot(bell);  // a press before the sound is made
+  AudioSource* button = MakeSource("Button", nullptr);
+  AudioSource* music = MakeSource("Music", AudioClip::Find("loop"));
+  button->PlayOneShot(bell);  // a press before the sound is made
+  music->Play();
   EXPECT_FALSE(bell->ready());
-  EXPECT_TRUE(src->isPlaying());
-  EXPECT_EQ(src->time(), 0.0);
+  EXPECT_TRUE(button->isPlaying());
+  EXPECT_TRUE(music->isPlaying());
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!bell->ready() && std::chrono::steady_clock::now() < end) {
+    Frames(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_TRUE(bell->ready());
+  EXPECT_TRUE(button->isPlaying());
+  // From the frame after it was made, it sounds for its whole length.
+  const int frames = FramesUntilStopped(button);
+  EXPECT_NEAR(frames * kFrame, bell->length(), 2 * kFrame);
+  // The loop waited at its start until made, then plays on from there.
   ASSERT_TRUE(FramesUntilAllMade());
-  EXPECT_TRUE(src->isPlaying());
-  // From the frame it was made on, it sounds for its whole length.
-  const int frames = FramesUntilStopped(src);
-  EXPECT_GE(frames * kFrame, bell->length() - 2 * kFrame);
+  Frames(1);  // a voice's clock starts the frame after it does
+  const double at = music->time();
+  Frames(6);
+  EXPECT_NEAR(music->time(), at + 6 * kFrame, 1e-9);
+  EXPECT_TRUE(music->isPlaying());
 }
 
 TEST_F(SoundBankTest, ABadRecipeMadeLateIsLoggedWithItsPathAndStaysSilent) {
