@@ -100,7 +100,7 @@ std::string InChild(const std::function<std::string()>& work) {
 // "first_frame=412;window=40;..." from a child that ran the game to its first frame.
 std::string RunGameToFirstFrame(bool window) {
   engine::Log::SetEcho(false);
-  std::vector<std::string> args = {"keldmark", "--frames", "1",        "--size", "1280x720", "--assets",
+  std::vector<std::string> args = {"keldmark", "--frames",       "1",      "--size", "1280x720", "--assets",
                                    kAssets,    "--settings-dir", kSettings};
   if (!window) args.push_back("--offscreen");
   std::vector<char*> argv;
@@ -113,11 +113,11 @@ std::string RunGameToFirstFrame(bool window) {
   for (const auto& st : engine::StartupTimes::Stages()) {
     if (st.late) continue;
     const std::string& n = st.name;
-    const std::string g = n == "video system" || n == "window" ? "window_ms"
-                          : n == "render"                      ? "gl_context_ms"
-                          : n == "first scene"                 ? "menu_scene_ms"
-                          : n == "first frame"                 ? "first_frame_ms"
-                          : n == "audio"                       ? "sounds_ms"
+    const std::string g = n == "video system" || n == "window"      ? "window_ms"
+                          : n == "render"                           ? "gl_context_ms"
+                          : n == "first scene"                      ? "menu_scene_ms"
+                          : n == "first frame"                      ? "first_frame_ms"
+                          : n == "audio"                            ? "sounds_ms"
                           : n == "ui" || n.rfind("prepare", 0) == 0 ? "atlas_ms"
                                                                     : "other_modules_ms";
     groups[g] += st.ms;
@@ -130,7 +130,8 @@ std::map<std::string, double> ParseFigures(const std::string& text) {
   std::map<std::string, double> out;
   std::istringstream in(text);
   for (std::string item; std::getline(in, item, ';');)
-    if (auto eq = item.find('='); eq != std::string::npos) out[item.substr(0, eq)] = std::atof(item.c_str() + eq + 1);
+    if (auto eq = item.find('='); eq != std::string::npos)
+      out[item.substr(0, eq)] = std::atof(item.c_str() + eq + 1);
   return out;
 }
 
@@ -181,14 +182,15 @@ void BM_LaunchToFirstMenuFrame(benchmark::State& state) {
   // sounds are made meanwhile (offscreen, since an idle window draws no frames). Cold runs then
   // empty the game's caches again; the driver's stays filled unless asked.
   InChild([] {
-      engine::Log::SetEcho(false);
-      std::vector<std::string> args = {"keldmark", "--offscreen", "--frames", "120", "--size", "1280x720",
-                                       "--assets", kAssets,       "--settings-dir", kSettings};
-      std::vector<char*> argv;
-      for (auto& a : args) argv.push_back(a.data());
-      engine::RunGame(int(argv.size()), argv.data());
-      return std::string();
-    });
+    engine::Log::SetEcho(false);
+    std::vector<std::string> args = {"keldmark",       "--offscreen", "--frames", "120",
+                                     "--size",         "1280x720",    "--assets", kAssets,
+                                     "--settings-dir", kSettings};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    engine::RunGame(int(argv.size()), argv.data());
+    return std::string();
+  });
   for (auto _ : state) {
     if (cold) std::filesystem::remove_all(kCache, ec);
     if (driverCold) std::filesystem::remove_all(kDriverCache, ec);
