@@ -481,7 +481,7 @@ void Normalise(std::vector<float>& buf, double peak) {
 
 // ----- the cache of made sounds ---------------------------------------------------------------
 //
-// Making every sound takes a few hundred milliseconds at start, most of it the music. A made
+// Making every sound takes most of a second of processor time, most of it the music. A made
 // clip is kept in the user's cache folder under a hash of everything that decides its samples
 // (its recipe, its name, the sample rate and this code's version), so later starts only read
 // it back. A file is written to a temporary name and renamed, so a crash never leaves half of
