@@ -453,10 +453,12 @@ bool RunLoop::Step() {
 
   SDL_Event e;
   bool event = false;
+  // A still scene (the idle menu) costs nothing: the window sleeps until something happens.
+  // Not while frames are being counted (--frames, a script): those would never come.
+  const bool mayIdle = windowMode && o.frames < 0 && scriptDone;
   if (win.sdlStarted) {
 #ifndef __EMSCRIPTEN__  // a page must never block; it skips still frames below instead
-    // A still scene (the idle menu) costs nothing: sleep until something happens.
-    if (windowMode && Application::stillFrame && SDL_WaitEventTimeout(&e, 500)) {
+    if (mayIdle && Application::stillFrame && SDL_WaitEventTimeout(&e, 500)) {
       HandleEvent(e, win, windowMode);
       event = true;
     }
@@ -471,7 +473,7 @@ bool RunLoop::Step() {
       Application::stillFrame = false;
       Application::secondsSinceInput = 0;
     }
-    if (Application::stillFrame) {
+    if (Application::stillFrame && mayIdle) {
       last = std::chrono::steady_clock::now();
       return true;
     }
