@@ -287,6 +287,10 @@ bool SetUpContext(const ALCint* attrs) {
 
 void audio_device::UploadClip(AudioClip& clip) {
   if (!DeviceLive() || clip.deviceBuffer) return;
+  if (clip.released()) {
+    KM_WARN("audio: sound \"" << clip.name() << "\" went to an earlier device only; it stays silent");
+    return;
+  }
   // 16-bit buffers are the one format every device takes.
   std::vector<int16_t> pcm(clip.data().size());
   for (size_t i = 0; i < pcm.size(); ++i)
@@ -303,6 +307,7 @@ void audio_device::UploadClip(AudioClip& clip) {
     return;
   }
   clip.deviceBuffer = b;
+  if (!S().loopback) clip.ReleaseSamples();
 }
 
 void audio_device::ReleaseClip(AudioClip& clip) {
