@@ -10,6 +10,9 @@
 #if __has_include(<AL/alext.h>)
 #include <AL/alext.h>
 #define KM_AUDIO_EXTENSIONS 1
+#if __has_include(<AL/efx.h>)
+#include <AL/efx.h>
+#endif
 #else
 // The browser's sound library has no extensions: no loopback device and no device pause; the
 // pointers below then stay empty.
@@ -478,7 +481,13 @@ bool Audio::OpenDefaultDevice() {
     return false;
   }
   s.loopback = false;
-  const ALCint attrs[] = {ALC_MONO_SOURCES, kVoices + 8, 0};
+  // The game has no effect sends; without them every voice the sound library sets up is
+  // smaller (0.75 MB over its 256).
+  const ALCint attrs[] = {ALC_MONO_SOURCES, kVoices + 8,
+#ifdef ALC_MAX_AUXILIARY_SENDS
+                          ALC_MAX_AUXILIARY_SENDS, 0,
+#endif
+                          0};
   if (!SetUpContext(attrs)) {
     KM_WARN("audio: the output device would not start, the game runs silent");
     Begin();
