@@ -44,7 +44,14 @@ class AudioClip : public Object {
   // These make the clip first when it is not ready yet.
   long samples() const { return MakeReady(), frames_; }   // frames (samples per channel)
   double length() const { return MakeReady(), length_; }  // seconds
+  // The samples, until the clip is on an output device: the device keeps its own copy and the
+  // clip lets go of this one (a loopback device, which tests reopen, leaves it in place).
   const std::vector<float>& data() const { return MakeReady(), data_; }
+  bool released() const { return released_; }
+  void ReleaseSamples() {
+    std::vector<float>().swap(data_);  // frees the storage, as clear() would not
+    released_ = true;
+  }
 
   // Device buffer handle, owned by the audio module (0 when there is no device).
   unsigned deviceBuffer = 0;
@@ -60,6 +67,7 @@ class AudioClip : public Object {
   long frames_ = 0;
   double length_ = 0;
   std::vector<float> data_;
+  bool released_ = false;
 };
 
 // Scene files name clips: "clip": "shot_rifle". An unknown name fails the load with that name.
