@@ -73,9 +73,7 @@ TEST(ModulesTest, APrepareStepIsDoneBeforeItsModuleStarts) {
                 }});
   PlatformContext ctx;
   ctx.width = 640;
-  const struct {
-    bool onWorker;
-  } cases[] = {{false}, {true}, {false}};
+  const struct { bool onWorker; } cases[] = {{false}, {true}, {false}};
   for (const auto& c : cases) {
     g_prepared = 0;
     g_preparedAtStart = -1;
