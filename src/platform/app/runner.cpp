@@ -3,11 +3,13 @@
 #include <SDL.h>
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
+#include <emscripten/html5.h>
 #endif
 
 #include <charconv>
 #include <chrono>
 #include <ctime>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -174,6 +176,12 @@ void SetFocus(bool focused) {
 
 // Window events the runner itself handles; everything also goes to the modules.
 void HandleEvent(const SDL_Event& e, Window& win, bool windowMode) {
+#ifdef __EMSCRIPTEN__
+  // A page's tab is put away and brought back for real whatever clock the game runs on.
+  const bool focusEvents = true;
+#else
+  const bool focusEvents = windowMode;
+#endif
   switch (e.type) {
     case SDL_QUIT:
       Application::Quit();
@@ -183,11 +191,14 @@ void HandleEvent(const SDL_Event& e, Window& win, bool windowMode) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN:
-          if (windowMode) SetFocus(false);
+          if (focusEvents) SetFocus(false);
           break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
         case SDL_WINDOWEVENT_RESTORED:
-          if (windowMode) SetFocus(true);
+#ifdef __EMSCRIPTEN__  // the page's tab shown again (hidden is the tab put away)
+        case SDL_WINDOWEVENT_SHOWN:
+#endif
+          if (focusEvents) SetFocus(true);
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESIZED:
@@ -266,6 +277,42 @@ struct RunLoop {
 };
 
 #ifdef __EMSCRIPTEN__
+// `page EVENT`: a script hands the page an event (a screenshot to take, real fingers to put
+// down) and the game waits, its frames stopped, until the page carries on. The frame shown
+// meanwhile is the one before the line, as for `screenshot`.
+std::string& PendingPageEvent() {
+  static std::string event;
+  return event;
+}
+
+bool PageEventName(const std::string& name) {
+  if (name.empty() || name.size() > 64) return false;
+  for (char c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_' && c != '.') return false;
+  return true;
+}
+
+[[maybe_unused]] const bool kPageCommand = ConsoleCommands::AddLine(
+    "page", "page EVENT: the page gets EVENT (letters, digits, - _ .) while the game waits for it",
+    [](const std::string& rest, Console::Result& r) {
+      std::string name = rest;
+      while (!name.empty() && std::isspace(static_cast<unsigned char>(name.back()))) name.pop_back();
+      while (!name.empty() && std::isspace(static_cast<unsigned char>(name.front()))) name.erase(0, 1);
+      if (!PageEventName(name)) {
+        r.ok = false;
+        r.output = "page: EVENT must be 1 to 64 letters, digits, '-', '_' or '.', not \"" + name + "\"";
+        return;
+      }
+      PendingPageEvent() = name;
+      r.framesToRun = 1;
+    });
+
+// Stops the frames and tells the page; the page calls Module.resumeMainLoop() when it is done.
+void HandPageEvent(const std::string& event) {
+  emscripten_pause_main_loop();
+  EM_ASM({ document.body.setAttribute("data-page-event", UTF8ToString($0)); }, event.c_str());
+}
+
 // The page learns how the run ended (its test reads it off the title).
 void ReportExitToPage(int code) {
   EM_ASM(
@@ -368,6 +415,16 @@ int RunGame(int argc, char** argv, const GameHooks& hooks) {
                                                                 : o.display == Options::Display::FullScreen;
     if (full) win.SetFullScreen(true);
   }
+#ifdef __EMSCRIPTEN__
+  // A tab put away gets no frames, so the game could not hear of it until it is back: the
+  // pause (and the sound's) happens in the browser's own event, at once.
+  if (win.window)
+    emscripten_set_visibilitychange_callback(
+        nullptr, false, [](int, const EmscriptenVisibilityChangeEvent* e, void*) -> EM_BOOL {
+          SetFocus(!e->hidden);
+          return false;
+        });
+#endif
   int swapHook = -1;
   if (win.window) {
     // After everything has drawn into the frame (the renderer, the interface, the panels).
@@ -433,6 +490,13 @@ bool RunLoop::Step() {
   if (!scriptDone && framesLeftForScript == 0 && !script.waiting()) {
     switch (script.Run(framesLeftForScript)) {
       case ScriptRunner::Step::NeedFrames:
+#ifdef __EMSCRIPTEN__
+        if (!PendingPageEvent().empty()) {
+          HandPageEvent(PendingPageEvent());
+          PendingPageEvent().clear();
+          return true;
+        }
+#endif
         break;
       case ScriptRunner::Step::Failed:
         std::cerr << script.error() << "\n";
