@@ -217,12 +217,18 @@ bool FrameTimesCommand(const std::vector<std::string>& args, std::string& out) {
     return false;
   }
   std::vector<double> v = f.frameMs;
-  const double median = Median(v), p90 = Median(v, 0.9);
+  double sum = 0;
+  for (double ms : v) sum += ms;
+  // The rate is frames over time: a driver that runs a frame behind makes single intervals
+  // alternate between long and short while the mean holds.
+  const double mean = sum / double(v.size()), median = Median(v), p90 = Median(v, 0.9);
   char line[512];
   const double cpuMs = (ProcessCpuSeconds() - f.cpuStart) * 1000 / double(f.frameMs.size());
-  std::snprintf(line, sizeof line,
-                "frame times: %zu frames, median %.2f ms (%.1f fps), 90%% under %.2f ms, CPU %.1f ms a frame",
-                f.frameMs.size(), median, median > 0 ? 1000 / median : 0.0, p90, cpuMs);
+  std::snprintf(
+      line, sizeof line,
+      "frame times: %zu frames, mean %.2f ms (%.1f fps), median %.2f ms, 90%% under %.2f ms, CPU %.1f "
+      "ms a frame",
+      f.frameMs.size(), mean, mean > 0 ? 1000 / mean : 0.0, median, p90, cpuMs);
   out = line;
   if (RenderStats::timePasses) {
     auto pass = [&](const char* name, double RenderPassTimes::*field) {
