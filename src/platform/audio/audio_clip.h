@@ -28,7 +28,14 @@ class AudioClip : public Object {
   int frequency() const { return rate_; }    // samples per second per channel
   long samples() const { return frames_; }   // frames (samples per channel)
   double length() const { return length_; }  // seconds
+  // The samples, until the clip is on an output device: the device keeps its own copy and the
+  // clip lets go of this one (a loopback device, which tests reopen, leaves it in place).
   const std::vector<float>& data() const { return data_; }
+  bool released() const { return released_; }
+  void ReleaseSamples() {
+    std::vector<float>().swap(data_);  // frees the storage, as clear() would not
+    released_ = true;
+  }
 
   // Device buffer handle, owned by the audio module (0 when there is no device).
   unsigned deviceBuffer = 0;
@@ -41,6 +48,7 @@ class AudioClip : public Object {
   long frames_ = 0;
   double length_ = 0;
   std::vector<float> data_;
+  bool released_ = false;
 };
 
 // Scene files name clips: "clip": "shot_rifle". An unknown name fails the load with that name.

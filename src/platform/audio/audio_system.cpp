@@ -10,6 +10,9 @@
 #if __has_include(<AL/alext.h>)
 #include <AL/alext.h>
 #define KM_AUDIO_EXTENSIONS 1
+#if __has_include(<AL/efx.h>)
+#include <AL/efx.h>
+#endif
 #else
 // The browser's sound library has no extensions: no loopback device and no device pause; the
 // pointers below then stay empty.
@@ -287,6 +290,10 @@ bool SetUpContext(const ALCint* attrs) {
 
 void audio_device::UploadClip(AudioClip& clip) {
   if (!DeviceLive() || clip.deviceBuffer) return;
+  if (clip.released()) {
+    KM_WARN("audio: sound \"" << clip.name() << "\" went to an earlier device only; it stays silent");
+    return;
+  }
   // 16-bit buffers are the one format every device takes.
   std::vector<int16_t> pcm(clip.data().size());
   for (size_t i = 0; i < pcm.size(); ++i)
@@ -303,6 +310,7 @@ void audio_device::UploadClip(AudioClip& clip) {
     return;
   }
   clip.deviceBuffer = b;
+  if (!S().loopback) clip.ReleaseSamples();
 }
 
 void audio_device::ReleaseClip(AudioClip& clip) {
@@ -473,7 +481,13 @@ bool Audio::OpenDefaultDevice() {
     return false;
   }
   s.loopback = false;
-  const ALCint attrs[] = {ALC_MONO_SOURCES, kVoices + 8, 0};
+  // The game has no effect sends; without them every voice the sound library sets up is
+  // smaller (0.75 MB over its 256).
+  const ALCint attrs[] = {ALC_MONO_SOURCES, kVoices + 8,
+#ifdef ALC_MAX_AUXILIARY_SENDS
+                          ALC_MAX_AUXILIARY_SENDS, 0,
+#endif
+                          0};
   if (!SetUpContext(attrs)) {
     KM_WARN("audio: the output device would not start, the game runs silent");
     Begin();

@@ -474,6 +474,12 @@ GLuint EnsureTexture(Texture& tex) {
   }
   if (tex.glGeneration == s.generation && tex.glTexture && !tex.gpuDirty) return tex.glTexture;
   auto* t2 = dynamic_cast<Texture2D*>(&tex);
+  if (t2 && t2->uploaded() && tex.glGeneration != s.generation) {
+    // Uploaded to an earlier context, whose copy went with it; nothing is left to upload.
+    KM_WARN("render: a texture made for an earlier GL context is drawn white");
+    tex.glGeneration = s.generation;
+    tex.glTexture = 0;
+  }
   if (!t2 || t2->pixels().empty()) return s.whiteTexture;
   if (tex.glGeneration != s.generation) tex.glTexture = 0;
   if (!tex.glTexture) glGenTextures(1, &tex.glTexture);
@@ -485,6 +491,7 @@ GLuint EnsureTexture(Texture& tex) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   tex.glGeneration = s.generation;
   tex.gpuDirty = false;
+  t2->ReleasePixels();
   return tex.glTexture;
 }
 

@@ -18,11 +18,12 @@ layout(location = 1) in vec2 aUV;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec2 aEdge;
 uniform vec2 uScreen;
+uniform vec2 uUVScale;  // atlas coordinates onto the rows the atlas texture holds
 out vec2 vUV;
 out vec4 vColor;
 out vec2 vEdge;
 void main() {
-  vUV = aUV;
+  vUV = aUV * uUVScale;
   vColor = aColor;
   vEdge = aEdge;
   gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
@@ -59,7 +60,8 @@ void main() {
 
 struct GlState {
   GLuint program = 0, vao = 0, vbo = 0, ibo = 0, texture = 0;
-  GLint uScreen = -1, uAtlas = -1, uPicture = -1;
+  GLint uScreen = -1, uAtlas = -1, uPicture = -1, uUVScale = -1;
+  int textureRows = 0;  // rows of the atlas texture as last made
   size_t vboBytes = 0, iboBytes = 0;
   int drawCalls = 0;
   bool ready = false;
@@ -86,8 +88,14 @@ void Upload() {
   UiAtlas& atlas = UiAtlas::Get();
   glBindTexture(GL_TEXTURE_2D, g.texture);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, UiAtlas::kWidth, UiAtlas::kHeight, GL_RED, GL_UNSIGNED_BYTE,
-                  atlas.pixels().data());
+  if (g.textureRows != atlas.height()) {  // first upload, or the atlas grew
+    g.textureRows = atlas.height();
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, UiAtlas::kWidth, atlas.height(), 0, GL_RED, GL_UNSIGNED_BYTE,
+                 atlas.pixels().data());
+  } else {
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, UiAtlas::kWidth, atlas.height(), GL_RED, GL_UNSIGNED_BYTE,
+                    atlas.pixels().data());
+  }
   atlas.dirty = false;
 }
 
@@ -113,6 +121,7 @@ bool UiRenderer::Init() {
   g.uScreen = glGetUniformLocation(g.program, "uScreen");
   g.uAtlas = glGetUniformLocation(g.program, "uAtlas");
   g.uPicture = glGetUniformLocation(g.program, "uPicture");
+  g.uUVScale = glGetUniformLocation(g.program, "uUVScale");
 
   glGenVertexArrays(1, &g.vao);
   glGenBuffers(1, &g.vbo);
@@ -133,8 +142,6 @@ bool UiRenderer::Init() {
 
   glGenTextures(1, &g.texture);
   glBindTexture(GL_TEXTURE_2D, g.texture);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, UiAtlas::kWidth, UiAtlas::kHeight, 0, GL_RED, GL_UNSIGNED_BYTE,
-               nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -196,6 +203,8 @@ void UiRenderer::Draw(const UiMesh& mesh, int width, int height) {
   }
   glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(vb), mesh.vertices.data());
   glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(ib), mesh.indices.data());
+  const float atlasRows = float(UiAtlas::kMaxHeight) / float(UiAtlas::Get().height());
+  glUniform2f(g.uUVScale, 1, atlasRows);
   glUniform1f(g.uPicture, 0);
   // Pictures break the pass into atlas stretches around them, keeping the drawing order; an
   // interface without pictures stays one call.
@@ -213,8 +222,10 @@ void UiRenderer::Draw(const UiMesh& mesh, int width, int height) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glUniform1f(g.uPicture, 1);
+    glUniform2f(g.uUVScale, 1, 1);  // a picture's own coordinates
     drawRange(run.firstIndex, run.indexCount);
     glUniform1f(g.uPicture, 0);
+    glUniform2f(g.uUVScale, 1, atlasRows);
     glBindTexture(GL_TEXTURE_2D, g.texture);
     cursor = run.firstIndex + run.indexCount;
   }
