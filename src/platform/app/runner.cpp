@@ -26,6 +26,7 @@
 #include "platform/core/platform_events.h"
 #include "platform/core/random.h"
 #include "platform/core/screen.h"
+#include "platform/core/startup_times.h"
 #include "platform/core/time.h"
 #include "platform/scene/assets.h"
 #include "platform/scene/scene_manager.h"
@@ -54,6 +55,7 @@ struct Window {
     if (SDL_Init(systems) != 0)
       return err = std::string("cannot start the video system: ") + SDL_GetError(), false;
     sdlStarted = true;
+    StartupTimes::Mark("video system");
     // With no display SDL falls back on a driver that draws nowhere, and a windowed game would
     // run unseen. Only a driver the player chose (SDL_VIDEODRIVER) may do that.
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -80,6 +82,7 @@ struct Window {
                               flags);
     if (!window) return err = std::string("cannot open the window: ") + SDL_GetError(), false;
     UpdateScreen();
+    StartupTimes::Mark("window");
     return true;
   }
 
@@ -311,6 +314,8 @@ int RunGame(int argc, char** argv, const GameHooks& hooks) {
     return 2;
   }
 
+  StartupTimes::Begin();
+  StartupTimes::report = o.startupTimes;
   Random::Seed(o.seedGiven ? o.seed : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()));
   if (!o.assetsDir.empty()) {
     Assets::SetRoot(o.assetsDir);
@@ -325,12 +330,21 @@ int RunGame(int argc, char** argv, const GameHooks& hooks) {
     return 1;
   }
 
+  PlatformContext ctx;
+  ctx.mode = o.mode;
+  ctx.assetsDir = Assets::Root();
+  ctx.settingsDir = o.settingsDir;
+  // What the modules can make without the window (the interface's atlas) is made while the
+  // window and its GL context, most of the start, are being set up.
+  Modules::PrepareAll(ctx);
+
   Window win;
   if (o.mode == RunMode::Headless) {
     Screen::width = o.width;
     Screen::height = o.height;
   } else if (!win.Open(o, err)) {
     std::cerr << "keldmark: " << err << "\n";
+    Modules::StopAll();
     win.Close();
     return 1;
   }
@@ -339,13 +353,9 @@ int RunGame(int argc, char** argv, const GameHooks& hooks) {
     Application::urlOpener = [](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; };
   }
 
-  PlatformContext ctx;
-  ctx.mode = o.mode;
   ctx.sdlWindow = win.window;
   ctx.width = Screen::width;
   ctx.height = Screen::height;
-  ctx.assetsDir = Assets::Root();
-  ctx.settingsDir = o.settingsDir;
   if (!Modules::StartAll(ctx)) {
     std::cerr << "keldmark: the engine did not start (see the log above)\n";
     Modules::StopAll();
@@ -364,7 +374,16 @@ int RunGame(int argc, char** argv, const GameHooks& hooks) {
     // The hook keeps the window's handle itself: in a browser this function returns before
     // the first frame, and its locals are gone by then.
     swapHook = Engine::Get().AddHook(
-        Phase::Render, [window = win.window] { SDL_GL_SwapWindow(window); }, 1000);
+        Phase::Render,
+        [window = win.window] {
+          SDL_GL_SwapWindow(window);
+          StartupTimes::FirstFrame();
+        },
+        1000);
+  } else {
+    // No window: the first frame is done when its render phase is.
+    swapHook = Engine::Get().AddHook(
+        Phase::Render, [] { StartupTimes::FirstFrame(); }, 1000);
   }
 
   int exitCode = 0;
@@ -372,6 +391,7 @@ int RunGame(int argc, char** argv, const GameHooks& hooks) {
     std::cerr << "keldmark: " << err << "\n";
     exitCode = 1;
   }
+  StartupTimes::Mark("first scene");
 
   // The frames run from one function, called by the loop below on a desktop and by the
   // browser between its own frames (it owns the loop there, so the run's state lives on the
@@ -433,10 +453,12 @@ bool RunLoop::Step() {
 
   SDL_Event e;
   bool event = false;
+  // A still scene (the idle menu) costs nothing: the window sleeps until something happens.
+  // Not while frames are being counted (--frames, a script): those would never come.
+  const bool mayIdle = windowMode && o.frames < 0 && scriptDone;
   if (win.sdlStarted) {
 #ifndef __EMSCRIPTEN__  // a page must never block; it skips still frames below instead
-    // A still scene (the idle menu) costs nothing: sleep until something happens.
-    if (windowMode && Application::stillFrame && SDL_WaitEventTimeout(&e, 500)) {
+    if (mayIdle && Application::stillFrame && SDL_WaitEventTimeout(&e, 500)) {
       HandleEvent(e, win, windowMode);
       event = true;
     }
@@ -451,7 +473,7 @@ bool RunLoop::Step() {
       Application::stillFrame = false;
       Application::secondsSinceInput = 0;
     }
-    if (Application::stillFrame) {
+    if (Application::stillFrame && mayIdle) {
       last = std::chrono::steady_clock::now();
       return true;
     }
