@@ -320,6 +320,9 @@ void Mission() {
                   MissionName(c.level).c_str(), t - c.missionStartGame, done, needed,
                   c.soldier.eyes().health() * 100, c.soldier.doing());
     Line(buf);
+    char moment[16];
+    std::snprintf(moment, sizeof moment, "%04.0fs", t - c.missionStartGame);
+    Picture(moment);
   }
 }
 
