@@ -38,4 +38,32 @@ void KeyBindings::ForgetStored() {
   Settings::Save();
 }
 
+namespace {
+
+std::string KeyOf(const std::string& action) {
+  const int key = Input::ButtonKey(action);
+  return key > 0 ? Input::KeyName(key) : "(none)";
+}
+
+}  // namespace
+
+std::string KeyBindings::KeyboardHint() {
+  // Four one-letter movement keys read as one word ("WASD"); anything longer is spelt out.
+  const std::string move[] = {KeyOf("Forward"), KeyOf("Left"), KeyOf("Back"), KeyOf("Right")};
+  bool letters = true;
+  for (const std::string& k : move) letters = letters && k.size() == 1;
+  std::string moveKeys;
+  for (const std::string& k : move) moveKeys += (moveKeys.empty() || letters ? "" : "/") + k;
+  std::string hint = "Keyboard: " + moveKeys + " move";
+  static const std::pair<const char*, const char*> kActions[] = {
+      {"Sprint", "sprint"},           {"Jump", "jump"},     {"Crouch", "crouch"},
+      {"Stance", "stance"},           {"Reload", "reload"}, {"Grenade", "grenade"},
+      {"Next Weapon", "next weapon"}, {"Use", "use"},       {"Health Pack", "health pack"}};
+  for (const auto& [action, what] : kActions) hint += ", " + KeyOf(action) + " " + what;
+  const std::string look = KeyOf("Mouse Look");
+  hint += ", right mouse zoom.  " + look + ": look with the mouse (left button fires), " + look +
+          " again frees it.";
+  return hint;
+}
+
 }  // namespace game

@@ -18,6 +18,8 @@ struct KeyBindings {
   static bool Rebind(const std::string& action, int scancode);
   // Forgets the player's keys; the bindings file's come back with the next load of it.
   static void ForgetStored();
+  // The pause dialog's line of keyboard keys, named by the keys bound now (rebound ones too).
+  static std::string KeyboardHint();
 };
 
 }  // namespace game

@@ -162,4 +162,27 @@ TEST_F(PlayerOptionsTest, ReboundKeysSwapAndComeBackAfterARestart) {
   std::filesystem::remove_all(dir);
 }
 
+// The pause dialog's key line names the keys bound now: the file's, then rebound ones.
+TEST_F(PlayerOptionsTest, KeyboardHintNamesTheKeysBoundNow) {
+  const auto dir = std::filesystem::temp_directory_path() / ("km_hint_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  ASSERT_TRUE(Settings::Open(dir.string()));
+  std::string err;
+  ASSERT_TRUE(engine::Input::LoadBindings(std::string(KM_SOURCE_DIR) + "/assets/input.json", err)) << err;
+  const std::string hint = game::KeyBindings::KeyboardHint();
+  for (const char* part : {"Keyboard: WASD move,", "Space jump", "C crouch", "R reload", "H health pack",
+                           "M: look with the mouse"})
+    EXPECT_NE(hint.find(part), std::string::npos) << part << " in " << hint;
+  // Forward onto the up arrow (scancode 82) and Jump onto J (13).
+  ASSERT_TRUE(game::KeyBindings::Rebind("Forward", 82));
+  ASSERT_TRUE(game::KeyBindings::Rebind("Jump", 13));
+  const std::string rebound = game::KeyBindings::KeyboardHint();
+  EXPECT_NE(rebound.find("Keyboard: Up/A/S/D move,"), std::string::npos) << rebound;
+  EXPECT_NE(rebound.find("J jump"), std::string::npos) << rebound;
+  EXPECT_EQ(rebound.find("Space jump"), std::string::npos) << rebound;
+  game::KeyBindings::ForgetStored();
+  Settings::Close();
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace

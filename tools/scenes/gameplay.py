@@ -264,10 +264,13 @@ def warning_bar():
 
 
 def next_position_sign():
-    return node("Go To Next Position", [rect((0.5, 0.5), pos=(0, 170), size=(620, 90)),
+    # A pill at the top between the health bar and the buttons: lower down it would cover the
+    # magazine read-out while the player walks.
+    return node("Go To Next Position", [rect((0.5, 1), pos=(0, -50), size=(520, 64)),
                                         image("#1f2a1fdd", "roundedRect", radius=28)], [
-        node("Arrow", [rect((0, 0.5), pos=(55, 0), size=(52, 52)), image(ACCENT, "arrowUp", preserveAspect=True)]),
-        node("Text", [rect(pos=(30, 0), size=(520, 70)), text("MOVE TO THE NEXT POSITION", 32, TEXT, bold=True)]),
+        node("Arrow", [rect((0, 0.5), pos=(38, 0), size=(38, 38)), image(ACCENT, "arrowUp", preserveAspect=True)]),
+        node("Text", [rect(pos=(22, 0), size=(440, 56)),
+                      text("MOVE TO THE NEXT POSITION", 25, TEXT, bold=True, wrap=False)]),
     ], active=False)
 
 
@@ -336,10 +339,11 @@ def pause_dialog():
         button("Layout", rect((0.5, 0), pos=(60, 45), size=(200, 64)), "CONTROLS",
                on_click=[binding("Canvas/Layout Editor", "Open")], color=PANEL_LIGHT, label_color=TEXT, size=22,
                radius=22),
+        # Written from the keys bound when the dialog opens, so rebound keys read right.
         node("Keys", [rect((0.5, 1), pos=(0, -85), size=(640, 70)),
-                      text("Keyboard: WASD move, Shift sprint, Space jump, C crouch, Z stance, R reload, "
-                           "G grenade, Q next weapon, E use, right mouse zoom.  M: look with the mouse (left button "
-                           "fires), M again frees it.", 17, TEXT_DIM, wrap=True, outline=False)]),
+                      text("", 17, TEXT_DIM, wrap=True, outline=False),
+                      {"type": "KeyHintText",
+                       "label": {"path": "Canvas/Pause Dialog/Card/Keys", "component": "Text"}}]),
     ])])
 
 

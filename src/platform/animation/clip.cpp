@@ -269,7 +269,7 @@ AnimationCurve& AnimationClip::AddFieldCurve(const std::string& path, const std:
 }
 
 void AnimationClip::AddEvent(float time, const std::string& function, const Json& arg) {
-  AnimationEvent e{time, function, arg};
+  AnimationEvent e{time, function, arg, {}};
   auto it = std::upper_bound(events.begin(), events.end(), time,
                              [](float t, const AnimationEvent& x) { return t < x.time; });
   events.insert(it, std::move(e));

@@ -154,16 +154,6 @@ void Engine::ScheduleDestroy(Object* obj, double delay) {
   destroys_.push_back({obj->InstanceId(), obj->Generation(), Time::time + std::max(0.0, delay)});
 }
 
-namespace {
-void SendDestroyCallbacks(GameObject* g) {
-  for (size_t i = 0; i < g->components().size(); ++i) {
-    Component* c = g->components()[i].get();
-    Routines::StopAll(c);
-    Engine::Get().OnComponentDead(c);
-  }
-}
-}  // namespace
-
 void Engine::DestroyNow(Object* obj) {
   if (auto* g = dynamic_cast<GameObject*>(obj)) {
     std::vector<GameObject*> subtree;

@@ -1,0 +1,14 @@
+#include "ui/key_hint_text.h"
+
+#include "core/key_bindings.h"
+
+namespace game {
+
+void KeyHintText::Reflect(engine::TypeBuilder<KeyHintText>& t) { t.Field("label", &KeyHintText::label); }
+KM_REFLECT(KeyHintText)
+
+void KeyHintText::OnEnable() {
+  if (engine::Text* t = label.get()) t->text = KeyBindings::KeyboardHint();
+}
+
+}  // namespace game
