@@ -18,8 +18,9 @@
 // dialog up, so the frame holds the level, the island with its lake and the interface).
 // BM_NightCamp is mission 7 in play, in the rain at night, looking over the lit camp.
 //
-// Counters: median_ms of a frame (also the manual time), draw calls and triangles of the last
-// frame, peak_rss_mb, heap allocations a frame once warm, and the time of each pass of the
+// Counters: median_ms of a frame (also the manual time), cpu_ms (CPU time of every thread a
+// frame, which a loaded machine does not stretch), draw calls and triangles of the last frame,
+// peak_rss_mb, heap allocations a frame once warm, and the time of each pass of the
 // frame measured with RenderStats' pass timing (which waits for the GPU between passes, so
 // those passes add up to a little more than a frame without it).
 #include <SDL.h>
@@ -60,6 +61,14 @@ constexpr int kWidth = 1280, kHeight = 720;
 constexpr int kWarmFrames = 60;  // shaders compiled, batches merged, particles under way
 constexpr double kFrame = 1.0 / 60;
 const std::string kAssets = std::string(KM_SOURCE_DIR) + "/assets";
+
+// CPU time of the whole process, every thread (the driver's rasteriser threads among them).
+double ProcessCpuSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+}
 
 double PeakResidentMb() {
   rusage u{};
@@ -136,6 +145,7 @@ void TimeFrames(benchmark::State& state, bool walk = false) {
   std::vector<double> ms;
   ms.reserve(100000);
   const long allocs0 = bench::heapAllocations.load();
+  const double cpu0 = ProcessCpuSeconds();
   for (auto _ : state) {
     move();
     const auto t0 = Clock::now();
@@ -146,8 +156,10 @@ void TimeFrames(benchmark::State& state, bool walk = false) {
     ms.push_back(s * 1000);
   }
   const long allocs = bench::heapAllocations.load() - allocs0;
+  const double cpu = ProcessCpuSeconds() - cpu0;
   const size_t n = ms.size();
   if (n == 0) return;
+  state.counters["cpu_ms"] = cpu * 1000 / double(n);
   std::nth_element(ms.begin(), ms.begin() + long(n / 2), ms.end());
   state.counters["median_ms"] = ms[n / 2];
   state.counters["drawCalls"] = RenderStats::drawCalls;
@@ -165,6 +177,7 @@ void TimeFrames(benchmark::State& state, bool walk = false) {
     const RenderPassTimes& t = RenderStats::passTimes;
     sum.shadowMs += t.shadowMs, sum.skyMs += t.skyMs, sum.opaqueMs += t.opaqueMs;
     sum.transparentMs += t.transparentMs, sum.particlesMs += t.particlesMs, sum.presentMs += t.presentMs;
+    sum.interfaceMs += t.interfaceMs;
   }
   RenderStats::timePasses = false;
   state.counters["shadow_ms"] = sum.shadowMs / kTimed;
@@ -172,6 +185,7 @@ void TimeFrames(benchmark::State& state, bool walk = false) {
   state.counters["opaque_ms"] = sum.opaqueMs / kTimed;
   state.counters["transparent_ms"] = sum.transparentMs / kTimed;
   state.counters["particles_ms"] = sum.particlesMs / kTimed;
+  state.counters["interface_ms"] = sum.interfaceMs / kTimed;
   state.counters["present_ms"] = sum.presentMs / kTimed;
   state.counters["peak_rss_mb"] = PeakResidentMb();
 }

@@ -11,3 +11,7 @@ target_link_options(keldmark PRIVATE
   "--shell-file=${CMAKE_SOURCE_DIR}/web/shell.html"
   "--pre-js=${CMAKE_SOURCE_DIR}/web/pre.js")
 set_property(TARGET keldmark APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/shell.html ${CMAKE_SOURCE_DIR}/web/pre.js)
+# The preloaded data is packed at link time: any changed asset relinks the page, so a rebuilt
+# level never ships its old copy.
+file(GLOB_RECURSE KM_WEB_ASSETS CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/*")
+set_property(TARGET keldmark APPEND PROPERTY LINK_DEPENDS ${KM_WEB_ASSETS})

@@ -1,19 +1,52 @@
 // Plays a console script through the browser build in headless Chromium and reports how the
-// game ended: starts Chromium on a private profile, opens the page with the script in its
-// address, prints the game's output as it comes, waits for the game to finish, and writes a
-// screenshot of the page.
+// game ended: starts Chromium on a private profile, gives the page the size asked for, opens it
+// with the script in its address, prints the game's output as it comes, answers the script's
+// `page EVENT` lines, waits for the game to finish, and writes a screenshot of the page.
 //
-//   node --experimental-websocket web/play_in_browser.mjs URL SCRIPT_FILE SCREENSHOT.png [SECONDS]
+//   node --experimental-websocket web/play_in_browser.mjs [OPTIONS] URL SCRIPT_FILE SCREENSHOT.png
+//
+//   --size WxH        the page's size in device pixels (default 1280x720)
+//   --phone           a phone in landscape: three device pixels a page pixel, touch, no mouse
+//   --shots DIR       where `page shot-NAME` writes NAME.png (default: beside SCREENSHOT.png)
+//   --reload SCRIPT   once the first script passed, reload the page (same browser storage) and
+//                     play SCRIPT; its result is the run's
+//   --seconds N       give up after N seconds (default 600)
+//   --expect-gesture WHAT
+//                     fail unless the page asked for WHAT (fullscreen, pointerlock) in a gesture
+//
+// Page events: `shot-NAME` a picture of the page; `touch` three real fingers at once (the move
+// pad's forward arrow held, a drag over the look area, the fire button held) at the places the
+// script's last `where` lines printed; `hide` and `show` put the tab away and bring it back;
+// `key-m` the M key; `click` a click of the mouse into the middle of the page.
 //
 // Exit code: the game's own (0 when every line of the script passed), 3 when it did not finish
-// in time, 4 when the browser failed.
+// in time, 4 when the browser failed, 5 when a page event could not be carried out.
 import { spawn } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { dirname, join } from 'node:path';
 
-const [pageUrl, scriptFile, shotFile, secondsArg] = process.argv.slice(2);
-const seconds = Number(secondsArg || 600);
+const args = process.argv.slice(2);
+const opts = { size: '1280x720', phone: false, shots: '', reload: '', seconds: 600, 'expect-gesture': '' };
+while (args.length && args[0].startsWith('--')) {
+  const flag = args.shift();
+  if (flag === '--phone') opts.phone = true;
+  else if (['--size', '--shots', '--reload', '--seconds', '--expect-gesture'].includes(flag)) opts[flag.slice(2)] = args.shift();
+  else { console.error(`play_in_browser: unknown option ${flag}`); process.exit(2); }
+}
+const [pageUrl, scriptFile, shotFile] = args;
+if (!shotFile || !/^\d{2,4}x\d{2,4}$/.test(opts.size)) {
+  console.error('usage: play_in_browser.mjs [--size WxH] [--phone] [--shots DIR] [--reload SCRIPT] [--seconds N] URL SCRIPT SHOT.png');
+  process.exit(2);
+}
+const [width, height] = opts.size.split('x').map(Number);
+// A phone draws three device pixels to a page pixel; the page itself is then a third the size.
+const scale = opts.phone ? 3 : 1;
+if (width % scale || height % scale) {
+  console.error(`play_in_browser: a phone's size must divide by ${scale}`);
+  process.exit(2);
+}
+const shotsDir = opts.shots || dirname(shotFile);
 const browser = process.env.CHROMIUM || 'chromium';
 const profile = mkdtempSync(join(tmpdir(), 'keldmark-chromium-'));
 
@@ -21,7 +54,8 @@ const flags = [
   '--headless', '--disable-gpu-sandbox', '--enable-unsafe-swiftshader', '--use-angle=swiftshader',
   '--disable-quic', '--no-first-run', '--disable-background-networking', '--disable-component-update',
   '--disable-sync', '--disable-background-timer-throttling', '--disable-renderer-backgrounding',
-  `--user-data-dir=${profile}`, '--window-size=1280,720', '--remote-debugging-port=0', 'about:blank',
+  `--user-data-dir=${profile}`, `--window-size=${width / scale},${height / scale}`, '--remote-debugging-port=0',
+  'about:blank',
 ];
 // Chromium refuses to start as root with its sandbox on; players' machines never run it so.
 if (process.getuid && process.getuid() === 0) flags.unshift('--no-sandbox');
@@ -35,7 +69,7 @@ function end(code) {
   try { rmSync(profile, { recursive: true, force: true }); } catch (e) {}
   process.exit(code);
 }
-setTimeout(() => { console.error(`play_in_browser: no result after ${seconds} s`); end(3); }, seconds * 1000);
+setTimeout(() => { console.error(`play_in_browser: no result after ${opts.seconds} s`); end(3); }, opts.seconds * 1000);
 
 const devtools = await new Promise((resolve) => {
   let err = '';
@@ -44,52 +78,202 @@ const devtools = await new Promise((resolve) => {
     const m = err.match(/DevTools listening on (ws:\/\/\S+)/);
     if (m) resolve(m[1]);
   });
-  chrome.on('exit', () => { console.error('play_in_browser: chromium stopped\n' + err); end(4); });
+  chrome.on('exit', () => { if (!finished) { console.error('play_in_browser: chromium stopped\n' + err); end(4); } });
 });
 const port = new URL(devtools).port;
 const pages = await (await fetch(`http://127.0.0.1:${port}/json/list`)).json();
 const page = pages.find((p) => p.type === 'page');
-const ws = new WebSocket(page.webSocketDebuggerUrl);
-await new Promise((r) => ws.addEventListener('open', r));
 
-let nextId = 1;
-const waiting = new Map();
-function send(method, params = {}) {
-  const id = nextId++;
-  ws.send(JSON.stringify({ id, method, params }));
-  return new Promise((resolve) => waiting.set(id, resolve));
+// One DevTools connection per target: the game's tab, and a blank one that hides it.
+function connect(wsUrl) {
+  const ws = new WebSocket(wsUrl);
+  let nextId = 1;
+  const waiting = new Map();
+  const conn = {
+    ws,
+    send(method, params = {}) {
+      const id = nextId++;
+      ws.send(JSON.stringify({ id, method, params }));
+      return new Promise((resolve) => waiting.set(id, resolve));
+    },
+    onEvent: () => {},
+  };
+  ws.addEventListener('message', (ev) => {
+    const msg = JSON.parse(ev.data);
+    if (msg.id && waiting.has(msg.id)) {
+      waiting.get(msg.id)(msg.result || msg);
+      waiting.delete(msg.id);
+    } else if (msg.method) {
+      conn.onEvent(msg);
+    }
+  });
+  return new Promise((resolve) => ws.addEventListener('open', () => resolve(conn)));
 }
-ws.addEventListener('message', (ev) => {
-  const msg = JSON.parse(ev.data);
-  if (msg.id && waiting.has(msg.id)) {
-    waiting.get(msg.id)(msg.result || msg);
-    waiting.delete(msg.id);
-  } else if (msg.method === 'Runtime.consoleAPICalled') {
-    console.log(msg.params.args.map((a) => a.value ?? a.description ?? '').join(' '));
+const tab = await connect(page.webSocketDebuggerUrl);
+const send = tab.send;
+
+// The game's output, kept for `where` lines.
+const places = new Map();
+tab.onEvent = (msg) => {
+  if (msg.method === 'Runtime.consoleAPICalled') {
+    const text = msg.params.args.map((a) => a.value ?? a.description ?? '').join(' ');
+    console.log(text);
+    const m = text.match(/^where (.+) (-?[\d.e+-]+) (-?[\d.e+-]+) (-?[\d.e+-]+) (-?[\d.e+-]+)$/);
+    if (m) places.set(m[1], [1, 2, 3, 4].map((i) => Number(m[i + 1]) / scale));
   } else if (msg.method === 'Runtime.exceptionThrown') {
     console.log('page error: ' + JSON.stringify(msg.params.exceptionDetails.exception?.description || msg.params));
   }
-});
+};
 
 await send('Runtime.enable');
 await send('Page.enable');
-const script = readFileSync(scriptFile, 'utf8');
-const url = new URL(pageUrl);
-url.searchParams.set('script', script);
-await send('Page.navigate', { url: url.toString() });
+await send('Emulation.setDeviceMetricsOverride', {
+  width: width / scale, height: height / scale, deviceScaleFactor: scale, mobile: opts.phone,
+  screenOrientation: { type: 'landscapePrimary', angle: 90 },
+});
+if (opts.phone) await send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+// What the page asks of the browser that needs a player's gesture (full screen, the mouse
+// captured), noted with whether a gesture was under way, for the checks after the run.
+await send('Page.addScriptToEvaluateOnNewDocument', {
+  source: `(() => {
+    window.__gestureRequests = [];
+    const note = (what, original) => function (...a) {
+      window.__gestureRequests.push({ what, gesture: navigator.userActivation.isActive });
+      return original.apply(this, a);
+    };
+    Element.prototype.requestFullscreen = note('fullscreen', Element.prototype.requestFullscreen);
+    Element.prototype.requestPointerLock = note('pointerlock', Element.prototype.requestPointerLock);
+  })();`,
+});
 
-for (;;) {
-  await new Promise((r) => setTimeout(r, 500));
-  const r = await send('Runtime.evaluate', { expression: "document.body ? document.body.getAttribute('data-exit') : null" });
-  const v = r.result && r.result.value;
-  if (v !== null && v !== undefined) {
-    // The game's own last screenshot when its script took one, else the page as it is.
-    const img = await send('Runtime.evaluate', { expression: "(document.getElementById('shot') || {}).src || ''" });
-    const src = (img.result && img.result.value) || '';
-    let data = src.startsWith('data:image/png;base64,') ? src.slice(22) : '';
-    if (!data) data = (await send('Page.captureScreenshot', { format: 'png' })).data;
-    writeFileSync(shotFile, Buffer.from(data, 'base64'));
-    console.log(`play_in_browser: the game ended with ${v}; screenshot in ${shotFile}`);
-    end(Number(v));
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const evaluate = async (expression) => {
+  const r = await send('Runtime.evaluate', { expression, awaitPromise: true });
+  return r.result && r.result.value;
+};
+function fail(why) {
+  console.error(`play_in_browser: ${why}`);
+  end(5);
+}
+
+async function play(script) {
+  const url = new URL(pageUrl);
+  url.searchParams.set('script', script);
+  await send('Page.navigate', { url: url.toString() });
+  for (;;) {
+    await sleep(100);
+    const event = await evaluate("document.body ? document.body.getAttribute('data-page-event') : null");
+    if (event) {
+      await pageEvent(event);
+      await evaluate("document.body.removeAttribute('data-page-event'); Module.resumeMainLoop(); true");
+      if (event === 'touch') await touches();
+      continue;
+    }
+    const v = await evaluate("document.body ? document.body.getAttribute('data-exit') : null");
+    if (v !== null && v !== undefined) return Number(v);
   }
 }
+
+let hider = null;
+async function pageEvent(event) {
+  if (event.startsWith('shot-')) {
+    const data = (await send('Page.captureScreenshot', { format: 'png' })).data;
+    mkdirSync(shotsDir, { recursive: true });
+    writeFileSync(join(shotsDir, event.slice(5) + '.png'), Buffer.from(data, 'base64'));
+    console.log(`play_in_browser: ${join(shotsDir, event.slice(5) + '.png')}`);
+  } else if (event === 'hide') {
+    // Another tab in front puts the game's tab away, as a player switching tabs does.
+    const t = await (await fetch(`http://127.0.0.1:${port}/json/new?about:blank`, { method: 'PUT' })).json();
+    hider = t;
+    await fetch(`http://127.0.0.1:${port}/json/activate/${t.id}`);
+    for (let i = 0; i < 50 && (await evaluate('document.visibilityState')) !== 'hidden'; ++i) await sleep(100);
+    if ((await evaluate('document.visibilityState')) !== 'hidden') fail('the tab did not go hidden');
+  } else if (event === 'show') {
+    if (hider) await fetch(`http://127.0.0.1:${port}/json/close/${hider.id}`);
+    hider = null;
+    await fetch(`http://127.0.0.1:${port}/json/activate/${page.id}`);
+    for (let i = 0; i < 50 && (await evaluate('document.visibilityState')) !== 'visible'; ++i) await sleep(100);
+  } else if (event === 'key-m') {
+    await pressM();
+  } else if (event === 'click') {
+    await click();
+  } else if (event !== 'touch') {
+    fail(`unknown page event "${event}"`);
+  }
+}
+
+// Three fingers, put down one after the other and held together: the move pad's forward arrow,
+// a drag to the right over the look area, the fire button. The game runs meanwhile and checks
+// what they do.
+async function touches() {
+  const at = (path) => {
+    const r = [...places].find(([k]) => k.endsWith(path));
+    if (!r) fail(`no "where ${path}" line before "page touch"`);
+    const [x, y, w, h] = r[1];
+    return { x: x + w / 2, y: y + h / 2, w, h };
+  };
+  const move = at('Move Pad/Forward');
+  const look = at('Look Area');
+  const fire = at('Fire');
+  const fingers = [];
+  const touch = (type) => send('Input.dispatchTouchEvent', {
+    type, touchPoints: fingers.map((f) => ({ x: f.x, y: f.y, id: f.id, radiusX: 8, radiusY: 8, force: 1 })),
+  });
+  fingers.push({ id: 1, x: move.x, y: move.y });
+  await touch('touchStart');
+  await sleep(150);
+  const lookFinger = { id: 2, x: look.x - look.w / 4, y: look.y };
+  fingers.push(lookFinger);
+  await touch('touchStart');
+  await sleep(150);
+  fingers.push({ id: 3, x: fire.x, y: fire.y });
+  await touch('touchStart');
+  for (let i = 0; i < 30; ++i) {
+    await sleep(60);
+    lookFinger.x += look.w / 120;
+    await touch('touchMove');
+  }
+  await sleep(600);
+  fingers.length = 0;
+  await touch('touchEnd');
+}
+
+// The mouse look: M turns it on; the game asks for the pointer in its next frame, and the
+// browser grants that only in a player's gesture, such as the click after.
+async function pressM() {
+  const key = { key: 'm', code: 'KeyM', windowsVirtualKeyCode: 77, nativeVirtualKeyCode: 77 };
+  await send('Input.dispatchKeyEvent', { type: 'keyDown', text: 'm', ...key });
+  await send('Input.dispatchKeyEvent', { type: 'keyUp', ...key });
+}
+async function click() {
+  const centre = { x: width / scale / 2, y: height / scale / 2, button: 'left', clickCount: 1 };
+  await send('Input.dispatchMouseEvent', { type: 'mouseMoved', x: centre.x, y: centre.y });
+  await send('Input.dispatchMouseEvent', { type: 'mousePressed', ...centre });
+  await send('Input.dispatchMouseEvent', { type: 'mouseReleased', ...centre });
+}
+
+let code = await play(readFileSync(scriptFile, 'utf8'));
+// The game's own last screenshot when its script took one, else the page as it is.
+const src = (await evaluate("(document.getElementById('shot') || {}).src || ''")) || '';
+let data = src.startsWith('data:image/png;base64,') ? src.slice(22) : '';
+if (!data) data = (await send('Page.captureScreenshot', { format: 'png' })).data;
+writeFileSync(shotFile, Buffer.from(data, 'base64'));
+const requests = (await evaluate('JSON.stringify(window.__gestureRequests || [])')) || '[]';
+let reloadRequests = '[]';
+if (code === 0 && opts.reload) {
+  console.log('play_in_browser: reloading the page');
+  code = await play(readFileSync(opts.reload, 'utf8'));
+  reloadRequests = (await evaluate('JSON.stringify(window.__gestureRequests || [])')) || '[]';
+}
+const asked = JSON.parse(requests).concat(JSON.parse(reloadRequests));
+console.log(`play_in_browser: requests needing a gesture: ${JSON.stringify(asked)}`);
+if (asked.some((r) => !r.gesture)) {
+  console.error('play_in_browser: the page asked for full screen or the mouse outside a gesture');
+  if (code === 0) code = 5;
+}
+if (opts['expect-gesture'] && !asked.some((r) => r.what === opts['expect-gesture'])) {
+  console.error(`play_in_browser: the page never asked for ${opts['expect-gesture']}`);
+  if (code === 0) code = 5;
+}
+console.log(`play_in_browser: the game ended with ${code}; screenshot in ${shotFile}`);
+end(code);

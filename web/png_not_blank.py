@@ -1,7 +1,7 @@
 """Exits 0 when the PNG given has a picture in it (many colours across the frame), 1 when it is
 blank or one flat colour. Reads the PNG with the standard library only.
 
-Run: python3 web/png_not_blank.py FILE.png
+Run: python3 web/png_not_blank.py [--size WxH] FILE.png   (--size: and exactly that size)
 """
 import struct
 import sys
@@ -9,7 +9,12 @@ import zlib
 
 
 def main():
-    data = open(sys.argv[1], "rb").read()
+    args = sys.argv[1:]
+    want = ""
+    if args and args[0] == "--size":
+        want = args[1]
+        args = args[2:]
+    data = open(args[0], "rb").read()
     if data[:8] != b"\x89PNG\r\n\x1a\n":
         print("png_not_blank: not a PNG")
         return 1
@@ -30,6 +35,9 @@ def main():
     rows = {raw[y * stride:(y + 1) * stride] for y in range(0, height, max(1, height // 64))}
     distinct = len(set(raw[::97]))
     print(f"png_not_blank: {width}x{height}, {len(rows)} distinct sampled rows, {distinct} distinct bytes")
+    if want and want != f"{width}x{height}":
+        print(f"png_not_blank: expected {want}")
+        return 1
     return 0 if len(rows) > 16 and distinct > 32 else 1
 
 

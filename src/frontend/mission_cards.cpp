@@ -183,6 +183,8 @@ void MissionCards::WriteCache(int level, const std::vector<uint8_t>& rgba) const
 void MissionCards::Show(int level, std::vector<uint8_t> rgba) {
   Card& c = cards_[size_t(level)];
   c.texture = engine::Texture2D::Create(width, height, std::move(rgba));
+  // Onto the GPU now, so the texture lets go of its copy of the pixels before the card is shown.
+  engine::Renderer::TextureName(*c.texture);
   engine::RawImage* img = pictures[size_t(level)].get();
   if (!img) return;
   std::weak_ptr<engine::Texture2D> weak = c.texture;

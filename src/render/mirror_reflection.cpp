@@ -1,6 +1,7 @@
 #include "render/mirror_reflection.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,25 @@ std::vector<MirrorReflection*>& Mirrors() {  // enabled ones
   static std::vector<MirrorReflection*> v;
   return v;
 }
+
+// Whether the scene's fog leaves less than half a colour step of a surface at this depth in
+// front of the camera: nothing of the water, nor of what it mirrors, shows there.
+bool FogHides(float eyeDepth) {
+  using engine::RenderSettings;
+  if (!RenderSettings::fog) return false;
+  constexpr float kHidden = 0.5f / 255.f;
+  const float density = RenderSettings::fogDensity;
+  switch (RenderSettings::fogMode) {
+    case engine::FogMode::Linear:
+      return RenderSettings::fogEndDistance > RenderSettings::fogStartDistance &&
+             eyeDepth >= RenderSettings::fogEndDistance;
+    case engine::FogMode::Exponential:
+      return std::exp(-density * eyeDepth) < kHidden;
+    case engine::FogMode::ExponentialSquared:
+      return std::exp(-(density * eyeDepth) * (density * eyeDepth)) < kHidden;
+  }
+  return false;
+}
 }  // namespace
 
 void MirrorReflection::Awake() {
@@ -61,6 +81,10 @@ float MirrorReflection::VisibleDistance(const Camera& viewer) const {
     plane /= glm::length(vec3(plane));
     if (glm::dot(vec3(plane), centre) + plane.w < -radius) return -1;
   }
+  // Water so deep in fog that it is only fog colour is not seen either: the nearest depth of
+  // its sphere along the view, as the fog reckons depth.
+  const float nearestDepth = -(viewer.worldToCameraMatrix() * vec4(centre, 1)).z - radius;
+  if (FogHides(nearestDepth)) return -1;
   return std::max(glm::distance(viewer.transform().position(), centre) - radius, 0.f);
 }
 

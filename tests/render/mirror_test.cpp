@@ -186,6 +186,55 @@ TEST_F(MirrorTest, RuntimeObjectsAreNamedSharedAndRemovedWhenDisabled) {
   EXPECT_EQ(b->oceanMaterial->activeLOD(), 100);
 }
 
+// Water whose nearest part the fog turns wholly to fog colour shows nothing of its reflection,
+// so the mirror stands by; nearer, or in thinner fog, it reflects.
+TEST_F(MirrorTest, WaterLostInTheFogIsNotMirrored) {
+  struct Case {
+    const char* what;
+    bool fog;
+    FogMode mode;
+    float density, start, end;
+    float waterZ;  // the 40 m water's centre ahead of the camera
+    bool reflects;
+  };
+  const Case cases[] = {
+      {"no fog, far off", false, FogMode::ExponentialSquared, 0.017f, 0, 0, 400, true},
+      {"night rain, 80 m", true, FogMode::ExponentialSquared, 0.017f, 0, 0, 100, true},
+      {"night rain, 200 m", true, FogMode::ExponentialSquared, 0.017f, 0, 0, 220, false},
+      {"clear day, 200 m", true, FogMode::ExponentialSquared, 0.004f, 0, 0, 220, true},
+      {"exponential, 150 m", true, FogMode::Exponential, 0.02f, 0, 0, 170, true},
+      {"exponential, 350 m", true, FogMode::Exponential, 0.02f, 0, 0, 380, false},
+      {"linear, before its end", true, FogMode::Linear, 0, 20, 150, 160, true},
+      {"linear, past its end", true, FogMode::Linear, 0, 20, 150, 190, false},
+  };
+  const bool fog = RenderSettings::fog;
+  const FogMode mode = RenderSettings::fogMode;
+  const float density = RenderSettings::fogDensity, start = RenderSettings::fogStartDistance,
+              end = RenderSettings::fogEndDistance;
+  Camera* cam = MakeCamera(vec3(0, 2, 0), vec3(2, 0, 0));
+  cam->farClipPlane = 1000;
+  GameObject* water = MakeWater();
+  auto* mirror = water->GetComponent<MirrorReflection>();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RenderSettings::fog = c.fog;
+    RenderSettings::fogMode = c.mode;
+    RenderSettings::fogDensity = c.density;
+    RenderSettings::fogStartDistance = c.start;
+    RenderSettings::fogEndDistance = c.end;
+    water->transform().SetPosition(vec3(0, 0, c.waterZ));
+    Frame();
+    Camera* rc = mirror->m_ReflectionCamera.get();
+    EXPECT_EQ(rc && rc->enabled(), c.reflects);
+    EXPECT_EQ(mirror->oceanMaterial->GetTexture("_ReflectionTex") != nullptr, c.reflects);
+  }
+  RenderSettings::fog = fog;
+  RenderSettings::fogMode = mode;
+  RenderSettings::fogDensity = density;
+  RenderSettings::fogStartDistance = start;
+  RenderSettings::fogEndDistance = end;
+}
+
 TEST_F(MirrorTest, ReflectionCameraSeesTheViewMirroredInTheWater) {
   Camera* cam = MakeCamera(vec3(0, 2, -6), vec3(15, 30, 0));
   GameObject* water = MakeWater();

@@ -30,6 +30,7 @@ const char* UsageText() {
          "  --windowed           start in a window\n"
          "  --autoplay           the playtest bot plays every mission (or --level N) and reports\n"
          "  --soak SECONDS       with --autoplay: rounds with fresh seeds for SECONDS of real time\n"
+         "  --startup-times      log how long each stage of the start took\n"
          "  --version            print the version\n"
          "  --help               print this help\n";
 }
@@ -99,6 +100,8 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& err) {
         return err = "--soak wants a whole number of seconds, not \"" + v + "\"", false;
       o.soakSeconds = seconds;
       o.autoplay = true;
+    } else if (a == "--startup-times") {
+      o.startupTimes = true;
     } else if (a == "--fullscreen") {
       o.display = Options::Display::FullScreen;
     } else if (a == "--windowed") {

@@ -22,8 +22,9 @@ struct Options {
   bool sizeGiven = false;          // a size on the command line wins over the remembered one
   // --fullscreen / --windowed for this run, over the remembered F11 choice.
   enum class Display { Remembered, FullScreen, Windowed } display = Display::Remembered;
-  bool autoplay = false;   // --autoplay: the playtest bot plays the missions
-  double soakSeconds = 0;  // --soak SECONDS: the bot plays round after round for this long
+  bool autoplay = false;      // --autoplay: the playtest bot plays the missions
+  double soakSeconds = 0;     // --soak SECONDS: the bot plays round after round for this long
+  bool startupTimes = false;  // --startup-times: log how long each start-up stage took
   bool help = false;
   bool version = false;
 };

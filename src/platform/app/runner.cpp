@@ -3,11 +3,13 @@
 #include <SDL.h>
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
+#include <emscripten/html5.h>
 #endif
 
 #include <charconv>
 #include <chrono>
 #include <ctime>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -26,6 +28,7 @@
 #include "platform/core/platform_events.h"
 #include "platform/core/random.h"
 #include "platform/core/screen.h"
+#include "platform/core/startup_times.h"
 #include "platform/core/time.h"
 #include "platform/scene/assets.h"
 #include "platform/scene/scene_manager.h"
@@ -54,6 +57,7 @@ struct Window {
     if (SDL_Init(systems) != 0)
       return err = std::string("cannot start the video system: ") + SDL_GetError(), false;
     sdlStarted = true;
+    StartupTimes::Mark("video system");
     // With no display SDL falls back on a driver that draws nowhere, and a windowed game would
     // run unseen. Only a driver the player chose (SDL_VIDEODRIVER) may do that.
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -80,6 +84,7 @@ struct Window {
                               flags);
     if (!window) return err = std::string("cannot open the window: ") + SDL_GetError(), false;
     UpdateScreen();
+    StartupTimes::Mark("window");
     return true;
   }
 
@@ -171,6 +176,12 @@ void SetFocus(bool focused) {
 
 // Window events the runner itself handles; everything also goes to the modules.
 void HandleEvent(const SDL_Event& e, Window& win, bool windowMode) {
+#ifdef __EMSCRIPTEN__
+  // A page's tab is put away and brought back for real whatever clock the game runs on.
+  const bool focusEvents = true;
+#else
+  const bool focusEvents = windowMode;
+#endif
   switch (e.type) {
     case SDL_QUIT:
       Application::Quit();
@@ -180,11 +191,14 @@ void HandleEvent(const SDL_Event& e, Window& win, bool windowMode) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN:
-          if (windowMode) SetFocus(false);
+          if (focusEvents) SetFocus(false);
           break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
         case SDL_WINDOWEVENT_RESTORED:
-          if (windowMode) SetFocus(true);
+#ifdef __EMSCRIPTEN__  // the page's tab shown again (hidden is the tab put away)
+        case SDL_WINDOWEVENT_SHOWN:
+#endif
+          if (focusEvents) SetFocus(true);
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESIZED:
@@ -263,6 +277,42 @@ struct RunLoop {
 };
 
 #ifdef __EMSCRIPTEN__
+// `page EVENT`: a script hands the page an event (a screenshot to take, real fingers to put
+// down) and the game waits, its frames stopped, until the page carries on. The frame shown
+// meanwhile is the one before the line, as for `screenshot`.
+std::string& PendingPageEvent() {
+  static std::string event;
+  return event;
+}
+
+bool PageEventName(const std::string& name) {
+  if (name.empty() || name.size() > 64) return false;
+  for (char c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_' && c != '.') return false;
+  return true;
+}
+
+[[maybe_unused]] const bool kPageCommand = ConsoleCommands::AddLine(
+    "page", "page EVENT: the page gets EVENT (letters, digits, - _ .) while the game waits for it",
+    [](const std::string& rest, Console::Result& r) {
+      std::string name = rest;
+      while (!name.empty() && std::isspace(static_cast<unsigned char>(name.back()))) name.pop_back();
+      while (!name.empty() && std::isspace(static_cast<unsigned char>(name.front()))) name.erase(0, 1);
+      if (!PageEventName(name)) {
+        r.ok = false;
+        r.output = "page: EVENT must be 1 to 64 letters, digits, '-', '_' or '.', not \"" + name + "\"";
+        return;
+      }
+      PendingPageEvent() = name;
+      r.framesToRun = 1;
+    });
+
+// Stops the frames and tells the page; the page calls Module.resumeMainLoop() when it is done.
+void HandPageEvent(const std::string& event) {
+  emscripten_pause_main_loop();
+  EM_ASM({ document.body.setAttribute("data-page-event", UTF8ToString($0)); }, event.c_str());
+}
+
 // The page learns how the run ended (its test reads it off the title).
 void ReportExitToPage(int code) {
   EM_ASM(
@@ -311,6 +361,8 @@ int RunGame(int argc, char** argv, const GameHooks& hooks) {
     return 2;
   }
 
+  StartupTimes::Begin();
+  StartupTimes::report = o.startupTimes;
   Random::Seed(o.seedGiven ? o.seed : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()));
   if (!o.assetsDir.empty()) {
     Assets::SetRoot(o.assetsDir);
@@ -325,12 +377,21 @@ int RunGame(int argc, char** argv, const GameHooks& hooks) {
     return 1;
   }
 
+  PlatformContext ctx;
+  ctx.mode = o.mode;
+  ctx.assetsDir = Assets::Root();
+  ctx.settingsDir = o.settingsDir;
+  // What the modules can make without the window (the interface's atlas) is made while the
+  // window and its GL context, most of the start, are being set up.
+  Modules::PrepareAll(ctx);
+
   Window win;
   if (o.mode == RunMode::Headless) {
     Screen::width = o.width;
     Screen::height = o.height;
   } else if (!win.Open(o, err)) {
     std::cerr << "keldmark: " << err << "\n";
+    Modules::StopAll();
     win.Close();
     return 1;
   }
@@ -339,13 +400,9 @@ int RunGame(int argc, char** argv, const GameHooks& hooks) {
     Application::urlOpener = [](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; };
   }
 
-  PlatformContext ctx;
-  ctx.mode = o.mode;
   ctx.sdlWindow = win.window;
   ctx.width = Screen::width;
   ctx.height = Screen::height;
-  ctx.assetsDir = Assets::Root();
-  ctx.settingsDir = o.settingsDir;
   if (!Modules::StartAll(ctx)) {
     std::cerr << "keldmark: the engine did not start (see the log above)\n";
     Modules::StopAll();
@@ -358,13 +415,32 @@ int RunGame(int argc, char** argv, const GameHooks& hooks) {
                                                                 : o.display == Options::Display::FullScreen;
     if (full) win.SetFullScreen(true);
   }
+#ifdef __EMSCRIPTEN__
+  // A tab put away gets no frames, so the game could not hear of it until it is back: the
+  // pause (and the sound's) happens in the browser's own event, at once.
+  if (win.window)
+    emscripten_set_visibilitychange_callback(
+        nullptr, false, [](int, const EmscriptenVisibilityChangeEvent* e, void*) -> EM_BOOL {
+          SetFocus(!e->hidden);
+          return false;
+        });
+#endif
   int swapHook = -1;
   if (win.window) {
     // After everything has drawn into the frame (the renderer, the interface, the panels).
     // The hook keeps the window's handle itself: in a browser this function returns before
     // the first frame, and its locals are gone by then.
     swapHook = Engine::Get().AddHook(
-        Phase::Render, [window = win.window] { SDL_GL_SwapWindow(window); }, 1000);
+        Phase::Render,
+        [window = win.window] {
+          SDL_GL_SwapWindow(window);
+          StartupTimes::FirstFrame();
+        },
+        1000);
+  } else {
+    // No window: the first frame is done when its render phase is.
+    swapHook = Engine::Get().AddHook(
+        Phase::Render, [] { StartupTimes::FirstFrame(); }, 1000);
   }
 
   int exitCode = 0;
@@ -372,6 +448,7 @@ int RunGame(int argc, char** argv, const GameHooks& hooks) {
     std::cerr << "keldmark: " << err << "\n";
     exitCode = 1;
   }
+  StartupTimes::Mark("first scene");
 
   // The frames run from one function, called by the loop below on a desktop and by the
   // browser between its own frames (it owns the loop there, so the run's state lives on the
@@ -413,6 +490,13 @@ bool RunLoop::Step() {
   if (!scriptDone && framesLeftForScript == 0 && !script.waiting()) {
     switch (script.Run(framesLeftForScript)) {
       case ScriptRunner::Step::NeedFrames:
+#ifdef __EMSCRIPTEN__
+        if (!PendingPageEvent().empty()) {
+          HandPageEvent(PendingPageEvent());
+          PendingPageEvent().clear();
+          return true;
+        }
+#endif
         break;
       case ScriptRunner::Step::Failed:
         std::cerr << script.error() << "\n";
@@ -433,10 +517,12 @@ bool RunLoop::Step() {
 
   SDL_Event e;
   bool event = false;
+  // A still scene (the idle menu) costs nothing: the window sleeps until something happens.
+  // Not while frames are being counted (--frames, a script): those would never come.
+  const bool mayIdle = windowMode && o.frames < 0 && scriptDone;
   if (win.sdlStarted) {
 #ifndef __EMSCRIPTEN__  // a page must never block; it skips still frames below instead
-    // A still scene (the idle menu) costs nothing: sleep until something happens.
-    if (windowMode && Application::stillFrame && SDL_WaitEventTimeout(&e, 500)) {
+    if (mayIdle && Application::stillFrame && SDL_WaitEventTimeout(&e, 500)) {
       HandleEvent(e, win, windowMode);
       event = true;
     }
@@ -451,7 +537,7 @@ bool RunLoop::Step() {
       Application::stillFrame = false;
       Application::secondsSinceInput = 0;
     }
-    if (Application::stillFrame) {
+    if (Application::stillFrame && mayIdle) {
       last = std::chrono::steady_clock::now();
       return true;
     }

@@ -1,6 +1,6 @@
 #pragma once
 // The audio module: the sound card (or its absence), the pool of voices that sources play on,
-// and the game's sounds, synthesised at start from assets/sounds.json.
+// and the game's sounds, made from the recipes of assets/sounds.json after the first frame.
 //
 // Module order 30. Window and offscreen runs open the default device; headless runs, or a
 // machine without one, run silent: sources keep their whole state and nothing is heard.
@@ -17,6 +17,26 @@ class Audio {
   // Synthesises every clip described in `file` (the format is described in sound_bank.h) into the clip
   // library. On bad data returns false with "file: /json/path: what is wrong" in `err`.
   static bool LoadSounds(const std::string& file, std::string& err);
+  // Reads the list of sounds in `file` and adds every clip as pending; their samples are made
+  // later (from the cache or by synthesis) on workers that the first frame's end sets going,
+  // the clips the loaded scenes name first. A clip that is played or measured before that is
+  // made at once (or, in a window, its voice waits for it). False, with the error, when the
+  // file or its list is bad; a bad recipe found while making a clip is logged with its JSON
+  // path and leaves that clip silent.
+  static bool LoadSoundsLater(const std::string& file, std::string& err);
+  // The end of a frame: hands the clips made since to the game, and after the first frame
+  // starts the workers (in a browser, which has no threads, makes one clip a frame instead).
+  static void AfterFrame();
+  // Makes every pending clip now and hands it over (tests, benchmarks).
+  static void FinishMakingSounds();
+  // Stops the workers (the clips they are making are finished first; the rest are left).
+  static void StopMakingSounds();
+  // Clips still to be made or handed over.
+  static int pendingSounds();
+  // On (a window's run, set at start): a voice whose clip is not made yet waits for it, so the
+  // frame never stalls. Off (the virtual clock of headless and offscreen runs, tests): the clip
+  // is made on the spot, so a run repeats exactly.
+  static void SetVoicesWaitForClips(bool wait);
 
   // Opens the system's default output; false (and silent running) when there is none.
   static bool OpenDefaultDevice();

@@ -2,6 +2,7 @@
 // Inside the audio module: the voice pool that sources play on, and clip buffers on the
 // device. Not for game code.
 #include <cstdint>
+#include <vector>
 
 namespace engine {
 
@@ -13,6 +14,12 @@ namespace audio_device {
 void UploadClip(AudioClip& clip);
 // Stops voices playing the clip and frees its device buffer.
 void ReleaseClip(AudioClip& clip);
+// Gives a pending clip its samples (the sound bank, once they are made) and uploads them.
+void FillClip(AudioClip& clip, int channels, std::vector<float> samples);
+// Makes a pending clip now on this (the main) thread, or waits for the worker making it.
+void MakeClipNow(AudioClip& clip);
+// A voice is waiting for this clip: the bank makes it next.
+void PreferClip(const AudioClip& clip);
 }  // namespace audio_device
 
 class AudioMixer {

@@ -10,6 +10,9 @@
 #if __has_include(<AL/alext.h>)
 #include <AL/alext.h>
 #define KM_AUDIO_EXTENSIONS 1
+#if __has_include(<AL/efx.h>)
+#include <AL/efx.h>
+#endif
 #else
 // The browser's sound library has no extensions: no loopback device and no device pause; the
 // pointers below then stay empty.
@@ -55,6 +58,7 @@ struct Voice {
   bool fresh = false;    // started this frame: its clock starts next frame
   bool restart = false;  // the device source must start over
   bool seek = false;     // the device source must jump to `pos`
+  bool waiting = false;  // its clip is still being made: it starts, from `pos`, once it is
   Ref<AudioSource> owner;
   Ref<AudioClip> clip;
   float scale = 1;
@@ -76,6 +80,11 @@ struct State {
   bool loopback = false;
   bool pauseExt = false;
   int hook = 0;
+  int madeHook = 0;
+  // A window's run keeps real time: a voice whose clip is not made yet waits for it there
+  // instead of stalling the frame. Runs on the virtual clock make the clip on the spot, so
+  // they repeat exactly.
+  bool voicesWaitForClips = false;
   vec3 lastListenerPos{0};
   bool hasListenerPos = false;
   LPALCRENDERSAMPLESSOFT renderSamples = nullptr;
@@ -286,7 +295,11 @@ bool SetUpContext(const ALCint* attrs) {
 // ----- clips on the device ------------------------------------------------------------------
 
 void audio_device::UploadClip(AudioClip& clip) {
-  if (!DeviceLive() || clip.deviceBuffer) return;
+  if (!DeviceLive() || clip.deviceBuffer || !clip.ready()) return;  // a pending clip goes up when made
+  if (clip.released()) {
+    KM_WARN("audio: sound \"" << clip.name() << "\" went to an earlier device only; it stays silent");
+    return;
+  }
   // 16-bit buffers are the one format every device takes.
   std::vector<int16_t> pcm(clip.data().size());
   for (size_t i = 0; i < pcm.size(); ++i)
@@ -303,6 +316,7 @@ void audio_device::UploadClip(AudioClip& clip) {
     return;
   }
   clip.deviceBuffer = b;
+  if (!S().loopback) clip.ReleaseSamples();
 }
 
 void audio_device::ReleaseClip(AudioClip& clip) {
@@ -315,7 +329,21 @@ void audio_device::ReleaseClip(AudioClip& clip) {
 
 // ----- voices -------------------------------------------------------------------------------
 
+namespace {
+// True when the voice can start at once; false when it is to wait for its clip to be made.
+bool ClipUsable(AudioClip& clip) {
+  if (clip.ready()) return true;
+  if (!S().voicesWaitForClips) {
+    audio_device::MakeClipNow(clip);
+    return true;
+  }
+  audio_device::PreferClip(clip);
+  return false;
+}
+}  // namespace
+
 int AudioMixer::Start(AudioSource& owner, AudioClip& clip, bool oneShot, float volumeScale, double at) {
+  const bool usable = ClipUsable(clip);
   int i = TakeVoice();
   Voice& v = S().voices[size_t(i)];
   v.busy = true;
@@ -327,7 +355,8 @@ int AudioMixer::Start(AudioSource& owner, AudioClip& clip, bool oneShot, float v
   v.owner = &owner;
   v.clip = &clip;
   v.scale = std::clamp(volumeScale, 0.0f, 1.0f);
-  v.pos = std::clamp(at, 0.0, clip.length());
+  v.waiting = !usable;
+  v.pos = usable ? std::clamp(at, 0.0, clip.length()) : std::max(at, 0.0);
   v.serial = ++S().serial;
   v.hasLastPos = false;
   return i;
@@ -339,7 +368,9 @@ void AudioMixer::Restart(int i, AudioClip& clip, double at) {
     ReleaseDeviceSource(v);
     v.clip = &clip;
   }
-  v.pos = std::clamp(at, 0.0, clip.length());
+  const bool usable = ClipUsable(clip);
+  v.waiting = !usable;
+  v.pos = usable ? std::clamp(at, 0.0, clip.length()) : std::max(at, 0.0);
   v.paused = false;
   v.fresh = true;
   v.restart = true;
@@ -420,6 +451,13 @@ void Audio::Update(double dt) {
       FreeVoice(int(i));
       continue;
     }
+    if (v.waiting) {
+      if (!clip->ready()) continue;
+      // Made at last: the voice starts now, where it was asked to.
+      v.waiting = false;
+      v.fresh = true;
+      v.pos = std::clamp(v.pos, 0.0, clip->length());
+    }
     bool held = v.paused || (AudioListener::pause && !src->ignoreListenerPause);
     if (v.fresh) {
       v.fresh = false;
@@ -451,6 +489,10 @@ void Audio::Begin() {
   if (s.hook) return;
   s.hook = Engine::Get().AddHook(
       Phase::Render, [] { Audio::Update(Time::unscaledDeltaTime); }, 50);
+  // After the frame is on screen: the sounds made since are handed to their clips, and the
+  // first frame sets the bank's workers going.
+  s.madeHook = Engine::Get().AddHook(
+      Phase::EndOfFrame, [] { Audio::AfterFrame(); }, 0);
   Application::focusChanged().Add(&S(), [](bool f) { OnFocus(f); });
 }
 
@@ -458,7 +500,8 @@ void Audio::End() {
   State& s = S();
   for (int i = 0; i < kVoices; ++i) FreeVoice(i);
   if (s.hook) Engine::Get().RemoveHook(s.hook);
-  s.hook = 0;
+  if (s.madeHook) Engine::Get().RemoveHook(s.madeHook);
+  s.hook = s.madeHook = 0;
   Application::focusChanged().Remove(&S());
   s.hasListenerPos = false;
 }
@@ -473,7 +516,13 @@ bool Audio::OpenDefaultDevice() {
     return false;
   }
   s.loopback = false;
-  const ALCint attrs[] = {ALC_MONO_SOURCES, kVoices + 8, 0};
+  // The game has no effect sends; without them every voice the sound library sets up is
+  // smaller (0.75 MB over its 256).
+  const ALCint attrs[] = {ALC_MONO_SOURCES, kVoices + 8,
+#ifdef ALC_MAX_AUXILIARY_SENDS
+                          ALC_MAX_AUXILIARY_SENDS, 0,
+#endif
+                          0};
   if (!SetUpContext(attrs)) {
     KM_WARN("audio: the output device would not start, the game runs silent");
     Begin();
@@ -554,18 +603,24 @@ void Audio::CloseDevice() {
 
 bool Audio::hasDevice() { return DeviceLive(); }
 
+void Audio::SetVoicesWaitForClips(bool wait) { S().voicesWaitForClips = wait; }
+
 namespace {
 bool StartModule(const PlatformContext& ctx) {
   std::string err;
-  if (!Audio::LoadSounds(ctx.assetsDir + "/sounds.json", err)) {
+  // The sounds are listed now and made after the first frame (the menu's own first).
+  if (!Audio::LoadSoundsLater(ctx.assetsDir + "/sounds.json", err)) {
     KM_ERROR(err);
     return false;
   }
+  Audio::SetVoicesWaitForClips(ctx.mode == RunMode::Window);
   if (ctx.mode != RunMode::Headless) Audio::OpenDefaultDevice();
   Audio::Begin();
   return true;
 }
 void StopModule() {
+  Audio::StopMakingSounds();
+  Audio::SetVoicesWaitForClips(false);
   Audio::End();
   Audio::CloseDevice();
 }

@@ -1,5 +1,6 @@
 #pragma once
-// The game's sounds are written as short recipes in assets/sounds.json and synthesised at start.
+// The game's sounds are written as short recipes in assets/sounds.json, listed at start and
+// made after the first frame (Audio::LoadSoundsLater), or all at once by Audio::LoadSounds.
 //
 //   {"sampleRate": 32000,
 //    "clips": {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <deque>
+#include <mutex>
 
 namespace engine {
 namespace {
@@ -9,12 +10,15 @@ std::vector<std::string>& Ring() {
   static std::vector<std::string> ring;
   return ring;
 }
+// Start-up work on workers (the interface's atlas) may log while the main thread does.
+std::mutex g_lock;
 LogLevel g_min = LogLevel::Info;
 bool g_echo = true;
 }  // namespace
 
 void Log::Write(LogLevel level, const std::string& line) {
   static const char* kTags[] = {"debug", "info", "warn", "error"};
+  std::lock_guard<std::mutex> g(g_lock);
   auto& ring = Ring();
   if (ring.size() >= kKeep) ring.erase(ring.begin(), ring.begin() + kKeep / 4);
   ring.push_back(line);

@@ -1,8 +1,10 @@
 #include "platform/core/module.h"
 
 #include <algorithm>
+#include <thread>
 
 #include "platform/core/log.h"
+#include "platform/core/startup_times.h"
 
 namespace engine {
 namespace {
@@ -12,7 +14,33 @@ std::vector<ModuleInfo>& List() {
 }
 PlatformContext g_ctx;
 bool g_started = false;
+// The worker running the prepare steps, and whether they have been run (by it or in line).
+std::thread g_preparing;
+bool g_prepared = false;
+
+void RunPrepareSteps(const PlatformContext& ctx) {
+  for (const ModuleInfo& m : List())
+    if (m.prepare) m.prepare(ctx);
+}
+
+// The prepare steps are over when this returns.
+void FinishPrepareSteps(const PlatformContext& ctx) {
+  if (g_preparing.joinable()) g_preparing.join();
+  if (!g_prepared) RunPrepareSteps(ctx);
+  g_prepared = true;
+}
 }  // namespace
+
+void Modules::PrepareAll(const PlatformContext& ctx) {
+  if (g_preparing.joinable() || g_prepared) return;
+#ifndef __EMSCRIPTEN__
+  // One worker runs them in module order: their work is small next to the window's.
+  g_preparing = std::thread([ctx] { RunPrepareSteps(ctx); });
+  g_prepared = true;
+#else
+  (void)ctx;
+#endif
+}
 
 bool Modules::Add(const ModuleInfo& m) {
   auto& l = List();
@@ -24,6 +52,8 @@ bool Modules::Add(const ModuleInfo& m) {
 
 bool Modules::StartAll(const PlatformContext& ctx) {
   g_ctx = ctx;
+  FinishPrepareSteps(ctx);
+  StartupTimes::Mark("prepare (waited for)");
   auto& l = List();
   for (size_t i = 0; i < l.size(); ++i) {
     if (l[i].start && !l[i].start(ctx)) {
@@ -34,12 +64,16 @@ bool Modules::StartAll(const PlatformContext& ctx) {
         if (l[j].stop) l[j].stop();
       return false;
     }
+    StartupTimes::Mark(l[i].name);
   }
   g_started = true;
   return true;
 }
 
 void Modules::StopAll() {
+  // A run that failed before its start still lets its prepare steps finish.
+  if (g_preparing.joinable()) g_preparing.join();
+  g_prepared = false;
   if (!g_started) return;
   auto& l = List();
   for (auto it = l.rbegin(); it != l.rend(); ++it)

@@ -6,7 +6,10 @@
 //   static const bool kRegistered = engine::Modules::Add({"render", 20, &StartRender, &StopRender});
 //
 // Start-up runs in ascending order after the runner has made its window (or none); shutdown
-// runs in reverse.
+// runs in reverse. A module may also have a `prepare` step: work that needs neither the window
+// nor a device (building something in memory), which the runner sets going on a worker before
+// it opens the window, so the two overlap. A module's start waits for its own prepare step;
+// without PrepareAll (tests, benchmarks) StartAll runs it first, in line.
 #include <string>
 #include <vector>
 
@@ -28,11 +31,16 @@ struct ModuleInfo {
   int order = 0;
   bool (*start)(const PlatformContext&) = nullptr;  // false stops the run with an error
   void (*stop)() = nullptr;
+  // Any thread; must not touch what other modules' starts touch. `ctx` has no window yet.
+  void (*prepare)(const PlatformContext&) = nullptr;
 };
 
 class Modules {
  public:
   static bool Add(const ModuleInfo& m);
+  // Sets the prepare steps going on a worker (in a browser, which has no threads, StartAll
+  // runs them instead).
+  static void PrepareAll(const PlatformContext& ctx);
   static bool StartAll(const PlatformContext& ctx);
   static void StopAll();
   static const PlatformContext& Context();

@@ -121,7 +121,7 @@ std::shared_ptr<Mesh> Mesh::FromDescription(const Json& desc, std::string& err) 
   MeshData d;
   if (!BuildMeshData(desc, d, err, false)) return nullptr;
   auto m = std::make_shared<Mesh>(std::move(d));
-  m->description = desc;
+  m->description = std::make_shared<const Json>(desc);
   if (desc["mesh"] == "compound") {
     MeshData far;
     std::string ignored;  // the parts were just read without fault

@@ -43,7 +43,9 @@ class Mesh {
   uint32_t glVao = 0, glVbo = 0, glIbo = 0;
   uint64_t gpuVersion = 0;
   uint32_t glGeneration = 0;
-  Json description;  // the primitive description this mesh came from, if any
+  // The primitive description this mesh came from, if any; shared so that the renderers of a
+  // compound read their part lists from it instead of each keeping a copy.
+  std::shared_ptr<const Json> description;
   // A lighter version drawn when the mesh is only a few pixels across and in the shadow map
   // (compounds have one: rounder parts with fewer sides, the tiniest parts left out).
   std::shared_ptr<Mesh> coarse;

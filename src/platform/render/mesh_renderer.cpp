@@ -48,12 +48,15 @@ bool MeshRenderer::OnFieldsLoaded(std::string& err) {
   if (cellSize > 0) d["cellSize"] = cellSize;
   if (hills != 0) d["hills"] = hills;
   if (!heights.empty()) d["heights"] = heights;
-  if (!parts.list.empty()) d["parts"] = parts.list;
+  if (!parts.empty()) d["parts"] = *parts.list;
   auto m = Mesh::FromDescription(d, err);
   if (!m) {
     err = "mesh: " + err;
     return false;
   }
+  if (!parts.empty() && m->description)
+    if (auto it = m->description->find("parts"); it != m->description->end())
+      parts.list = std::shared_ptr<const Json>(m->description, &*it);  // the shared mesh's copy
   SetMesh(std::move(m));
   return true;
 }

@@ -14,16 +14,21 @@
 namespace engine {
 
 // The parts of a "compound" mesh, as the scene file gives them (see Mesh::FromDescription).
+// Once the mesh is made, every renderer of it reads the one list its shared mesh keeps, so a
+// crowd of copies of a soldier holds its part lists once.
 struct MeshParts {
-  Json list = Json::array();
-  bool operator==(const MeshParts&) const = default;
+  std::shared_ptr<const Json> list;  // null: no parts
+  bool empty() const { return !list || list->empty(); }
+  bool operator==(const MeshParts& o) const {
+    return list == o.list || (empty() && o.empty()) || (list && o.list && *list == *o.list);
+  }
 };
 template <>
 struct FieldTraits<MeshParts> {
-  static Json ToJson(const MeshParts& p) { return p.list; }
+  static Json ToJson(const MeshParts& p) { return p.list ? *p.list : Json::array(); }
   static bool FromJson(MeshParts& p, const Json& j, FieldContext&, std::string& e) {
     if (!j.is_array()) return e = "expected a list of part descriptions", false;
-    p.list = j;
+    p.list = std::make_shared<const Json>(j);
     return true;
   }
 };

@@ -79,6 +79,7 @@ void SetGlobalLOD(int lod) { Shader::globalMaximumLOD = lod; }
       .Field("opaqueMs", &RenderStats::passTimes.opaqueMs)
       .Field("transparentMs", &RenderStats::passTimes.transparentMs)
       .Field("particlesMs", &RenderStats::passTimes.particlesMs)
+      .Field("interfaceMs", &RenderStats::passTimes.interfaceMs)
       .Field("presentMs", &RenderStats::passTimes.presentMs);
   return true;
 }();

@@ -51,6 +51,7 @@ struct RenderPassTimes {
   double opaqueMs = 0;       // static batches and solid renderers
   double transparentMs = 0;  // see-through surfaces
   double particlesMs = 0;    // emitters, rain and snow, debug lines
+  double interfaceMs = 0;    // what later Render hooks draw over the frame (interface, panels)
   double presentMs = 0;      // the copy of the frame to the window
 };
 

@@ -2,8 +2,13 @@
 
 #include <SDL.h>
 #include <stb_image_write.h>
+#ifndef __EMSCRIPTEN__
+#include <sys/resource.h>
+#endif
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 
 #include "platform/core/console_commands.h"
 #include "platform/core/debug_draw.h"
@@ -144,6 +149,105 @@ void EnsureFrameTarget() {
   s.frameH = h;
 }
 
+// The frame-time read-out (`frametimes`): the wall time from one frame's copy to the window to
+// the next, and each frame's pass times when they are timed. Storage is taken when the read-out
+// starts, so recording costs a frame no allocation.
+struct FrameTimes {
+  static constexpr size_t kMaxFrames = 36000;  // ten minutes at 60 frames a second
+  bool on = false;
+  std::chrono::steady_clock::time_point last{};
+  std::vector<double> frameMs;
+  std::vector<RenderPassTimes> passes;
+  double cpuStart = 0;  // seconds of CPU, every thread, when recording started
+};
+
+// CPU time of every thread of the process (the driver's rasteriser threads among them): the
+// work a frame costs, which a loaded machine stretches in wall time but hardly adds to.
+double ProcessCpuSeconds() {
+#ifdef __EMSCRIPTEN__
+  return 0;
+#else
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+#endif
+}
+FrameTimes gFrameTimes;
+PassClock gInterfaceClock;
+
+void RecordFrameTime() {
+  FrameTimes& f = gFrameTimes;
+  if (!f.on) return;
+  const auto now = std::chrono::steady_clock::now();
+  if (f.last != std::chrono::steady_clock::time_point{} && f.frameMs.size() < FrameTimes::kMaxFrames) {
+    f.frameMs.push_back(std::chrono::duration<double, std::milli>(now - f.last).count());
+    f.passes.push_back(RenderStats::passTimes);
+  }
+  f.last = now;
+}
+
+double Median(std::vector<double>& v, double q = 0.5) {
+  if (v.empty()) return 0;
+  const size_t k = std::min(v.size() - 1, size_t(q * double(v.size())));
+  std::nth_element(v.begin(), v.begin() + long(k), v.end());
+  return v[k];
+}
+
+bool FrameTimesCommand(const std::vector<std::string>& args, std::string& out) {
+  FrameTimes& f = gFrameTimes;
+  if (args.size() == 1 && args[0] == "start") {
+    f.frameMs.clear();
+    f.passes.clear();
+    f.frameMs.reserve(FrameTimes::kMaxFrames);
+    f.passes.reserve(FrameTimes::kMaxFrames);
+    f.last = {};
+    f.on = true;
+    f.cpuStart = ProcessCpuSeconds();
+    out = "frame times: recording";
+    return true;
+  }
+  if (!args.empty()) {
+    out = "usage: frametimes [start]  (start recording; without a word, print what was recorded)";
+    return false;
+  }
+  if (f.frameMs.empty()) {
+    out = f.on ? "frame times: no frame drawn since `frametimes start`"
+               : "frame times: say `frametimes start` first";
+    return false;
+  }
+  std::vector<double> v = f.frameMs;
+  double sum = 0;
+  for (double ms : v) sum += ms;
+  // The rate is frames over time: a driver that runs a frame behind makes single intervals
+  // alternate between long and short while the mean holds.
+  const double mean = sum / double(v.size()), median = Median(v), p90 = Median(v, 0.9);
+  char line[512];
+  const double cpuMs = (ProcessCpuSeconds() - f.cpuStart) * 1000 / double(f.frameMs.size());
+  std::snprintf(
+      line, sizeof line,
+      "frame times: %zu frames, mean %.2f ms (%.1f fps), median %.2f ms, 90%% under %.2f ms, CPU %.1f "
+      "ms a frame",
+      f.frameMs.size(), mean, mean > 0 ? 1000 / mean : 0.0, median, p90, cpuMs);
+  out = line;
+  if (RenderStats::timePasses) {
+    auto pass = [&](const char* name, double RenderPassTimes::*field) {
+      for (size_t i = 0; i < v.size(); ++i) v[i] = f.passes[i].*field;
+      std::snprintf(line, sizeof line, ", %s %.2f", name, Median(v));
+      out += line;
+    };
+    out += "; pass medians (ms)";
+    pass("shadow", &RenderPassTimes::shadowMs);
+    pass("sky+clear", &RenderPassTimes::skyMs);
+    pass("opaque", &RenderPassTimes::opaqueMs);
+    pass("transparent", &RenderPassTimes::transparentMs);
+    pass("particles", &RenderPassTimes::particlesMs);
+    pass("interface", &RenderPassTimes::interfaceMs);
+    pass("present", &RenderPassTimes::presentMs);
+  }
+  return true;
+}
+
 void RenderHook() {
   State& s = state();
   if (!s.alive) {
@@ -160,13 +264,14 @@ void RenderHook() {
   glBindFramebuffer(GL_FRAMEBUFFER, s.frameFbo);
   glViewport(0, 0, s.frameW, s.frameH);
   glDisable(GL_SCISSOR_TEST);
+  gInterfaceClock.Begin();
 }
 
 void PresentHook() {
   State& s = state();
   if (!s.alive || !s.frameFbo) return;
-  PassClock clock;
-  clock.Begin();
+  PassClock& clock = gInterfaceClock;
+  clock.Lap(RenderStats::passTimes.interfaceMs);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, s.frameFbo);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   int ww = s.frameW, wh = s.frameH;
@@ -178,6 +283,7 @@ void PresentHook() {
                     sameSize ? GL_NEAREST : GL_LINEAR);
   glBindFramebuffer(GL_FRAMEBUFFER, s.frameFbo);
   clock.Lap(RenderStats::passTimes.presentMs);
+  RecordFrameTime();
 }
 
 std::vector<int> gHooks;
@@ -202,6 +308,9 @@ bool StartRender(const PlatformContext& ctx) {
   if (!gCommandAdded) {
     ConsoleCommands::Add("screenshot", "screenshot FILE  (writes the last frame as a PNG)",
                          &ScreenshotCommand);
+    ConsoleCommands::Add("frametimes",
+                         "frametimes [start]  (records frame times from now; alone, prints their median)",
+                         &FrameTimesCommand);
     gCommandAdded = true;
   }
   Engine& e = Engine::Get();
@@ -365,6 +474,12 @@ GLuint EnsureTexture(Texture& tex) {
   }
   if (tex.glGeneration == s.generation && tex.glTexture && !tex.gpuDirty) return tex.glTexture;
   auto* t2 = dynamic_cast<Texture2D*>(&tex);
+  if (t2 && t2->uploaded() && tex.glGeneration != s.generation) {
+    // Uploaded to an earlier context, whose copy went with it; nothing is left to upload.
+    KM_WARN("render: a texture made for an earlier GL context is drawn white");
+    tex.glGeneration = s.generation;
+    tex.glTexture = 0;
+  }
   if (!t2 || t2->pixels().empty()) return s.whiteTexture;
   if (tex.glGeneration != s.generation) tex.glTexture = 0;
   if (!tex.glTexture) glGenTextures(1, &tex.glTexture);
@@ -376,6 +491,7 @@ GLuint EnsureTexture(Texture& tex) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   tex.glGeneration = s.generation;
   tex.gpuDirty = false;
+  t2->ReleasePixels();
   return tex.glTexture;
 }
 

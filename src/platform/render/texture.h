@@ -25,15 +25,26 @@ class Texture {
   int width_ = 0, height_ = 0;
 };
 
-// Pixels made by the game (RGBA, 8 bits a channel, bottom row first).
+// Pixels made by the game (RGBA, 8 bits a channel, bottom row first). Once the renderer has
+// them on the GPU the texture lets go of its own copy: the driver keeps one, and nothing else
+// reads them.
 class Texture2D : public Texture {
  public:
   // Sizes must be 1 to 4096; `rgba` must hold width * height * 4 bytes (else an empty texture).
   static std::shared_ptr<Texture2D> Create(int width, int height, std::vector<uint8_t> rgba);
+  // The pixels until they are uploaded; empty afterwards (and for an empty texture).
   const std::vector<uint8_t>& pixels() const { return pixels_; }
+  bool uploaded() const { return uploaded_; }
+
+  // Renderer internals: the GPU holds the pixels now.
+  void ReleasePixels() {
+    std::vector<uint8_t>().swap(pixels_);  // frees the storage, as clear() would not
+    uploaded_ = true;
+  }
 
  private:
   std::vector<uint8_t> pixels_;
+  bool uploaded_ = false;
 };
 
 // A colour target with an optional depth buffer, for cameras and materials.

@@ -322,6 +322,8 @@ const std::vector<TextureDef>& Textures() {
   return textures;
 }
 constexpr int kTextureCell = 64;
+constexpr int kFirstHeight = 256;  // rows the atlas starts with; it doubles as it fills
+constexpr int kSpareRows = 64;     // a shelf of glyphs
 
 constexpr int kIconCell = 96;     // atlas pixels per icon
 constexpr int kIconMargin = 6;    // pixels of falloff around the unit square
@@ -370,7 +372,8 @@ bool UiAtlas::Allocate(int w, int h, int& x, int& y) {
     shelfX_ = 0;
     shelfH_ = 0;
   }
-  if (shelfY_ + h > kHeight || w > kWidth) return false;
+  if (shelfY_ + h > kMaxHeight || w > kWidth) return false;
+  while (shelfY_ + h > height_) Grow();
   x = shelfX_;
   y = shelfY_;
   shelfX_ += w + 1;
@@ -378,14 +381,21 @@ bool UiAtlas::Allocate(int w, int h, int& x, int& y) {
   return true;
 }
 
+void UiAtlas::Grow() {
+  height_ = height_ ? height_ * 2 : kFirstHeight;
+  pixels_.resize(size_t(kWidth) * size_t(height_), 0);  // rows are added at the top
+  dirty = true;
+}
+
 void UiAtlas::Build() {
   if (built_) return;
   built_ = true;
-  pixels_.assign(size_t(kWidth) * kHeight, 0);
+  if (!height_) Grow();
   const auto& names = SpriteNames();
   spriteUV_.assign(names.size(), Rect{});
   auto uvOf = [](int x, int y, int w, int h) {
-    return Rect{{float(x) / kWidth, float(y) / kHeight}, {float(x + w) / kWidth, float(y + h) / kHeight}};
+    return Rect{{float(x) / kWidth, float(y) / kMaxHeight},
+                {float(x + w) / kWidth, float(y + h) / kMaxHeight}};
   };
 
   // The disc: its distance falls linearly from 1 at the centre to 0.5 at the rim, so a ring is
@@ -429,7 +439,7 @@ void UiAtlas::Build() {
           }
         // Half a texel in from the edges, so the ramp reaches its end values exactly.
         Rect r = uvOf(x, y, kTextureCell, kTextureCell);
-        vec2 half(0.5f / kWidth, 0.5f / kHeight);
+        vec2 half(0.5f / kWidth, 0.5f / kMaxHeight);
         spriteUV_[n] = {r.min + half, r.max - half};
         break;
       }
@@ -466,6 +476,9 @@ void UiAtlas::Build() {
   worker();
   for (std::thread& t : pool) t.join();
   for (uint32_t k = 0; k < fields.size(); ++k) ascii_[k >= kCount][kFirst + k % kCount] = Place(fields[k]);
+  // Room for a shelf of the glyphs met later (a bullet, an accented letter) without the
+  // texture growing in the first frames.
+  if (height_ < kMaxHeight && height_ - (shelfY_ + shelfH_) < kSpareRows) Grow();
   dirty = true;
 }
 
@@ -495,7 +508,7 @@ AtlasGlyph UiAtlas::Place(const GlyphField& f) {
     // Bitmaps come top row first; the atlas keeps rows bottom-up like the screen.
     for (int j = 0; j < h; ++j)
       for (int i = 0; i < w; ++i) pixels_[size_t(y + h - 1 - j) * kWidth + x + i] = sdf[j * w + i];
-    g.uv = {{float(x) / kWidth, float(y) / kHeight}, {float(x + w) / kWidth, float(y + h) / kHeight}};
+    g.uv = {{float(x) / kWidth, float(y) / kMaxHeight}, {float(x + w) / kWidth, float(y + h) / kMaxHeight}};
     g.offset = {float(xo), float(yo)};
     g.size = {float(w), float(h)};
     g.empty = false;

@@ -34,8 +34,11 @@ struct AtlasGlyph {
 
 class UiAtlas {
  public:
+  // Atlas coordinates (every uv below) run over kWidth x kMaxHeight texels; the pixels hold
+  // only the rows in use so far, height() of them, and the interface's shader stretches the
+  // coordinates onto those rows. So the atlas grows without moving what it holds.
   static constexpr int kWidth = 2048;
-  static constexpr int kHeight = 2048;
+  static constexpr int kMaxHeight = 2048;
   static constexpr float kGlyphBakeSize = 40;  // glyphs are baked at this em size
   // Distance-field units per baked pixel of the glyphs (0.5 is the edge, 1 is 5 px inside).
   static constexpr float kGlyphEdgeSlope = 0.1f;
@@ -62,12 +65,15 @@ class UiAtlas {
   // The glyph of a code point, baked on first use (missing glyphs fall back to '?').
   const AtlasGlyph& Glyph(uint32_t codepoint, bool bold);
 
+  // kWidth x height() texels, bottom row first; height() is a power of two.
   const std::vector<uint8_t>& pixels() const { return pixels_; }
+  int height() const { return height_; }
   // Set when pixels changed since the renderer last uploaded them.
   bool dirty = false;
 
  private:
   bool Allocate(int w, int h, int& x, int& y);
+  void Grow();  // doubles the rows the pixels hold
   // A square cell with a border of kBorder texels all round; x, y is the cell's inner corner.
   bool AllocateCell(int size, int& x, int& y);
   static constexpr int kBorder = 3;
@@ -83,6 +89,7 @@ class UiAtlas {
   AtlasGlyph Place(const GlyphField& field);
 
   std::vector<uint8_t> pixels_;
+  int height_ = 0;
   std::vector<Rect> spriteUV_;
   vec2 solid_{0};
   int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;

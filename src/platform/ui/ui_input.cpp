@@ -9,6 +9,7 @@
 #include "platform/core/console_commands.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/core/screen.h"
 #include "platform/ui/debug_panels.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/pointer_handler.h"
@@ -310,6 +311,21 @@ bool ParseFloat(const std::string& s, float& v) {
                          GameObject* go = FindAny(a[0]);
                          if (!go) return out = "shown " + a[0] + ": no object \"" + a[0] + "\"", false;
                          out = UiSystem::IsShown(go) ? "true" : "false";
+                         return true;
+                       });
+  // For a driver outside the game (the browser test's real fingers): where to put them.
+  ConsoleCommands::Add("where",
+                       "where PATH: the screen rectangle of a shown interface object, in pixels from the "
+                       "top-left corner: \"where PATH x y width height\"",
+                       [](const std::vector<std::string>& a, std::string& out) {
+                         GameObject* go;
+                         vec2 c;
+                         if (!Aim(a, "where", go, c, out)) return false;
+                         const Rect r = PlaceObject(go).ScreenRect();
+                         std::ostringstream os;
+                         os << "where " << a[0] << " " << r.min.x << " " << (float(Screen::height) - r.max.y)
+                            << " " << r.width() << " " << r.height();
+                         out = os.str();
                          return true;
                        });
   return true;

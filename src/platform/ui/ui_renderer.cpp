@@ -18,11 +18,12 @@ layout(location = 1) in vec2 aUV;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec2 aEdge;
 uniform vec2 uScreen;
+uniform vec2 uUVScale;  // atlas coordinates onto the rows the atlas texture holds
 out vec2 vUV;
 out vec4 vColor;
 out vec2 vEdge;
 void main() {
-  vUV = aUV;
+  vUV = aUV * uUVScale;
   vColor = aColor;
   vEdge = aEdge;
   gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
@@ -34,16 +35,11 @@ void main() {
 const char* kFragment = R"(#version 300 es
 precision mediump float;
 uniform sampler2D uAtlas;
-uniform float uPicture;
 in vec2 vUV;
 in vec4 vColor;
 in vec2 vEdge;
 out vec4 oColor;
 void main() {
-  if (uPicture > 0.5) {  // a picture of the game's own (RawImage): plain colour
-    oColor = texture(uAtlas, vUV) * vColor;
-    return;
-  }
   float d = texture(uAtlas, vUV).r;
   float w = max(fwidth(d) * 0.75, 1.0 / 255.0);
   float a;
@@ -57,9 +53,26 @@ void main() {
 }
 )";
 
+// A picture of the game's own (RawImage): plain colour. A program of its own rather than a
+// switch in the one above, which the software driver would pay for on every interface pixel.
+const char* kPictureFragment = R"(#version 300 es
+precision mediump float;
+uniform sampler2D uAtlas;
+in vec2 vUV;
+in vec4 vColor;
+out vec4 oColor;
+void main() { oColor = texture(uAtlas, vUV) * vColor; }
+)";
+
+struct UiProgram {
+  GLuint id = 0;
+  GLint uScreen = -1, uAtlas = -1, uUVScale = -1;
+};
+
 struct GlState {
-  GLuint program = 0, vao = 0, vbo = 0, ibo = 0, texture = 0;
-  GLint uScreen = -1, uAtlas = -1, uPicture = -1;
+  UiProgram field, picture;
+  GLuint vao = 0, vbo = 0, ibo = 0, texture = 0;
+  int textureRows = 0;  // rows of the atlas texture as last made
   size_t vboBytes = 0, iboBytes = 0;
   int drawCalls = 0;
   bool ready = false;
@@ -82,12 +95,35 @@ GLuint Compile(GLenum type, const char* src) {
   return s;
 }
 
+bool Link(UiProgram& p, GLuint vs, GLuint fs) {
+  p.id = glCreateProgram();
+  glAttachShader(p.id, vs);
+  glAttachShader(p.id, fs);
+  glLinkProgram(p.id);
+  GLint ok = 0;
+  glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    KM_ERROR("interface shader did not link");
+    return false;
+  }
+  p.uScreen = glGetUniformLocation(p.id, "uScreen");
+  p.uAtlas = glGetUniformLocation(p.id, "uAtlas");
+  p.uUVScale = glGetUniformLocation(p.id, "uUVScale");
+  return true;
+}
+
 void Upload() {
   UiAtlas& atlas = UiAtlas::Get();
   glBindTexture(GL_TEXTURE_2D, g.texture);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, UiAtlas::kWidth, UiAtlas::kHeight, GL_RED, GL_UNSIGNED_BYTE,
-                  atlas.pixels().data());
+  if (g.textureRows != atlas.height()) {  // first upload, or the atlas grew
+    g.textureRows = atlas.height();
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, UiAtlas::kWidth, atlas.height(), 0, GL_RED, GL_UNSIGNED_BYTE,
+                 atlas.pixels().data());
+  } else {
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, UiAtlas::kWidth, atlas.height(), GL_RED, GL_UNSIGNED_BYTE,
+                    atlas.pixels().data());
+  }
   atlas.dirty = false;
 }
 
@@ -96,23 +132,12 @@ void Upload() {
 bool UiRenderer::Init() {
   if (g.ready) return true;
   UiAtlas::Get().Build();
-  GLuint vs = Compile(GL_VERTEX_SHADER, kVertex), fs = Compile(GL_FRAGMENT_SHADER, kFragment);
-  if (!vs || !fs) return false;
-  g.program = glCreateProgram();
-  glAttachShader(g.program, vs);
-  glAttachShader(g.program, fs);
-  glLinkProgram(g.program);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(g.program, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    KM_ERROR("interface shader did not link");
-    return false;
-  }
-  g.uScreen = glGetUniformLocation(g.program, "uScreen");
-  g.uAtlas = glGetUniformLocation(g.program, "uAtlas");
-  g.uPicture = glGetUniformLocation(g.program, "uPicture");
+  GLuint vs = Compile(GL_VERTEX_SHADER, kVertex), fs = Compile(GL_FRAGMENT_SHADER, kFragment),
+         pfs = Compile(GL_FRAGMENT_SHADER, kPictureFragment);
+  const bool linked = vs && fs && pfs && Link(g.field, vs, fs) && Link(g.picture, vs, pfs);
+  for (GLuint sh : {vs, fs, pfs})
+    if (sh) glDeleteShader(sh);
+  if (!linked) return false;
 
   glGenVertexArrays(1, &g.vao);
   glGenBuffers(1, &g.vbo);
@@ -133,8 +158,6 @@ bool UiRenderer::Init() {
 
   glGenTextures(1, &g.texture);
   glBindTexture(GL_TEXTURE_2D, g.texture);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, UiAtlas::kWidth, UiAtlas::kHeight, 0, GL_RED, GL_UNSIGNED_BYTE,
-               nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -151,7 +174,8 @@ bool UiRenderer::Init() {
 
 void UiRenderer::Shutdown() {
   if (!g.ready) return;
-  glDeleteProgram(g.program);
+  glDeleteProgram(g.field.id);
+  glDeleteProgram(g.picture.id);
   glDeleteVertexArrays(1, &g.vao);
   glDeleteBuffers(1, &g.vbo);
   glDeleteBuffers(1, &g.ibo);
@@ -167,9 +191,11 @@ void UiRenderer::Draw(const UiMesh& mesh, int width, int height) {
   if (!g.ready || mesh.indices.empty() || width <= 0 || height <= 0) return;
   if (UiAtlas::Get().dirty) Upload();  // glyphs baked since the last frame
 
-  glUseProgram(g.program);
-  glUniform2f(g.uScreen, float(width), float(height));
-  glUniform1i(g.uAtlas, 0);
+  for (const UiProgram* p : {&g.picture, &g.field}) {  // the field program left in use
+    glUseProgram(p->id);
+    glUniform2f(p->uScreen, float(width), float(height));
+    glUniform1i(p->uAtlas, 0);
+  }
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, g.texture);
   glViewport(0, 0, width, height);
@@ -196,7 +222,11 @@ void UiRenderer::Draw(const UiMesh& mesh, int width, int height) {
   }
   glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(vb), mesh.vertices.data());
   glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(ib), mesh.indices.data());
-  glUniform1f(g.uPicture, 0);
+  const float atlasRows = float(UiAtlas::kMaxHeight) / float(UiAtlas::Get().height());
+  glUniform2f(g.field.uUVScale, 1, atlasRows);
+  glUseProgram(g.picture.id);
+  glUniform2f(g.picture.uUVScale, 1, 1);  // a picture's own coordinates
+  glUseProgram(g.field.id);
   // Pictures break the pass into atlas stretches around them, keeping the drawing order; an
   // interface without pictures stays one call.
   auto drawRange = [](uint32_t first, uint32_t count) {
@@ -212,9 +242,9 @@ void UiRenderer::Draw(const UiMesh& mesh, int width, int height) {
     // Pictures are scaled to the screen: smooth them, whatever their owner chose.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glUniform1f(g.uPicture, 1);
+    glUseProgram(g.picture.id);
     drawRange(run.firstIndex, run.indexCount);
-    glUniform1f(g.uPicture, 0);
+    glUseProgram(g.field.id);
     glBindTexture(GL_TEXTURE_2D, g.texture);
     cursor = run.firstIndex + run.indexCount;
   }

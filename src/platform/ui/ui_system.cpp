@@ -9,6 +9,7 @@
 #include "platform/core/screen.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/sprites.h"
 #include "platform/ui/ui_input.h"
 #include "platform/ui/ui_mesh.h"
 #include "platform/ui/ui_renderer.h"
@@ -98,6 +99,12 @@ bool StartUi(const PlatformContext& ctx) {
   return true;
 }
 
+// The atlas is drawn in memory on the runner's worker while the window opens; the start
+// only uploads it.
+void PrepareUi(const PlatformContext& ctx) {
+  if (ctx.mode != RunMode::Headless) UiAtlas::Get().Build();
+}
+
 void StopUi() {
   State().drawing = false;
   UiRenderer::Shutdown();
@@ -111,7 +118,7 @@ void StopUi() {
       Phase::SceneUnload, [] { UiInput::Reset(); }, 0);
   return true;
 }();
-[[maybe_unused]] const bool kModule = Modules::Add({"ui", 40, &StartUi, &StopUi});
+[[maybe_unused]] const bool kModule = Modules::Add({"ui", 40, &StartUi, &StopUi, &PrepareUi});
 
 }  // namespace
 

@@ -54,6 +54,28 @@ TEST_F(AudioTest, TheDefaultDeviceOpensWhereThereIsOne) {
   EXPECT_TRUE(src->isPlaying());
 }
 
+TEST_F(AudioTest, ClipsLetGoOfTheirSamplesOnceOnTheOutputDevice) {
+  const char* drivers = std::getenv("ALSOFT_DRIVERS");
+  if (!drivers || std::string(drivers) != "null") GTEST_SKIP() << "needs ALSOFT_DRIVERS=null (set by CTest)";
+  const long frames = tone->samples();
+  const double seconds = tone->length();
+  ASSERT_FALSE(tone->data().empty());  // no device yet: the clip keeps them
+  ASSERT_TRUE(Audio::OpenDefaultDevice());
+  AudioClip* later = MakeTone("test_later", 0.5);  // made while the device is open
+  for (AudioClip* c : {tone, later}) {
+    EXPECT_NE(c->deviceBuffer, 0u) << c->name();
+    EXPECT_TRUE(c->data().empty()) << c->name();
+    EXPECT_EQ(c->data().capacity(), 0u) << c->name();
+  }
+  EXPECT_EQ(tone->samples(), frames);  // its length is still known
+  EXPECT_EQ(tone->length(), seconds);
+  AudioSource* src = MakeSource("Speaker", tone);
+  src->Play();
+  Frames(3);
+  EXPECT_TRUE(src->isPlaying());
+  EXPECT_EQ(alGetError(), AL_NO_ERROR);
+}
+
 TEST_F(AudioLoopbackTest, VolumeAndMasterVolumeScaleTheLevel) {
   AudioSource* src = MakeSource("Speaker", tone);
   src->loop = true;

@@ -1,5 +1,8 @@
 // The recipe file: the game's own sounds, and the errors a broken recipe gives.
 #include <fstream>
+#include <string>
+
+#include <unistd.h>
 
 #include "audio_fixture.h"
 
@@ -7,7 +10,8 @@ using namespace engine;
 
 namespace {
 std::string WriteRecipe(const std::string& text) {
-  std::string path = ::testing::TempDir() + "/sounds_test.json";
+  // One file per process: several test runs on one machine must not write each other's recipe.
+  std::string path = ::testing::TempDir() + "/sounds_test_" + std::to_string(::getpid()) + ".json";
   std::ofstream(path) << text;
   return path;
 }

@@ -19,6 +19,7 @@
 #include "platform/render/render_settings.h"
 #include "platform/render/renderer.h"
 #include "platform/render/renderer_gl.h"
+#include "platform/render/texture.h"
 
 using namespace engine;
 
@@ -422,6 +423,25 @@ TEST_F(RenderGL, StaticBatchesComeBackWithANewContext) {
   Frame();
   ExpectColor(Centre(), kRed, "static box after the restart");
   EXPECT_EQ(RenderStats::triangles, 12);
+}
+
+TEST_F(RenderGL, TexturesLetGoOfTheirPixelsOnceOnTheGpu) {
+  // The driver keeps the pixels; the texture's own copy goes with the upload, and the texture
+  // draws the same on the frames after.
+  MakeCamera();
+  MeshRenderer* box = MakeBox(vec3(0, 0, 5), Color(1, 1, 1, 1));
+  std::vector<uint8_t> green(4 * 4 * 4);
+  for (size_t i = 0; i < green.size(); i += 4) green[i + 1] = green[i + 3] = 255;
+  auto tex = Texture2D::Create(4, 4, green);
+  EXPECT_EQ(tex->pixels().size(), green.size());  // kept until the renderer needs them
+  box->sharedMaterial->SetTexture("_MainTex", tex);
+  for (int frame = 0; frame < 2; ++frame) {
+    Frame();
+    ExpectColor(Centre(), Color(0, 1, 0, 1), frame ? "the frame after" : "first frame");
+    EXPECT_TRUE(tex->uploaded());
+    EXPECT_TRUE(tex->pixels().empty());
+    EXPECT_EQ(tex->pixels().capacity(), 0u);
+  }
 }
 
 TEST_F(RenderGL, ShadowsFollowWhatCastsThem) {

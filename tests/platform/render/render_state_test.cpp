@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/engine.h"
+#include "platform/core/game_object.h"
 #include "platform/core/module.h"
 #include "platform/core/screen.h"
 #include "platform/render/camera.h"
@@ -263,6 +264,30 @@ TEST_F(RenderState, CompoundMeshMergesPaintedPartsAndNamesBadOnes) {
     EXPECT_FALSE(Mesh::FromDescription(Json::parse(c.json), err)) << c.json;
     EXPECT_NE(err.find(c.message), std::string::npos) << c.json << " gave: " << err;
   }
+}
+
+TEST_F(RenderState, CopiesOfACompoundRendererShareOnePartList) {
+  // A crowd of copies of one soldier keeps its part lists once: in the shared mesh.
+  const Json parts = Json::parse(R"([{"mesh":"box","size":[0.2,0.2,0.2],"color":"#ff0000"},
+      {"mesh":"sphere","radius":0.3,"position":[0,1,0]}])");
+  GameObject* g = GameObject::Create("Soldier");
+  auto* mr = g->AddComponent<MeshRenderer>();
+  mr->mesh = "compound";
+  FieldContext ctx;
+  std::string err;
+  ASSERT_TRUE(FieldTraits<MeshParts>::FromJson(mr->parts, parts, ctx, err)) << err;
+  ASSERT_TRUE(mr->OnFieldsLoaded(err)) << err;
+  ASSERT_TRUE(mr->meshData());
+  GameObject* copy = Instantiate(g);
+  auto* mr2 = copy->GetComponent<MeshRenderer>();
+  ASSERT_TRUE(mr2 && mr2->meshData());
+  EXPECT_EQ(mr2->meshData(), mr->meshData());
+  EXPECT_EQ(mr2->parts.list.get(), mr->parts.list.get());  // one list, not a copy each
+  EXPECT_EQ(FieldTraits<MeshParts>::ToJson(mr2->parts), parts);
+  EXPECT_TRUE(mr2->parts == mr->parts);
+  // The list outlives the mesh being replaced (it holds the description, not the mesh).
+  mr->SetMesh(primitives::Box());
+  EXPECT_EQ(FieldTraits<MeshParts>::ToJson(mr->parts), parts);
 }
 
 TEST_F(RenderState, ParticlesEmitFitTheBufferAndDie) {

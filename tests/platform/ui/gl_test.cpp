@@ -2,11 +2,15 @@
 #include <GLES3/gl3.h>
 #include <SDL.h>
 
+#include <cstdlib>
+#include <vector>
+
 #include "platform/core/leak_check.h"
 #include "platform/core/module.h"
 #include "platform/core/screen.h"
 #include "platform/ui/debug_panels.h"
 #include "platform/ui/image.h"
+#include "platform/ui/sprites.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_mesh.h"
 #include "platform/ui/ui_renderer.h"
@@ -83,6 +87,61 @@ TEST_F(GlTest, DrawsARedImageAndTextInOneCall) {
   for (int y = 0; y < 128; y += 4)
     for (int x = 0; x < 64; x += 2) lit += Pixel(x, y)[1] > 200 ? 1 : 0;
   EXPECT_GT(lit, 10);
+}
+
+TEST_F(GlTest, TheAtlasGrowsWithoutMovingWhatItHolds) {
+  // The atlas starts with the rows its shapes and printable glyphs need; glyphs met later make
+  // it taller, and what it held before keeps its place, its texels and its look on screen.
+  UiAtlas& atlas = UiAtlas::Get();
+  const int rows = atlas.height();
+  ASSERT_LT(rows, UiAtlas::kMaxHeight) << "the atlas starts at the size it needs";
+  EXPECT_EQ(atlas.pixels().size(), size_t(UiAtlas::kWidth) * size_t(rows));
+  GameObject* label = MakeRect("Label", canvas, {0, 0}, {1, 1}, vec2(0.5f), {0, 0}, {0, 0});
+  auto* text = label->AddComponent<Text>();
+  text->text = "Wg";
+  text->fontSize = 90;
+  text->alignment = TextAlignment::MiddleCenter;
+  auto picture = [&] {
+    DrawPass();
+    std::vector<unsigned char> px(256 * 128 * 4);
+    glReadPixels(0, 0, 256, 128, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    return px;
+  };
+  auto texels = [&](const AtlasGlyph& g) {
+    std::vector<uint8_t> out;
+    const int x0 = int(g.uv.min.x * UiAtlas::kWidth + 0.5f),
+              y0 = int(g.uv.min.y * UiAtlas::kMaxHeight + 0.5f);
+    for (int y = y0; y < y0 + int(g.size.y); ++y)
+      for (int x = x0; x < x0 + int(g.size.x); ++x)
+        out.push_back(atlas.pixels()[size_t(y) * UiAtlas::kWidth + x]);
+    return out;
+  };
+  const std::vector<unsigned char> before = picture();
+  const AtlasGlyph w = atlas.Glyph('W', false);
+  const std::vector<uint8_t> wTexels = texels(w);
+  // Cyrillic letters, both weights, until a shelf no longer fits.
+  uint32_t cp = 0x410;
+  while (atlas.height() == rows && cp < 0x2000) {
+    atlas.Glyph(cp, false);
+    atlas.Glyph(cp++, true);
+  }
+  ASSERT_GT(atlas.height(), rows);
+  EXPECT_EQ(atlas.pixels().size(), size_t(UiAtlas::kWidth) * size_t(atlas.height()));
+  const AtlasGlyph& last = atlas.Glyph(cp - 1, true);
+  EXPECT_FALSE(last.empty);
+  EXPECT_LE(last.uv.max.y * UiAtlas::kMaxHeight, float(atlas.height()));  // inside the rows held
+  const AtlasGlyph& w2 = atlas.Glyph('W', false);
+  EXPECT_EQ(w2.uv.min, w.uv.min);
+  EXPECT_EQ(w2.uv.max, w.uv.max);
+  EXPECT_EQ(texels(w2), wTexels);
+  const std::vector<unsigned char> after = picture();
+  int lit = 0, differ = 0;
+  for (size_t i = 1; i < after.size(); i += 4) {
+    lit += after[i] > 128 ? 1 : 0;
+    differ += std::abs(int(after[i]) - int(before[i])) > 2 ? 1 : 0;
+  }
+  EXPECT_GT(lit, 50);
+  EXPECT_EQ(differ, 0) << "the text looks the same once the atlas has grown";
 }
 
 TEST_F(GlTest, DebugPanelsDrawOverTheFrame) {
