@@ -7,6 +7,18 @@
 #include <fstream>
 #include <string>
 #include <unistd.h>
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KM_BOT_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(KM_BOT_ASAN)
+#define KM_BOT_ASAN 1
+// The sanitizer runtime's own count (its header does not ship with every compiler).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#elif defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "bot/autoplay.h"
 #include "bot/level_content.h"
@@ -70,6 +82,21 @@ Campaign& C() {
 
 double Seconds(Clock::time_point since) {
   return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+// What the game holds on the heap, as its allocator counts it: under the sanitizer its own
+// allocator's live bytes, else the C library's. Resident memory also carries what the allocator
+// keeps for itself (the sanitizer's quarantine, its store of allocation stacks, free pages), so
+// a leak or a cache growing per round shows here first.
+double HeapMegabytes() {
+#if defined(KM_BOT_ASAN)
+  return double(__sanitizer_get_current_allocated_bytes()) / (1024.0 * 1024.0);
+#elif defined(__GLIBC__)
+  const struct mallinfo2 m = mallinfo2();
+  return double(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
+#else
+  return 0;
+#endif
 }
 
 double ResidentMegabytes() {
@@ -141,10 +168,11 @@ void NextMission() {
   ++c.level;
   if (c.level > c.last) {
     char buf[256];
-    std::snprintf(buf, sizeof buf,
-                  "round %d: %d won, %d lost, %d not built  real %.1f s  seed %llu  resident %.1f MB",
-                  c.round, c.tally.won, c.tally.lost, c.tally.notBuilt, Seconds(c.roundStart),
-                  static_cast<unsigned long long>(c.seed), ResidentMegabytes());
+    std::snprintf(
+        buf, sizeof buf,
+        "round %d: %d won, %d lost, %d not built  real %.1f s  seed %llu  heap %.1f MB  resident %.1f MB",
+        c.round, c.tally.won, c.tally.lost, c.tally.notBuilt, Seconds(c.roundStart),
+        static_cast<unsigned long long>(c.seed), HeapMegabytes(), ResidentMegabytes());
     Line(buf);
     if (c.options.soakSeconds > 0 && Seconds(c.soakStart) < c.options.soakSeconds) return StartRound();
     c.done = true;
@@ -320,6 +348,9 @@ void Mission() {
                   MissionName(c.level).c_str(), t - c.missionStartGame, done, needed,
                   c.soldier.eyes().health() * 100, c.soldier.doing());
     Line(buf);
+    char moment[16];
+    std::snprintf(moment, sizeof moment, "%04.0fs", t - c.missionStartGame);
+    Picture(moment);
   }
 }
 

@@ -194,6 +194,18 @@ vec3 Eyes::feet() const {
   return p ? p->transform().position() : vec3(0);
 }
 
+vec3 Eyes::footing() const {
+  const vec3 at = feet();
+  engine::Physics::RaycastAll(at, vec3(0, -1, 0), hits_, 3.f, engine::LayerMask::All(),
+                              engine::QueryTriggerInteraction::Ignore);
+  engine::Physics::SortByDistance(hits_);
+  for (const engine::RaycastHit& h : hits_) {
+    GameObject* g = h.gameObject.get();
+    if (g && !g->CompareTag("Player") && !Within(g, player_.get())) return h.point;
+  }
+  return at - vec3(0, 1.3f, 0);  // in the air: about where the feet hang under the eye
+}
+
 float Eyes::health() const {
   game::HUD* h = hud();
   engine::Image* bar = h ? h->healthFiller.get() : nullptr;

@@ -54,6 +54,9 @@ class Eyes {
   engine::vec3 eye() const;
   engine::vec3 forward() const;
   engine::vec3 feet() const;  // the player's position
+  // The ground the player stands on: where the navmesh is asked about him. His position is
+  // his eye, and beside a ramp the ramp's surface can be nearer to it than the ground below.
+  engine::vec3 footing() const;
 
   // Interface read-outs.
   float health() const;  // 0..1 from the health bar

@@ -123,11 +123,9 @@ void Soldier::Frame() {
     return;
   }
   if (thirdPerson_) {
-    // Back in first person: the thumb comes off the character's stick. The arrow held when
-    // the controls were hidden never heard its release, so each is tapped once to stop the walk.
+    // Back in first person: the thumb comes off the character's stick.
     fingers_.Stick(nullptr, vec2(0));
     ReleaseMoves();
-    for (const char* a : {"Forward", "Back", "Left", "Right"}) fingers_.Tap(Pad(a));
     thirdPerson_ = false;
   }
   if (!eyes_.InPlay()) {
@@ -429,7 +427,7 @@ bool Soldier::Explore() {
 }
 
 bool Soldier::PickSearchSpot(vec3& out) {
-  const vec3 feet = eyes_.feet();
+  const vec3 feet = eyes_.footing();
   auto unwalked = [this](const vec3& p) {
     float nearest = 1e9f;
     for (const vec3& w : walked_) nearest = std::min(nearest, Flat(w, p));
@@ -458,15 +456,19 @@ bool Soldier::PickSearchSpot(vec3& out) {
 }
 
 bool Soldier::FindVantage(const vec3& target, const GameObject* who, vec3& out) {
-  const vec3 feet = eyes_.feet();
+  const vec3 feet = eyes_.footing();
+  const float eyeHeight = std::clamp(eyes_.eye().y - feet.y - 0.1f, 0.8f, 1.4f);
   float best = 1e9f;
-  for (float r : {8.f, 15.f, 25.f, 40.f}) {
+  // Close rings first: a man under a wall shows only from its edge, right above him.
+  for (float r : {3.f, 5.f, 8.f, 15.f, 25.f, 40.f}) {
     for (int k = 0; k < 16; ++k) {
       const float a = float(k) * 0.3926991f;
       engine::NavHit hit;
       if (!engine::NavMesh::SamplePosition(target + vec3(std::sin(a) * r, 0, std::cos(a) * r), 4.f, hit))
         continue;
-      if (!eyes_.Clear(hit.position + vec3(0, 1.5f, 0), target, who)) continue;
+      // Tested from the bot's own eye height standing there, a little lower for safety: a
+      // spot that shows him only to a taller eye is no vantage.
+      if (!eyes_.Clear(hit.position + vec3(0, eyeHeight, 0), target, who)) continue;
       const float d = Flat(feet, hit.position) + r * 0.3f;
       if (d < best && engine::NavMesh::Connected(feet, hit.position)) best = d, out = hit.position;
     }
@@ -478,7 +480,7 @@ bool Soldier::FindVantage(const vec3& target, const GameObject* who, vec3& out) 
 // A spot on the mesh, within a few metres of the goal, from which the way to it is open:
 // solid ground under every step of a straight line and nothing in the way at waist height.
 bool Soldier::FindCrossing(const vec3& goal, vec3& out) {
-  const vec3 feet = eyes_.feet();
+  const vec3 feet = eyes_.footing();
   float best = 1e9f;
   for (float r : {2.5f, 4.f, 6.f, 8.f}) {
     for (int k = 0; k < 24; ++k) {
@@ -557,8 +559,9 @@ bool Soldier::GoTo(const vec3& goal, float arrive, bool crouched) {
     if (walked_.size() >= 400) walked_.erase(walked_.begin());
     walked_.push_back(feet);
   }
+  const vec3 footing = eyes_.footing();
   if (glm::length(goal - pathGoal_) > 1.f || Now() - pathAt_ > 0.5) {
-    engine::NavMesh::CalculatePath(feet, goal, path_);
+    engine::NavMesh::CalculatePath(footing, goal, path_);
     pathGoal_ = goal;
     pathAt_ = Now();
   }
@@ -572,7 +575,7 @@ bool Soldier::GoTo(const vec3& goal, float arrive, bool crouched) {
   }
   if (hasCrossing_) {
     if (Flat(feet, crossing_) > 0.8f && !onCrossing_) {
-      engine::NavMesh::CalculatePath(feet, crossing_, path_);
+      engine::NavMesh::CalculatePath(footing, crossing_, path_);
     } else {
       onCrossing_ = true;
       path_.Clear();

@@ -161,6 +161,17 @@ void InputControl::ReleaseMovement() {
 void InputControl::ReleaseFire() { fireWeapon_now = fireHold = meleePress = false; }
 void InputControl::ReleaseSprint() { sprintState("Up"); }
 
+void InputControl::ReleaseHeldButtons() {
+  leftHold = rightHold = forwardHold = backHold = false;
+  moveXButton = moveYButton = moveX = moveY = 0;
+  sprintHold = jumpHold = jumpPress = false;
+  ReleaseFire();
+  ReleaseMovement();
+  // Toggled crouch and zoom are a state the player chose, not a finger still down.
+  if (PlayerOptions::Crouch() == PressMode::Hold) crouchHold = false;
+  if (PlayerOptions::Zoom() == ZoomMode::Hold && zoomWeapon_now) zoomWeapon();
+}
+
 void InputControl::sprintState(std::string value) {
   // Toggled, a press starts the sprint and the next one stops it; the release does nothing.
   const bool toggle = PlayerOptions::Sprint() == PressMode::Toggle;

@@ -53,6 +53,7 @@ class InputControl : public engine::FpsInput, public PlayerControls {
   void ReleaseMovement() override;
   void ReleaseFire() override;
   void ReleaseSprint() override;
+  void ReleaseHeldButtons() override;
 
   // Held buttons: "Down" on press, "Up" on release; any other text does nothing.
   void moveForward(std::string value);

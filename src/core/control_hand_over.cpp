@@ -1,5 +1,6 @@
 #include "core/control_hand_over.h"
 
+#include "core/game_parts.h"
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
 #include "platform/fps/npc/npc_roster.h"
@@ -20,6 +21,7 @@ void ControlHandOver::Reflect(engine::TypeBuilder<ControlHandOver>& t) {
       .Field("hide", &ControlHandOver::hide)
       .Field("show", &ControlHandOver::show)
       .Field("roster", &ControlHandOver::roster)
+      .Field("controls", &ControlHandOver::controls)
       .Method("HandOver", &ControlHandOver::HandOver);
 }
 KM_REFLECT(ControlHandOver)
@@ -29,6 +31,7 @@ void ControlHandOver::OnEnable() { HandOver(); }
 
 void ControlHandOver::HandOver() {
   ++handOvers;
+  if (auto* held = Implementing<PlayerControls>(controls)) held->ReleaseHeldButtons();
   GameObject* rig = firstPersonRig.get();
   GameObject* player = firstPersonPlayer.get();
   if (!toThirdPerson && player) {

@@ -8,6 +8,10 @@
 // Two of them make a stretch: one with `toThirdPerson` at its start, one without at its end,
 // which also puts the first-person player down at `arrival`. Coming back, the switch's own
 // re-showing of the controls (HUD.SetControls) brings the first-person buttons back.
+//
+// Buttons hidden under a finger never hear their release, so every hand-over lets go of the
+// player's held buttons first: without it the player walked on (or kept firing) after the hand
+// back with no finger on the screen.
 #include <vector>
 
 #include "platform/core/component.h"
@@ -31,7 +35,8 @@ class ControlHandOver : public engine::Component {
   std::vector<engine::Ref<engine::GameObject>> hide;  // controls hidden at the hand-over
   std::vector<engine::Ref<engine::GameObject>> show;  // controls shown at the hand-over
   engine::Ref<engine::NpcRoster> roster;
-  int handOvers = 0;  // times this hand-over ran
+  engine::Ref<engine::Component> controls;  // the player's touch controls (PlayerControls)
+  int handOvers = 0;                        // times this hand-over ran
 
   void OnEnable() override;
   void HandOver();

@@ -17,6 +17,10 @@ class PlayerControls {
   virtual void ReleaseMovement() = 0;            // the joystick lets go, as if the finger lifted
   virtual void ReleaseFire() = 0;                // no firing or melee until pressed again
   virtual void ReleaseSprint() = 0;
+  // Every held on-screen button lets go, as if the fingers lifted: the direction buttons, fire,
+  // sprint, jump, and crouch and zoom where they are held rather than toggled. For buttons
+  // hidden mid-press, whose own release never comes.
+  virtual void ReleaseHeldButtons() = 0;
 };
 
 // A level's wave release, held while the player walks to the wave's destination

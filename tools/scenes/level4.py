@@ -177,7 +177,9 @@ def build():
         # The orchard's far end and the barn hold men who come out when the player gets close.
         trigger("Orchard Entrance", (0, 1, 5), (8, 2, 1.5),
                 [{"type": "ActivateEnemy", "enemies": [f"../Enemies/Enemy Soldier {i}" for i in (1, 2, 3)]}]),
-        trigger("Barn Approach", (6, 1, -9), (4, 2, 3),
+        # Across the doorway's approach, inside the doors' own trigger: whoever steps up to the
+        # barn from any side of the yard brings the two men out, after the doors have opened.
+        trigger("Barn Approach", (BARN_POS[0], 1, BARN_POS[2] - BARN_D / 2 - 2), (7, 2, 4),
                 [{"type": "ActivateEnemy", "enemies": ["../Enemies/Enemy Soldier 4", "../Enemies/Enemy Soldier 5"]}]),
         {"name": "Supplies", "children": [ammo_box("Ammo Yard", (1.5, 0, -10.5)), ammo_box("Ammo Orchard", (0, 0, 6.5))]},
         {"name": "Enemies", "children": guards + orchard_men + barn_men},

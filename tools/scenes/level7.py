@@ -36,7 +36,8 @@ def hand_over(name, to_third):
     c = {"type": "ControlHandOver", "toThirdPerson": to_third, "firstPersonRig": "FPS Rig",
          "firstPersonPlayer": "FPS Rig/Player", "firstPersonCamera": "FPS Rig/Camera Rig/Main Camera",
          "thirdPerson": STRETCH, "character": f"{STRETCH}/Commando",
-         "roster": {"path": "NPC Manager", "component": "NpcRoster"}}
+         "roster": {"path": "NPC Manager", "component": "NpcRoster"},
+         "controls": {"path": "FPS Rig/Player", "component": "InputControl"}}
     if to_third:
         c["hide"] = [f"{CTL}/{b}" for b in FP_BUTTONS] + ["Canvas/HUD/Magazine", "Canvas/HUD/Touch Hint"]
         c["show"] = [f"{CTL}/Joystick"]

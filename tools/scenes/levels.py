@@ -323,6 +323,11 @@ def level1():
             # The slope up from the assembly point, gentle enough to walk (about 17 degrees).
             block("Slope", (0, top_h / 2 - 0.15, -9.4), (6, 0.3, 7.0), earth, layer=GROUND,
                   rotation=(-16.6, 0, 0)),
+            # The hill falls to the range in a glacis, not a wall: the men who hunt the player
+            # climb it in the open toward the nest instead of gathering out of sight at the
+            # foot of a cliff they cannot climb.
+            block("Glacis", (0, top_h / 2 - 0.15, 5.35), (2 * hw, 0.3, 7.0), earth, layer=GROUND,
+                  rotation=(16.6, 0, 0)),
         ]},
         fence(hw, hl),
         {"name": "Sandbag Nest", "position": [0, top_h, 0], "children": [
