@@ -59,9 +59,12 @@ struct QuadSink {
   uint32_t rgba;
   vec2 edge;
   Rect clip;
+  float fieldPerTexel;
   void Add(Rect r, Rect uv) {
     if (r.width() <= 0 || r.height() <= 0) return;
-    if (ClipQuad(r, uv, clip)) mesh.AddQuad(r, uv, rgba, edge);
+    // The band is worked out on the whole quad: a cut keeps the field's rate.
+    const float aa = AntiAliasWidth(UiAtlas::FieldPerPixel(r, uv, fieldPerTexel));
+    if (ClipQuad(r, uv, clip)) mesh.AddQuad(r, uv, rgba, edge, aa);
   }
 };
 
@@ -116,10 +119,11 @@ void AddRoundedRect(QuadSink& sink, const Rect& box, float r, const Rect& disc) 
 // A radial fill of the quad `q` around the centre of `box`: a fan whose outer points lie on the
 // quad's edges, with the corners it sweeps past added so every triangle has a straight edge.
 void AddRadial(UiMesh& mesh, const Rect& q, const Rect& uv, const Rect& box, float amount, int origin,
-               bool clockwise, uint32_t rgba, vec2 edge) {
+               bool clockwise, uint32_t rgba, vec2 edge, float fieldPerTexel) {
   vec2 c = box.center();
+  const float aa = AntiAliasWidth(UiAtlas::FieldPerPixel(q, uv, fieldPerTexel));
   auto vertexAt = [&](vec2 p) {
-    return UiVertex{p, uv.min + (p - q.min) / q.size() * uv.size(), rgba, edge};
+    return UiVertex{p, uv.min + (p - q.min) / q.size() * uv.size(), rgba, edge, aa};
   };
   auto boundary = [&](float a) {
     vec2 d(std::cos(a), std::sin(a));
@@ -211,6 +215,9 @@ void Image::Populate(UiMesh& mesh, const RectPlacement& place) {
       break;
   }
 
+  const float fieldPerTexel = kind == SpriteKind::Icon      ? UiAtlas::kIconFieldPerTexel
+                              : kind == SpriteKind::Texture ? 0.f
+                                                            : UiAtlas::kDiscFieldPerTexel;
   const float amount = std::clamp(fillAmount, 0.f, 1.f);
   // Linear fills cut the box; what lies past the box (the soft rim) follows on the kept sides.
   Rect clip{vec2(-1e9f), vec2(1e9f)};
@@ -229,10 +236,10 @@ void Image::Populate(UiMesh& mesh, const RectPlacement& place) {
   if (amount < 1 && fillMethod == FillMethod::Radial360) {
     // A rounded rectangle is nine slices; its radial fill is drawn with square corners.
     if (kind == SpriteKind::RoundedRect) uv = {atlas.SolidUV(), atlas.SolidUV()};
-    AddRadial(mesh, quad, uv, box, amount, fillOrigin, fillClockwise, rgba, edge);
+    AddRadial(mesh, quad, uv, box, amount, fillOrigin, fillClockwise, rgba, edge, fieldPerTexel);
     return;
   }
-  QuadSink sink{mesh, rgba, edge, clip};
+  QuadSink sink{mesh, rgba, edge, clip, fieldPerTexel};
   if (kind == SpriteKind::CircleHole) {
     // Drawn as geometry: a hole as big as the screen would show the steps of the 8-bit
     // distance field. The rim is a fringe of fading triangles one and a half pixels wide.
@@ -245,7 +252,7 @@ void Image::Populate(UiMesh& mesh, const RectPlacement& place) {
   if (kind == SpriteKind::CircleHole && preserveAspect) {
     // A round hole on any aspect: the square around the hole, and solid bars over the rest of
     // the rectangle (a scope mask on a wide or a tall screen).
-    QuadSink solid{mesh, rgba, vec2(0.5f, kNoInner), clip};
+    QuadSink solid{mesh, rgba, vec2(0.5f, kNoInner), clip, UiAtlas::kDiscFieldPerTexel};
     const Rect solidUV{atlas.SolidUV(), atlas.SolidUV()};
     const Rect bars[] = {{full.min, vec2(box.min.x, full.max.y)},
                          {vec2(box.max.x, full.min.y), full.max},

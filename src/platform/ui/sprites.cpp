@@ -325,9 +325,9 @@ constexpr int kTextureCell = 64;
 constexpr int kFirstHeight = 256;  // rows the atlas starts with; it doubles as it fills
 constexpr int kSpareRows = 64;     // a shelf of glyphs
 
-constexpr int kIconCell = 96;     // atlas pixels per icon
-constexpr int kIconMargin = 6;    // pixels of falloff around the unit square
-constexpr float kIconSpread = 8;  // distance in pixels from the edge to a fully inside texel
+constexpr int kIconCell = 96;   // atlas pixels per icon
+constexpr int kIconMargin = 6;  // pixels of falloff around the unit square
+constexpr float kIconSpread = UiAtlas::kIconSpread;
 
 }  // namespace
 
@@ -351,6 +351,13 @@ int FindSprite(const std::string& name) {
   for (size_t i = 0; i < names.size(); ++i)
     if (name == names[i].name) return int(i);
   return -1;
+}
+
+float UiAtlas::FieldPerPixel(const Rect& quad, const Rect& uv, float fieldPerTexel) {
+  if (quad.width() <= 0 || quad.height() <= 0) return 0;
+  const float tx = std::abs(uv.width()) * kWidth / quad.width();
+  const float ty = std::abs(uv.height()) * kMaxHeight / quad.height();
+  return std::max(tx, ty) * fieldPerTexel;
 }
 
 UiAtlas& UiAtlas::Get() {

@@ -61,6 +61,16 @@ class UiAtlas {
   static constexpr int kDiscRadius = 60;
   // Icons are drawn in a unit square inset in their cell by this fraction of its side.
   static constexpr float kIconMarginFraction = 6.f / 84.f;
+  // How far each field moves per atlas texel (the disc's, the icons'; the glyphs' is
+  // kGlyphEdgeSlope), so the anti-aliasing can be worked out from a quad's size on screen.
+  static constexpr float kDiscFieldPerTexel = 1.f / (2.f * kDiscRadius);
+  static constexpr float kIconSpread = 8;  // atlas pixels from an icon's edge to a fully inside texel
+  static constexpr float kIconFieldPerTexel = 1.f / (2.f * kIconSpread);
+  // The field's change across one screen pixel for `uv` drawn over `quad`: the larger of the
+  // two axes' rates (the less magnified one), so a stretched slice keeps the rate of the axis
+  // its field actually changes along. Half the anti-aliased band follows from it
+  // (AntiAliasWidth).
+  static float FieldPerPixel(const Rect& quad, const Rect& uv, float fieldPerTexel);
 
   // The glyph of a code point, baked on first use (missing glyphs fall back to '?').
   const AtlasGlyph& Glyph(uint32_t codepoint, bool bold);

@@ -65,6 +65,7 @@ void Text::Populate(UiMesh& mesh, const RectPlacement& place) {
   const Font& font = Font::Get(bold);
   const float px = fontSize * ky;                // em size on screen
   const float g = px / UiAtlas::kGlyphBakeSize;  // screen pixels per baked pixel
+  const float aa = AntiAliasWidth(UiAtlas::kGlyphEdgeSlope / g);
   const int col = int(alignment) % 3, row = int(alignment) / 3;
 
   float blockH = lay.height * ky;
@@ -88,7 +89,7 @@ void Text::Populate(UiMesh& mesh, const RectPlacement& place) {
           float x0 = x + gl.offset.x * g;
           float y1 = baseline - gl.offset.y * g;
           float y0 = y1 - gl.size.y * g;
-          mesh.AddQuad({{x0, y0}, {x0 + gl.size.x * g, y1}}, gl.uv, rgba, edge);
+          mesh.AddQuad({{x0, y0}, {x0 + gl.size.x * g, y1}}, gl.uv, rgba, edge, aa);
         }
         x += font.Advance(cp, fontSize) * kx;
         prev = cp;

@@ -10,17 +10,21 @@ uint32_t PackColor(const Color& c) {
   return b(c.r) | (b(c.g) << 8) | (b(c.b) << 16) | (b(c.a) << 24);
 }
 
-void UiMesh::AddQuad(const Rect& r, const Rect& uv, uint32_t rgba, vec2 edge) {
+float AntiAliasWidth(float fieldPerPixel) { return std::max(fieldPerPixel * 0.75f, 1.f / 255.f); }
+
+void UiMesh::AddQuad(const Rect& r, const Rect& uv, uint32_t rgba, vec2 edge, float aa) {
+  Mark(edge);
   uint32_t base = uint32_t(vertices.size());
-  vertices.push_back({r.min, uv.min, rgba, edge});
-  vertices.push_back({{r.max.x, r.min.y}, {uv.max.x, uv.min.y}, rgba, edge});
-  vertices.push_back({r.max, uv.max, rgba, edge});
-  vertices.push_back({{r.min.x, r.max.y}, {uv.min.x, uv.max.y}, rgba, edge});
+  vertices.push_back({r.min, uv.min, rgba, edge, aa});
+  vertices.push_back({{r.max.x, r.min.y}, {uv.max.x, uv.min.y}, rgba, edge, aa});
+  vertices.push_back({r.max, uv.max, rgba, edge, aa});
+  vertices.push_back({{r.min.x, r.max.y}, {uv.min.x, uv.max.y}, rgba, edge, aa});
   const uint32_t q[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
   indices.insert(indices.end(), q, q + 6);
 }
 
 void UiMesh::AddTriangle(const UiVertex& a, const UiVertex& b, const UiVertex& c) {
+  Mark(c.edge);  // the shader reads the last vertex's edge for the whole triangle
   uint32_t base = uint32_t(vertices.size());
   vertices.push_back(a);
   vertices.push_back(b);

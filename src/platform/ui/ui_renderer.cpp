@@ -2,6 +2,7 @@
 
 #include <GLES3/gl3.h>
 
+#include <algorithm>
 #include <cstddef>
 
 #include "platform/core/log.h"
@@ -17,44 +18,56 @@ layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUV;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec2 aEdge;
+layout(location = 4) in float aAA;
 uniform vec2 uScreen;
 uniform vec2 uUVScale;  // atlas coordinates onto the rows the atlas texture holds
 out vec2 vUV;
 out vec4 vColor;
-out vec2 vEdge;
+flat out vec2 vEdge;  // the same on every vertex of a shape: nothing to interpolate
+flat out float vAA;
 void main() {
   vUV = aUV * uUVScale;
   vColor = aColor;
   vEdge = aEdge;
+  vAA = aAA;
   gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
-// The atlas holds distance fields: 0.5 is a shape's edge. Anti-aliasing comes from the rate
-// the field changes across the screen, so shapes stay crisp at any size.
-const char* kFragment = R"(#version 300 es
-precision mediump float;
-uniform sampler2D uAtlas;
-in vec2 vUV;
-in vec4 vColor;
-in vec2 vEdge;
-out vec4 oColor;
+// The atlas holds distance fields: 0.5 is a shape's edge. The anti-aliased band (vAA) comes
+// with the vertices, from the shape's size on screen, so shapes stay crisp at any size. Each
+// kind of shape has its own program, so no pixel pays for a branch or a step it does not use.
+#define KM_UI_FIELD_HEAD        \
+  "#version 300 es\n"           \
+  "precision mediump float;\n"  \
+  "uniform sampler2D uAtlas;\n" \
+  "in vec2 vUV;\n"              \
+  "in vec4 vColor;\n"           \
+  "flat in vec2 vEdge;\n"       \
+  "flat in float vAA;\n"        \
+  "out vec4 oColor;\n"
+const char* kEdgeFragment = KM_UI_FIELD_HEAD R"(
 void main() {
   float d = texture(uAtlas, vUV).r;
-  float w = max(fwidth(d) * 0.75, 1.0 / 255.0);
-  float a;
-  if (vEdge.x < 0.0) {
-    a = d;  // textures hold their alpha directly
-  } else {
-    a = smoothstep(vEdge.x - w, vEdge.x + w, d);
-    if (vEdge.y <= 1.0) a *= 1.0 - smoothstep(vEdge.y - w, vEdge.y + w, d);
-  }
+  oColor = vec4(vColor.rgb, vColor.a * smoothstep(vEdge.x - vAA, vEdge.x + vAA, d));
+}
+)";
+// Rings and holes: an inner edge as well.
+const char* kRingFragment = KM_UI_FIELD_HEAD R"(
+void main() {
+  float d = texture(uAtlas, vUV).r;
+  float a = smoothstep(vEdge.x - vAA, vEdge.x + vAA, d) * (1.0 - smoothstep(vEdge.y - vAA, vEdge.y + vAA, d));
   oColor = vec4(vColor.rgb, vColor.a * a);
 }
 )";
+// The smooth ramps: the atlas value is the alpha itself.
+const char* kRawFragment = KM_UI_FIELD_HEAD R"(
+void main() { oColor = vec4(vColor.rgb, vColor.a * texture(uAtlas, vUV).r); }
+)";
+#undef KM_UI_FIELD_HEAD
 
 // A picture of the game's own (RawImage): plain colour. A program of its own rather than a
-// switch in the one above, which the software driver would pay for on every interface pixel.
+// switch in the atlas programs, which the software driver would pay for on every pixel.
 const char* kPictureFragment = R"(#version 300 es
 precision mediump float;
 uniform sampler2D uAtlas;
@@ -70,7 +83,8 @@ struct UiProgram {
 };
 
 struct GlState {
-  UiProgram field, picture;
+  UiProgram shades[3];  // by UiShade
+  UiProgram picture;
   GLuint vao = 0, vbo = 0, ibo = 0, texture = 0;
   int textureRows = 0;  // rows of the atlas texture as last made
   size_t vboBytes = 0, iboBytes = 0;
@@ -132,10 +146,13 @@ void Upload() {
 bool UiRenderer::Init() {
   if (g.ready) return true;
   UiAtlas::Get().Build();
-  GLuint vs = Compile(GL_VERTEX_SHADER, kVertex), fs = Compile(GL_FRAGMENT_SHADER, kFragment),
+  GLuint vs = Compile(GL_VERTEX_SHADER, kVertex), efs = Compile(GL_FRAGMENT_SHADER, kEdgeFragment),
+         rfs = Compile(GL_FRAGMENT_SHADER, kRingFragment), afs = Compile(GL_FRAGMENT_SHADER, kRawFragment),
          pfs = Compile(GL_FRAGMENT_SHADER, kPictureFragment);
-  const bool linked = vs && fs && pfs && Link(g.field, vs, fs) && Link(g.picture, vs, pfs);
-  for (GLuint sh : {vs, fs, pfs})
+  const bool linked = vs && efs && rfs && afs && pfs && Link(g.shades[int(UiShade::Edge)], vs, efs) &&
+                      Link(g.shades[int(UiShade::Ring)], vs, rfs) &&
+                      Link(g.shades[int(UiShade::Raw)], vs, afs) && Link(g.picture, vs, pfs);
+  for (GLuint sh : {vs, efs, rfs, afs, pfs})
     if (sh) glDeleteShader(sh);
   if (!linked) return false;
 
@@ -154,6 +171,8 @@ bool UiRenderer::Init() {
   glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, (void*)offsetof(UiVertex, rgba));
   glEnableVertexAttribArray(3);
   glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(UiVertex, edge));
+  glEnableVertexAttribArray(4);
+  glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(UiVertex, aa));
   glBindVertexArray(0);
 
   glGenTextures(1, &g.texture);
@@ -174,7 +193,7 @@ bool UiRenderer::Init() {
 
 void UiRenderer::Shutdown() {
   if (!g.ready) return;
-  glDeleteProgram(g.field.id);
+  for (const UiProgram& p : g.shades) glDeleteProgram(p.id);
   glDeleteProgram(g.picture.id);
   glDeleteVertexArrays(1, &g.vao);
   glDeleteBuffers(1, &g.vbo);
@@ -191,10 +210,13 @@ void UiRenderer::Draw(const UiMesh& mesh, int width, int height) {
   if (!g.ready || mesh.indices.empty() || width <= 0 || height <= 0) return;
   if (UiAtlas::Get().dirty) Upload();  // glyphs baked since the last frame
 
-  for (const UiProgram* p : {&g.picture, &g.field}) {  // the field program left in use
+  const float atlasRows = float(UiAtlas::kMaxHeight) / float(UiAtlas::Get().height());
+  for (const UiProgram* p : {&g.picture, &g.shades[0], &g.shades[1], &g.shades[2]}) {
     glUseProgram(p->id);
     glUniform2f(p->uScreen, float(width), float(height));
     glUniform1i(p->uAtlas, 0);
+    // A picture's own coordinates; the atlas's onto the rows it holds.
+    glUniform2f(p->uUVScale, 1, p == &g.picture ? 1.f : atlasRows);
   }
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, g.texture);
@@ -222,33 +244,39 @@ void UiRenderer::Draw(const UiMesh& mesh, int width, int height) {
   }
   glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(vb), mesh.vertices.data());
   glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(ib), mesh.indices.data());
-  const float atlasRows = float(UiAtlas::kMaxHeight) / float(UiAtlas::Get().height());
-  glUniform2f(g.field.uUVScale, 1, atlasRows);
-  glUseProgram(g.picture.id);
-  glUniform2f(g.picture.uUVScale, 1, 1);  // a picture's own coordinates
-  glUseProgram(g.field.id);
-  // Pictures break the pass into atlas stretches around them, keeping the drawing order; an
-  // interface without pictures stays one call.
+  // Pictures break the pass into atlas stretches around them, and within a stretch each run
+  // of one kind of shape is one call, in drawing order; an interface of text alone stays one.
   auto drawRange = [](uint32_t first, uint32_t count) {
     if (!count) return;
     glDrawElements(GL_TRIANGLES, GLsizei(count), GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(uintptr_t(first) * sizeof(uint32_t)));
     ++g.drawCalls;
   };
+  size_t run = 0;  // shade runs are walked once, alongside the pictures
+  auto drawAtlas = [&](uint32_t first, uint32_t end) {
+    const auto& runs = mesh.shadeRuns;
+    while (first < end) {
+      while (run + 1 < runs.size() && runs[run + 1].firstIndex <= first) ++run;
+      const bool more = run + 1 < runs.size();
+      const uint32_t next = more ? std::min(runs[run + 1].firstIndex, end) : end;
+      glUseProgram(g.shades[int(runs.empty() ? UiShade::Edge : runs[run].shade)].id);
+      drawRange(first, next - first);
+      first = next;
+    }
+  };
   uint32_t cursor = 0;
-  for (const UiMesh::TextureRun& run : mesh.textureRuns) {
-    drawRange(cursor, run.firstIndex - cursor);
-    glBindTexture(GL_TEXTURE_2D, run.glTexture);
+  for (const UiMesh::TextureRun& tr : mesh.textureRuns) {
+    drawAtlas(cursor, tr.firstIndex);
+    glBindTexture(GL_TEXTURE_2D, tr.glTexture);
     // Pictures are scaled to the screen: smooth them, whatever their owner chose.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glUseProgram(g.picture.id);
-    drawRange(run.firstIndex, run.indexCount);
-    glUseProgram(g.field.id);
+    drawRange(tr.firstIndex, tr.indexCount);
     glBindTexture(GL_TEXTURE_2D, g.texture);
-    cursor = run.firstIndex + run.indexCount;
+    cursor = tr.firstIndex + tr.indexCount;
   }
-  drawRange(cursor, uint32_t(mesh.indices.size()) - cursor);
+  drawAtlas(cursor, uint32_t(mesh.indices.size()));
   glBindVertexArray(0);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);

@@ -1,7 +1,7 @@
 #pragma once
 // The interface's own small renderer: one dynamic vertex and index buffer reused every frame,
-// the interface atlas as its only texture, one shader. Needs a current GL ES 3 context (the
-// render module's); the ui module starts it in Window and Offscreen modes only.
+// the interface atlas as its only texture (pictures aside), a small program per kind of shape. Needs a
+// current GL ES 3 context (the render module's); the ui module starts it in Window and Offscreen modes only.
 namespace engine {
 
 class UiMesh;

@@ -20,6 +20,16 @@
 namespace engine::test {
 namespace {
 
+GameObject* MakeRectAt(GameObject* parent, float x, float y, float w, float h) {
+  GameObject* go = GameObject::Create("Shape");
+  go->transform().SetParent(&parent->transform(), false);
+  auto* rt = go->AddComponent<RectTransform>();
+  rt->anchorMin = vec2(x / 256, y / 128);
+  rt->anchorMax = vec2((x + w) / 256, (y + h) / 128);
+  rt->sizeDelta = vec2(0);
+  return go;
+}
+
 class GlTest : public UiFixture {
  protected:
   void SetUp() override {
@@ -87,6 +97,74 @@ TEST_F(GlTest, DrawsARedImageAndTextInOneCall) {
   for (int y = 0; y < 128; y += 4)
     for (int x = 0; x < 64; x += 2) lit += Pixel(x, y)[1] > 200 ? 1 : 0;
   EXPECT_GT(lit, 10);
+}
+
+// A white shape over a box of pixels (x, y from the bottom-left).
+Image* Shape(GameObject* canvas, const char* sprite, float x, float y, float w, float h, Color c) {
+  GameObject* go = MakeRectAt(canvas, x, y, w, h);
+  auto* img = go->AddComponent<Image>();
+  img->sprite = sprite;
+  img->color = c;
+  return img;
+}
+
+TEST_F(GlTest, ShapeEdgesStayOneAndAHalfPixelsSoftAtAnySize) {
+  // The anti-aliased band comes with the vertices from the shape's size on screen: a small and a
+  // large circle, a ring, a rounded rectangle stretched wide, and text, all with a rim about
+  // 1.5 px wide. Partly covered pixels over the rim's length measure the band.
+  struct Case {
+    const char* what;
+    const char* sprite;
+    float x, y, w, h;
+    float rimLength;  // pixels of edge drawn
+  } cases[] = {
+      {"small circle", "circle", 100, 40, 24, 24, 3.1416f * 24},
+      {"large circle", "circle", 70, 6, 116, 116, 3.1416f * 116},
+      {"ring (both edges)", "ring", 70, 6, 116, 116, 3.1416f * 116 * 1.75f},
+      {"wide rounded rectangle", "roundedRect", 8, 40, 240, 48, 2 * (240 + 48) - 1.72f * 20},
+  };
+  for (const Case& c : cases) {
+    GameObject* holder = MakeRect("Holder", canvas, {0, 0}, {1, 1}, vec2(0.5f), {0, 0}, {0, 0});
+    Image* img = Shape(holder, c.sprite, c.x, c.y, c.w, c.h, Color(1, 1, 1, 1));
+    img->radius = 20;
+    img->thickness = 0.5f;
+    DrawPass();
+    std::vector<unsigned char> px(256 * 128 * 4);
+    glReadPixels(0, 0, 256, 128, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    int partial = 0, full = 0;
+    for (size_t i = 0; i < px.size(); i += 4) {
+      partial += px[i + 1] > 8 && px[i + 1] < 247 ? 1 : 0;
+      full += px[i + 1] >= 247 ? 1 : 0;
+    }
+    EXPECT_GT(full, 0) << c.what;
+    const float band = float(partial) / c.rimLength;
+    EXPECT_GT(band, 0.7f) << c.what << ": a hard edge";
+    EXPECT_LT(band, 2.2f) << c.what << ": a soft edge";
+    Destroy(holder);
+    Frame();
+  }
+}
+
+TEST_F(GlTest, ShapesOfEachProgramKeepTheirDrawingOrder) {
+  // A red square, a green ring over it, a fade (its alpha straight from the atlas), then a blue
+  // square over the ring: four runs of three programs, drawn in order, four calls.
+  GameObject* holder = MakeRect("Holder", canvas, {0, 0}, {1, 1}, vec2(0.5f), {0, 0}, {0, 0});
+  Shape(holder, "none", 40, 14, 100, 100, Color(1, 0, 0, 1));
+  Shape(holder, "ring", 40, 14, 100, 100, Color(0, 1, 0, 1))->thickness = 0.4f;
+  Shape(holder, "gradient", 160, 14, 80, 100, Color(1, 1, 1, 1));
+  Shape(holder, "none", 40, 54, 20, 20, Color(0, 0, 1, 1));
+  DrawPass();
+  EXPECT_EQ(UiRenderer::lastDrawCalls(), 4);
+  EXPECT_EQ(Pixel(90, 64), (std::array<int, 4>{255, 0, 0, 255}));  // the ring's hole: the square
+  EXPECT_EQ(Pixel(44, 90), (std::array<int, 4>{255, 0, 0, 255}));  // outside the ring: the square
+  EXPECT_EQ(Pixel(45, 64), (std::array<int, 4>{0, 0, 255, 255}));  // the blue square over the ring
+  const auto ring = Pixel(90, 108);                                // on the ring's band
+  EXPECT_EQ(ring[1], 255);
+  EXPECT_EQ(ring[0], 0);
+  // The fade: clear at its bottom, opaque at its top, rising in between.
+  EXPECT_LT(Pixel(200, 16)[0], 12);
+  EXPECT_GT(Pixel(200, 111)[0], 243);
+  EXPECT_LT(Pixel(200, 50)[0], Pixel(200, 80)[0]);
 }
 
 TEST_F(GlTest, TheAtlasGrowsWithoutMovingWhatItHolds) {
