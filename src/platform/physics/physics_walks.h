@@ -379,16 +379,15 @@ inline btScalar SweepCollector::addSingleResult(btCollisionWorld::LocalConvexRes
   return m_closestHitFraction;
 }
 
-// Every leaf whose box the ray crosses, in the broadphase's own order (its tree of moving
-// objects, then its tree of fixed ones; each depth first, second child first), so the hits
-// come out in the order the world has always reported them.
-template <class Collector>
-void AllRayWalk(World& world, Collector& cb, const RaySlab& ray) {
+// Every leaf whose box passes `crosses`, in the broadphase's own order (its tree of moving
+// objects, then its tree of fixed ones; each depth first, second child first), so the hits come
+// out in the order the world has always reported them.
+template <class Collector, class Crosses>
+void DepthFirstWalk(World& world, Collector& cb, const Crosses& crosses) {
   btDbvtBroadphase* bp = world.broadphase();
   std::vector<const btDbvtNode*>& stack = world.scratch().walk;
-  float t;
   for (const btDbvt& tree : bp->m_sets) {
-    if (!tree.m_root || !ray.Crosses(tree.m_root->volume, 1.f, t)) continue;
+    if (!tree.m_root || !crosses(tree.m_root->volume)) continue;
     stack.clear();
     const btDbvtNode* n = tree.m_root;
     for (;;) {
@@ -399,7 +398,7 @@ void AllRayWalk(World& world, Collector& cb, const RaySlab& ray) {
         // first waits on the stack.
         const btDbvtNode* a = n->childs[0];
         const btDbvtNode* b = n->childs[1];
-        bool ha = ray.Crosses(a->volume, 1.f, t), hb = ray.Crosses(b->volume, 1.f, t);
+        bool ha = crosses(a->volume), hb = crosses(b->volume);
         if (hb) {
           if (ha) stack.push_back(a);
           n = b;
@@ -415,6 +414,15 @@ void AllRayWalk(World& world, Collector& cb, const RaySlab& ray) {
       stack.pop_back();
     }
   }
+}
+
+// Every leaf whose box the ray crosses.
+template <class Collector>
+void AllRayWalk(World& world, Collector& cb, const RaySlab& ray) {
+  DepthFirstWalk(world, cb, [&ray](const btDbvtVolume& v) {
+    float t;
+    return ray.Crosses(v, 1.f, t);
+  });
 }
 
 // Nearest-first walk of the broadphase trees for closest-hit rays. Bullet's own walk visits
@@ -464,38 +472,11 @@ void ClosestRayWalk(World& world, RayCollector& cb, const RaySlab& ray) {
 }
 
 // Every leaf whose box meets the box around a probe, in the same order as the world's own
-// contact test (each tree depth first, second child first).
+// contact test.
 template <class Collector>
 void BoxWalk(World& world, Collector& cb, const btVector3& lo, const btVector3& hi) {
-  btDbvtBroadphase* bp = world.broadphase();
-  std::vector<const btDbvtNode*>& stack = world.scratch().walk;
   const btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
-  for (const btDbvt& tree : bp->m_sets) {
-    if (!tree.m_root || !Intersect(tree.m_root->volume, box)) continue;
-    stack.clear();
-    const btDbvtNode* n = tree.m_root;
-    for (;;) {
-      if (n->isleaf()) {
-        cb.Leaf(n);
-      } else {
-        const btDbvtNode* a = n->childs[0];
-        const btDbvtNode* b = n->childs[1];
-        bool ha = Intersect(a->volume, box), hb = Intersect(b->volume, box);
-        if (hb) {
-          if (ha) stack.push_back(a);
-          n = b;
-          continue;
-        }
-        if (ha) {
-          n = a;
-          continue;
-        }
-      }
-      if (stack.empty()) break;
-      n = stack.back();
-      stack.pop_back();
-    }
-  }
+  DepthFirstWalk(world, cb, [&box](const btDbvtVolume& v) { return Intersect(v, box); });
 }
 
 }  // namespace
