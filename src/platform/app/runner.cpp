@@ -66,14 +66,7 @@ struct Window {
       return err = "no display to open a window on (SDL found only its \"" + std::string(driver) +
                    "\" video driver); run with --offscreen or --headless, or set SDL_VIDEODRIVER",
              false;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    // The renderer draws into a frame target of its own and copies it to the window: the
-    // window needs neither depth nor stencil.
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    RequestGameGlAttributes();
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
 #ifdef __EMSCRIPTEN__
     flags |= SDL_WINDOW_RESIZABLE;
@@ -339,6 +332,15 @@ bool LoadSceneFromOptions(const Options& o, std::string& err) {
     name = SceneManager::BuildList()[size_t(index)];
   }
   return SceneManager::LoadSceneNow(name, err);
+}
+
+void RequestGameGlAttributes() {
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 }
 
 int RunGame(int argc, char** argv, const GameHooks& hooks) {
