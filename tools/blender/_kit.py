@@ -162,7 +162,7 @@ def shade(obj, smooth, angle_deg=40.0):
     return obj
 
 
-def box(name, size, at=(0, 0, 0), rgb="white", mat=None, bevel=0.0, segments=2, smooth=False,
+def box(name, size, at=(0, 0, 0), rgb="white", mat=None, bevel=0.0, segments=1, smooth=False,
         parent=None):
     """A box of `size` (x, y, z, Blender axes) centred at `at`, optionally with bevelled edges."""
     bm = bmesh.new()

@@ -70,13 +70,17 @@ TEST_F(SoldierAssets, EverySideTakesEveryClip) {
     EXPECT_EQ(a->GetState("walk")->wrapMode, WrapMode::Loop);
     EXPECT_EQ(a->GetState("shoot")->wrapMode, WrapMode::Once);
     EXPECT_EQ(a->GetState("death2")->wrapMode, WrapMode::ClampForever);
-    // Seventeen joints and a drawn part on most of them.
+    // Seventeen joints; hands, feet and neck ride on their parents' parts, so twelve are drawn.
+    std::string err;
+    auto m = Models::Find(model, err);
+    ASSERT_TRUE(m && m->skins.size() == 1) << err;
+    EXPECT_EQ(m->skins[0].joints.size(), 17u) << model;
     int parts = 0;
     std::vector<MeshRenderer*> rs;
     s->GetComponentsInChildren<MeshRenderer>(rs, true);
     for (MeshRenderer* r : rs)
       if (r->meshData() && r->model == model) ++parts;
-    EXPECT_GE(parts, 15) << model;
+    EXPECT_EQ(parts, 12) << model;
     EXPECT_TRUE(
         s->transform().Find("Model/Rig/Hips/Spine/Chest/UpperArm_R/Forearm_R/Hand_R/hand_R/soldier_rifle"))
         << model;

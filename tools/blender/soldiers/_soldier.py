@@ -50,7 +50,7 @@ def rig():
 def _parts(look, far):
     """(bone, object) pairs of the body's pieces; `far` leaves out the small ones and rounds
     with fewer sides."""
-    seg = 6 if far else 12
+    seg = 6 if far else 8
     shirt, trousers, skin = look["shirt"], look["trousers"], look["skin"]
     vest = look.get("vest", shade(shirt, 0.72))
     boots, gloves = "#2a2520", look.get("gloves", "#2b2722")
@@ -80,7 +80,7 @@ def _parts(look, far):
         if look.get("stripes"):
             add("Chest", _kit.box("stripes", (0.2, 0.02, 0.04), at=g(0, 1.38, 0.14), rgb=look["stripes"], mat=m))
     # neck and head
-    add("Neck", _kit.cylinder("neck", 0.055, 0.12, at=g(0, 1.5, 0), rgb=shade(skin, 0.9), mat=m, segments=seg))
+    add("Chest", _kit.cylinder("neck", 0.055, 0.12, at=g(0, 1.5, 0), rgb=shade(skin, 0.9), mat=m, segments=seg))
     add("Head", _kit.sphere("face", 0.115, at=g(0, 1.64, 0.01), rgb=skin, mat=m, segments=seg, rings=max(4, seg // 2 + 2),
                             scale=(0.92, 1.0, 1.08)))
     if not far:
@@ -118,7 +118,7 @@ def _parts(look, far):
         if not far:
             add("Forearm_" + side, _kit.cylinder("cuff", 0.056, 0.04, at=g(x, 0.91, 0), rgb=shade(shirt, 0.8), mat=m,
                                                  segments=seg))
-        add("Hand_" + side, _kit.box("hand", (0.07, 0.09, 0.11), at=g(x, 0.84, 0.005), rgb=gloves, mat=m,
+        add("Forearm_" + side, _kit.box("hand", (0.07, 0.09, 0.11), at=g(x, 0.84, 0.005), rgb=gloves, mat=m,
                                      bevel=0 if far else 0.02))
     # legs
     for side, x in (("L", -0.1), ("R", 0.1)):
@@ -130,7 +130,7 @@ def _parts(look, far):
         add("Shin_" + side, _kit.cylinder("shin", 0.068, 0.34, at=g(x, 0.32, 0), rgb=trousers, mat=m, segments=seg,
                                           radius2=0.06))
         add("Shin_" + side, _kit.cylinder("boot_top", 0.068, 0.14, at=g(x, 0.12, 0), rgb=boots, mat=m, segments=seg))
-        add("Foot_" + side, _kit.box("boot", (0.11, 0.27, 0.09), at=g(x, 0.045, 0.045), rgb=boots, mat=m,
+        add("Shin_" + side, _kit.box("boot", (0.11, 0.27, 0.09), at=g(x, 0.045, 0.045), rgb=boots, mat=m,
                                      bevel=0 if far else 0.02))
     return out
 
