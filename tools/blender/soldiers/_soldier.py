@@ -58,6 +58,9 @@ def _parts(look, far):
     out = []
 
     def add(bone, obj):
+        # Flat faces: the island's low-poly look, and the same bytes on every export (Blender's
+        # smooth normals of a skinned mesh differ in their last bits from run to run).
+        _kit.shade(obj, False)
         out.append((bone, obj))
 
     bev = 0 if far else 0.02
