@@ -33,6 +33,15 @@ bool KeyBindings::Rebind(const std::string& action, int scancode) {
   return true;
 }
 
+std::string KeyBindings::KeyKeepsItsJob(int scancode) {
+  // The window's own keys: they keep working in every scene, whatever is bound.
+  static const std::pair<const char*, const char*> kReserved[] = {
+      {"f3", "shows the frame timings"}, {"f11", "switches full screen"}, {"f12", "takes screenshots"}};
+  for (const auto& [name, job] : kReserved)
+    if (Input::KeyFromName(name) == scancode) return job;
+  return "";
+}
+
 void KeyBindings::ForgetStored() {
   for (const std::string& a : Actions()) Settings::DeleteKey(StoredKey(a));
   Settings::Save();

@@ -16,6 +16,9 @@ struct KeyBindings {
   // Binds `scancode` to the action and stores it at once. An action that had that key gets
   // this action's old key instead, so one key never does two things.
   static bool Rebind(const std::string& action, int scancode);
+  // What a key does that no action may take from it ("takes screenshots" for F12), empty for
+  // a key the player may bind.
+  static std::string KeyKeepsItsJob(int scancode);
   // Forgets the player's keys; the bindings file's come back with the next load of it.
   static void ForgetStored();
   // The pause dialog's line of keyboard keys, named by the keys bound now (rebound ones too).

@@ -3,6 +3,7 @@
 #include "core/key_bindings.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
+#include "platform/core/time.h"
 #include "platform/scene/assets.h"
 #include "ui/sound_manager.h"
 
@@ -50,10 +51,17 @@ void KeyRebinder::Update() {
   }
   const int key = Input::AnyKeyDown();
   if (key < 0) return;
+  if (const std::string job = KeyBindings::KeyKeepsItsJob(key); !job.empty()) {
+    if (engine::Text* h = hint.get()) h->text = Input::KeyName(key) + " " + job + ": press another key";
+    return;
+  }
   if (Input::KeyName(key) != "Escape") KeyBindings::Rebind(KeyBindings::Actions()[size_t(waiting_)], key);
   waiting_ = -1;
+  answeredFrame_ = engine::Time::frameCount;
   Refresh();
 }
+
+bool KeyRebinder::TakesBackKey() const { return waiting_ >= 0 || answeredFrame_ == engine::Time::frameCount; }
 
 void KeyRebinder::Refresh() {
   const auto& actions = KeyBindings::Actions();

@@ -23,11 +23,14 @@ class KeyRebinder : public engine::Component {
   void Rebind(int action);  // waits for the key of that action
   void ResetKeys();
   int waiting() const { return waiting_; }
+  // Whether this frame's back key is the page's: it is waiting, or Escape has just answered it.
+  bool TakesBackKey() const;
 
  private:
   void Refresh();
   int waiting_ = -1;
-  bool skipFrame_ = false;  // the click that asked must not count as the key
+  bool skipFrame_ = false;        // the click that asked must not count as the key
+  long long answeredFrame_ = -1;  // the frame the last wait ended in
 };
 
 }  // namespace game

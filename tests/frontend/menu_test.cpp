@@ -5,7 +5,9 @@
 
 #include "core/my_game_constants.h"
 #include "frontend/level_selection.h"
+#include "frontend/key_rebinder.h"
 #include "frontend/main_menu.h"
+#include "frontend/quit_prompt.h"
 #include "frontend/outbound_links.h"
 #include "frontend/rate_us.h"
 #include "platform/core/application.h"
@@ -278,8 +280,60 @@ TEST_F(MenuTest, BackKeyClosesTheCarouselAndQuitsOnlyFromTheMainMenu) {
 
   Restart();
   EXPECT_FALSE(Application::quitRequested());
+  menu->backRule = MenuBackRule::Quit;
   PressBack();
-  EXPECT_TRUE(Application::quitRequested()) << "back on the bare main menu quits";
+  EXPECT_TRUE(Application::quitRequested()) << "back on a phone's bare main menu quits";
+}
+
+// The back key on the bare main menu: a phone quits, a desktop asks first (and without its
+// question quits as before), a page never ends; while the key page waits, back is its own.
+TEST_F(MenuTest, BackOnTheBareMenuQuitsAsksOrStaysByWhereTheGameRuns) {
+  struct Case {
+    const char* name;
+    MenuBackRule rule;
+    bool withPrompt, quits, asks;
+  } cases[] = {
+      {"phone", MenuBackRule::Quit, true, true, false},
+      {"desktop", MenuBackRule::Ask, true, false, true},
+      {"desktop without the question", MenuBackRule::Ask, false, true, false},
+      {"page", MenuBackRule::Stay, true, false, false},
+  };
+  Settings::SetInt("RateUs", 1);  // no rate prompt on top
+  for (const Case& c : cases) {
+    Restart();
+    Engine::Get().quitRequested = false;
+    GameObject* ask = Make("Quit Prompt", menu->gameObject(), false);
+    ask->AddComponent<QuitPrompt>();
+    if (c.withPrompt) menu->quitPrompt = ask;
+    menu->backRule = c.rule;
+    PressBack();
+    EXPECT_EQ(Application::quitRequested(), c.quits) << c.name;
+    EXPECT_EQ(ask->activeSelf(), c.asks) << c.name;
+    if (!c.asks) continue;
+    PressBack();
+    EXPECT_FALSE(ask->activeSelf()) << c.name << ": back again closes the question";
+    EXPECT_FALSE(Application::quitRequested()) << c.name;
+    PressBack();
+    ask->GetComponent<QuitPrompt>()->QuitClicked();
+    EXPECT_TRUE(Application::quitRequested()) << c.name << ": QUIT ends the game";
+  }
+
+  // The key page waiting for a key, and the frame its Escape answers it in: back is the page's.
+  Restart();
+  Engine::Get().quitRequested = false;
+  menu->backRule = MenuBackRule::Quit;
+  auto* keys = Make("Keys", menu->gameObject())->AddComponent<KeyRebinder>();
+  menu->keyRebinder = keys;
+  Engine::Get().Frame(1.0 / 60);
+  keys->Rebind(5);
+  Engine::Get().Frame(1.0 / 60);
+  std::string out;
+  ASSERT_TRUE(ConsoleCommands::Find("key")->handler({"escape", "tap"}, out)) << out;
+  Engine::Get().Frame(1.0 / 60);
+  EXPECT_FALSE(Application::quitRequested()) << "the Escape that keeps the old key must not also quit";
+  EXPECT_EQ(keys->waiting(), -1);
+  PressBack();
+  EXPECT_TRUE(Application::quitRequested());
 }
 
 TEST_F(MenuTest, DamagedUnlockCountsStillOpenAPlayableCarousel) {

@@ -19,6 +19,7 @@ STORE = "Canvas/Store"
 SETTINGS = "Canvas/Settings"
 ABOUT = "Canvas/About"
 RATE = "Canvas/Rate Prompt"
+QUIT = "Canvas/Quit Prompt"
 SM = "Sound Manager"
 SOUND = {"path": SM, "component": "SoundManager"}
 SHADE = "#05080599"
@@ -98,6 +99,16 @@ rate_prompt = modal("Rate Prompt", (640, 360), [
     button("Never", rect((0.5, 0), pos=(0, 38), size=(320, 48)), "Don't ask again",
            on_click=click(RATE, "NeverClicked"), color="#00000000", label_color=TEXT_DIM, size=24),
 ], {"type": "RateUs", "soundManager": SOUND})
+
+
+# ----- quit prompt (the back key on a desktop's bare main menu) ----------------------------------
+
+quit_prompt = modal("Quit Prompt", (560, 280), [
+    node("Question", [rect((0.5, 1), pos=(0, -88), size=(500, 90)), text("Quit the game?", 38, TEXT, bold=True)]),
+    button("Quit", rect((0.5, 0), pos=(-130, 70), size=(230, 78)), "QUIT", on_click=click(QUIT, "QuitClicked")),
+    button("Cancel", rect((0.5, 0), pos=(130, 70), size=(230, 78)), "CANCEL",
+           on_click=click(QUIT, "CancelClicked"), color=PANEL_LIGHT, label_color=TEXT),
+], {"type": "QuitPrompt", "soundManager": SOUND})
 
 
 # ----- settings ----------------------------------------------------------------------------------
@@ -430,16 +441,17 @@ doc = {
         canvas("Canvas", [
             node("Mission Cards", [{"type": "MissionCards", "pictures": [
                 {"path": f"{SEL}/Carousel/Picture {i}/Shot", "component": "RawImage"} for i in range(10)]}]),
-            # Once nothing moves on the bare main menu, no new frame is drawn until the next input.
-            node("Idle Menu", [{"type": "IdleMenu", "mainMenu": "Canvas/Main Menu",
-                                "dialogs": [SEL, STORE + "/Health Packs Dialog", STORE + "/Not Enough Coins Dialog",
-                                            RATE, SETTINGS, ABOUT, "Canvas/Loading"],
+            # Once nothing moves on the front end, no new frame is drawn until the next input.
+            node("Idle Menu", [{"type": "IdleMenu", "busy": ["Canvas/Loading"],
                                 "missionCards": {"path": "Canvas/Mission Cards", "component": "MissionCards"}}]),
+            # Minimised or put away, the menu's music goes quiet as a mission's does.
+            node("Focus Pause", [{"type": "FocusPause"}]),
             node("Menu Controller", [stretch(), {"type": "MainMenu",
                 "mainMenu": "Canvas/Main Menu", "rateUs": RATE, "aboutUs": ABOUT, "settings": SETTINGS,
                 "levelSelection": SEL, "rateUsBtn": "Canvas/Main Menu/Rate Button",
-                "soundManager": SOUND, "store": {"path": STORE, "component": "Store"}}]),
-            main_menu, level_selection, store, rate_prompt, settings, about, loading,
+                "soundManager": SOUND, "store": {"path": STORE, "component": "Store"}, "quitPrompt": QUIT,
+                "keyRebinder": {"path": f"{SETTINGS}/Dialog/Keys", "component": "KeyRebinder"}}]),
+            main_menu, level_selection, store, rate_prompt, quit_prompt, settings, about, loading,
         ]),
     ],
 }

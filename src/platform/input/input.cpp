@@ -513,6 +513,8 @@ std::vector<std::string> Input::ButtonNames() {
   return names;
 }
 
+int Input::KeyFromName(std::string_view key) { return input::KeyFromName(key); }
+
 int Input::AnyKeyDown() {
   const State& s = S();
   for (int i = 1; i < kNumKeys; ++i)

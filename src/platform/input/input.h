@@ -81,6 +81,8 @@ class Input {
   static int AnyKeyDown();
   // The key's name on the current keyboard layout ("W", "Left Shift"); empty for none.
   static std::string KeyName(int scancode);
+  // The scancode of a key by its bindings-file name ("f12", "left shift"), or -1.
+  static int KeyFromName(std::string_view key);
 
   // Replaces the bindings from a file or from parsed JSON. On failure the old bindings stay and
   // `error` says where: "input.json: /axes/Look X/deadZone: must be a number from 0 to 0.99".
