@@ -183,8 +183,8 @@ def selector(name, y, label, key, choices, page="General", values=None, default=
 
 
 PAGES = ["General", "Look", "Play", "Keys"]
-ACTIONS = ["Forward", "Back", "Left", "Right", "Sprint", "Jump", "Crouch", "Stance", "Reload", "Grenade",
-           "Next Weapon", "Use", "Mouse Look", "Health Pack"]
+ACTIONS = ["Forward", "Back", "Left", "Right", "Sprint", "Jump", "Crouch", "Fire", "Zoom", "Stance", "Reload",
+           "Grenade", "Next Weapon", "Use", "Mouse Look", "Health Pack"]
 
 
 def keys_page():
@@ -192,12 +192,13 @@ def keys_page():
     kp = f"{SETTINGS}/Dialog/Keys"
     rows = []
     for i, a in enumerate(ACTIONS):
-        x, y = (-190 if i < 7 else 190), 126 - (i % 7) * 50
-        rows.append(node(a, [rect(pos=(x, y), size=(370, 50))], [
-            node("Label", [rect((0, 0.5), pos=(0, 0), size=(200, 48), pivot=(0, 0.5)),
+        half = len(ACTIONS) // 2
+        x, y = (-190 if i < half else 190), 130 - (i % half) * 42
+        rows.append(node(a, [rect(pos=(x, y), size=(370, 42))], [
+            node("Label", [rect((0, 0.5), pos=(0, 0), size=(200, 40), pivot=(0, 0.5)),
                            text(a, 24, TEXT, "middleLeft", bold=True)]),
-            button("Key", rect((1, 0.5), pos=(-80, 0), size=(160, 46)), "?", on_click=click(kp, "Rebind", i),
-                   color=PANEL_LIGHT, label_color=ACCENT, size=22, radius=14),
+            button("Key", rect((1, 0.5), pos=(-85, 0), size=(170, 38)), "?", on_click=click(kp, "Rebind", i),
+                   color=PANEL_LIGHT, label_color=ACCENT, size=20, radius=12),
         ]))
     comp = {"type": "KeyRebinder", "soundManager": SOUND,
             "keyLabels": [{"path": f"{kp}/{a}/Key/Label", "component": "Text"} for a in ACTIONS],
