@@ -128,9 +128,14 @@ struct Window {
     UpdateScreen();
   }
 
-  // Minimised or hidden: nothing drawn would be seen.
+  // Minimised or hidden: nothing drawn would be seen. A page's tab put away gets no frames from
+  // the browser anyway, so there the flags are not trusted to stop them.
   bool Hidden() const {
+#ifdef __EMSCRIPTEN__
+    return false;
+#else
     return window && (SDL_GetWindowFlags(window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
+#endif
   }
 
   // Remembers a plain window's size and place (not full screen or maximised ones).
