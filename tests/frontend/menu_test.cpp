@@ -5,6 +5,11 @@
 
 #include "core/my_game_constants.h"
 #include "frontend/level_selection.h"
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "core/key_bindings.h"
 #include "frontend/key_rebinder.h"
 #include "frontend/main_menu.h"
 #include "frontend/quit_prompt.h"
@@ -334,6 +339,47 @@ TEST_F(MenuTest, BackOnTheBareMenuQuitsAsksOrStaysByWhereTheGameRuns) {
   EXPECT_EQ(keys->waiting(), -1);
   PressBack();
   EXPECT_TRUE(Application::quitRequested());
+}
+
+// The key page takes a pad button as it takes a key, names the pad's buttons once the player
+// is on the pad, and the pad's Back keeps the old button.
+TEST_F(MenuTest, TheKeyPageRebindsAGamepadButton) {
+  Build();
+  std::string err;
+  ASSERT_TRUE(Input::LoadBindings(std::string(KM_SOURCE_DIR) + "/assets/input.json", err)) << err;
+  auto* keys = Make("Keys", menu->gameObject(), false)->AddComponent<KeyRebinder>();
+  const auto& actions = KeyBindings::Actions();
+  for (size_t i = 0; i < actions.size(); ++i)
+    keys->keyLabels.push_back(Make(actions[i], keys->gameObject())->AddComponent<Text>());
+  const int jump = int(std::find(actions.begin(), actions.end(), "Jump") - actions.begin());
+  keys->gameObject()->SetActive(true);
+  auto pad = [](const char* name, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+    e.cbutton.which = 3;
+    e.cbutton.button = Uint8(Input::PadButtonFromName(name));
+    Input::HandleSdlEvent(&e);
+    Engine::Get().Frame(1.0 / 60);
+  };
+  auto press = [&](const char* name) {
+    pad(name, true);
+    pad(name, false);
+  };
+  Engine::Get().Frame(1.0 / 60);
+  keys->Rebind(jump);
+  Engine::Get().Frame(1.0 / 60);
+  press("y");
+  EXPECT_EQ(keys->waiting(), -1);
+  EXPECT_EQ(Input::ButtonPad("Jump"), Input::PadButtonFromName("y"));
+  EXPECT_EQ(Input::ButtonPad("Next Weapon"), Input::PadButtonFromName("a")) << "Y's old action takes A";
+  EXPECT_EQ(keys->keyLabels[size_t(jump)]->text, "Pad Y") << "on the pad, the page names pad buttons";
+  EXPECT_EQ(Settings::GetInt(KeyBindings::StoredPad("Jump"), -1), Input::PadButtonFromName("y"));
+  keys->Rebind(jump);
+  Engine::Get().Frame(1.0 / 60);
+  press("back");
+  EXPECT_EQ(keys->waiting(), -1);
+  EXPECT_EQ(Input::ButtonPad("Jump"), Input::PadButtonFromName("y")) << "the pad's Back keeps the old button";
+  KeyBindings::ForgetStored();
 }
 
 TEST_F(MenuTest, DamagedUnlockCountsStillOpenAPlayableCarousel) {
