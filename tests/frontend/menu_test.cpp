@@ -1,16 +1,14 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
 #include "core/my_game_constants.h"
-#include "frontend/level_selection.h"
-#include <SDL.h>
-
-#include <algorithm>
-
 #include "core/key_bindings.h"
 #include "frontend/key_rebinder.h"
+#include "frontend/level_selection.h"
 #include "frontend/main_menu.h"
 #include "frontend/quit_prompt.h"
 #include "frontend/outbound_links.h"
