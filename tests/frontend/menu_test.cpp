@@ -13,6 +13,8 @@
 #include "frontend/quit_prompt.h"
 #include "frontend/outbound_links.h"
 #include "frontend/rate_us.h"
+#include "ui/focus_pause.h"
+#include "platform/audio/audio_listener.h"
 #include "platform/core/application.h"
 #include "platform/core/console_commands.h"
 #include "platform/input/input.h"
@@ -378,6 +380,18 @@ TEST_F(MenuTest, TheKeyPageRebindsAGamepadButton) {
   EXPECT_EQ(keys->waiting(), -1);
   EXPECT_EQ(Input::ButtonPad("Jump"), Input::PadButtonFromName("y")) << "the pad's Back keeps the old button";
   KeyBindings::ForgetStored();
+}
+
+// Minimised or put away, the menu's music goes quiet as a mission's does, and comes back.
+TEST_F(MenuTest, TheMenuMutesWhenTheWindowIsPutAway) {
+  Build();
+  Make("Focus Pause", menu->gameObject())->AddComponent<FocusPause>();
+  Engine::Get().Frame(1.0 / 60);
+  ASSERT_FALSE(AudioListener::pause);
+  Application::focusChanged().Raise(false);
+  EXPECT_TRUE(AudioListener::pause);
+  Application::focusChanged().Raise(true);
+  EXPECT_FALSE(AudioListener::pause);
 }
 
 TEST_F(MenuTest, DamagedUnlockCountsStillOpenAPlayableCarousel) {
