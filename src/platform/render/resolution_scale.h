@@ -28,8 +28,8 @@ class ResolutionController {
   // Seconds a frame may take: 1 / the frame cap (1 / 60 when there is no cap).
   void SetBudget(double secondsPerFrame);
   double budget() const { return budget_; }
-  // One frame's work (seconds, from its start to its picture on screen, without the wait for
-  // the cap) that ended at `now` (seconds on a steady clock). True when the scale changed.
+  // One frame's work (seconds, from its start to the next frame's, without the wait for the
+  // cap) that ended at `now` (seconds on a steady clock). True when the scale changed.
   bool Frame(double workSeconds, double now);
   // The scale to draw the next frame at, 0.6 to 1.
   float scale() const;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/core/application.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/module.h"
@@ -55,7 +56,7 @@ const std::string kFrameRateCapKey = "frameRateCap";  // the runner's cap: 30, 6
 struct SceneScale {
   ResolutionController controller;
   std::vector<int> hooks;
-  std::chrono::steady_clock::time_point frameStart{};
+  std::chrono::steady_clock::time_point lastStart{};
   bool live = false;  // the controller follows real frame times (a window, or when asked)
   float scale = 1;    // this frame's
   GLuint fbo = 0, color = 0, depth = 0;
@@ -72,16 +73,22 @@ double Seconds(std::chrono::steady_clock::time_point t) {
   return std::chrono::duration<double>(t.time_since_epoch()).count();
 }
 
-void FrameEnded() {
+// At the start of each frame: the time since the last one started, less the runner's wait for
+// the cap, is the last frame's work, the driver's share included (a software driver finishes
+// drawing at the swap or later, so the time within one frame would leave it out).
+void FrameStarted() {
   SceneScale& s = S();
   s.controller.SetMode(Settings::GetInt(kScaleKey, 0));
   const int cap = Settings::GetInt(kFrameRateCapKey, 60);
   s.controller.SetBudget(1.0 / (cap > 0 ? cap : 60));
   const auto now = std::chrono::steady_clock::now();
-  if (s.live || RenderStats::adaptScaleOffscreen) {
-    if (s.frameStart != std::chrono::steady_clock::time_point{})
-      s.controller.Frame(std::chrono::duration<double>(now - s.frameStart).count(), Seconds(now));
+  if ((s.live || RenderStats::adaptScaleOffscreen) &&
+      s.lastStart != std::chrono::steady_clock::time_point{}) {
+    const double work =
+        std::chrono::duration<double>(now - s.lastStart).count() - Application::frameWaitSeconds;
+    s.controller.Frame(work, Seconds(now));
   }
+  s.lastStart = now;
 }
 
 GLuint CompileStage(GLenum type, const char* body) {
@@ -173,9 +180,7 @@ void StartSceneScale() {
   s.live = state().mode == int(RunMode::Window);
   s.controller.Reset();
   Engine& e = Engine::Get();
-  s.hooks.push_back(e.AddHook(
-      Phase::Input, [] { S().frameStart = std::chrono::steady_clock::now(); }, -1000000));
-  s.hooks.push_back(e.AddHook(Phase::EndOfFrame, &FrameEnded, 1000000));
+  s.hooks.push_back(e.AddHook(Phase::Input, &FrameStarted, -1000000));
 }
 
 void StopSceneScale() {
@@ -183,7 +188,7 @@ void StopSceneScale() {
   Engine& e = Engine::Get();
   for (int id : s.hooks) e.RemoveHook(id);
   s.hooks.clear();
-  s.frameStart = {};
+  s.lastStart = {};
   RenderStats::sceneScale = 1;
 }
 
