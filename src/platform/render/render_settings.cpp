@@ -76,6 +76,7 @@ void SetGlobalLOD(int lod) { Shader::globalMaximumLOD = lod; }
       .Field("sceneScale", &RenderStats::sceneScale)
       .Field("timePasses", &RenderStats::timePasses)
       .Field("adaptScaleOffscreen", &RenderStats::adaptScaleOffscreen)
+      .Field("sharpenUpscale", &RenderStats::sharpenUpscale)
       .Field("shadowMs", &RenderStats::passTimes.shadowMs)
       .Field("skyMs", &RenderStats::passTimes.skyMs)
       .Field("opaqueMs", &RenderStats::passTimes.opaqueMs)

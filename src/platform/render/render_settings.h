@@ -70,6 +70,9 @@ struct RenderStats {
   // At Auto the scene's scale follows real frame times in a window; offscreen runs keep their
   // virtual clock's repeatable pictures at full size unless this is set (benchmarks of Auto).
   static inline bool adaptScaleOffscreen = false;
+  // Below full scale: stretch the scene with the sharpening pass (true) or the driver's plain
+  // bilinear copy. Chosen when the renderer starts: on a GPU, not on a software rasteriser.
+  static inline bool sharpenUpscale = true;
 };
 
 }  // namespace engine

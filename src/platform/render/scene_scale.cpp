@@ -20,9 +20,11 @@
 namespace engine::render_gl {
 namespace {
 
-// One triangle over the whole target; each pixel reads the scene at its own place, then
-// sharpens against the average of four taps half a scene texel away diagonally (the bilinear
-// filter makes that the 3 x 3 neighbourhood), held within the taps' range so edges get no halo.
+// One triangle over the whole target. Each pixel takes one bilinear tap of the scene, its place
+// pulled towards the nearest texel centre: the blend between two scene texels happens over a
+// narrower band than plain bilinear stretching, so edges stay crisp instead of smeared, with no
+// halo and no extra taps (a software rasteriser pays some 10 ms a tap over a 1280 x 720 frame,
+// which rules out a neighbourhood filter).
 constexpr const char* kUpscaleVertex = R"(
 out vec2 v_uv;
 void main() {
@@ -32,21 +34,17 @@ void main() {
 }
 )";
 constexpr const char* kUpscaleFragment = R"(
-precision mediump float;
+precision highp float;
 uniform sampler2D u_scene;
-uniform vec2 u_texel;     // half a scene texel, in texture coordinates
-uniform float u_sharpen;  // 0: plain bilinear
+uniform vec2 u_size;      // the scene target's texels
+uniform float u_sharpen;  // 1: plain bilinear; more: a steeper blend between texels
 in vec2 v_uv;
 out vec4 o_color;
 void main() {
-  vec3 c = texture(u_scene, v_uv).rgb;
-  vec3 a = texture(u_scene, v_uv + vec2(-u_texel.x, -u_texel.y)).rgb;
-  vec3 b = texture(u_scene, v_uv + vec2(u_texel.x, -u_texel.y)).rgb;
-  vec3 d = texture(u_scene, v_uv + vec2(-u_texel.x, u_texel.y)).rgb;
-  vec3 e = texture(u_scene, v_uv + vec2(u_texel.x, u_texel.y)).rgb;
-  vec3 lo = min(c, min(min(a, b), min(d, e))), hi = max(c, max(max(a, b), max(d, e)));
-  vec3 blur = (a + b + d + e) * 0.25;
-  o_color = vec4(clamp(c + (c - blur) * u_sharpen, lo, hi), 1.0);
+  vec2 p = v_uv * u_size - 0.5;
+  vec2 i = floor(p);
+  vec2 f = clamp((p - i - 0.5) * u_sharpen + 0.5, 0.0, 1.0);
+  o_color = vec4(texture(u_scene, (i + f + 0.5) / u_size).rgb, 1.0);
 }
 )";
 
@@ -62,7 +60,7 @@ struct SceneScale {
   GLuint fbo = 0, color = 0, depth = 0;
   int w = 0, h = 0;
   GLuint program = 0;
-  GLint texel = -1, sharpen = -1, sampler = -1;
+  GLint size = -1, sharpen = -1, sampler = -1;
 };
 SceneScale& S() {
   static SceneScale s;
@@ -127,7 +125,7 @@ bool EnsureProgram() {
     s.program = 0;
     return false;
   }
-  s.texel = glGetUniformLocation(s.program, "u_texel");
+  s.size = glGetUniformLocation(s.program, "u_size");
   s.sharpen = glGetUniformLocation(s.program, "u_sharpen");
   s.sampler = glGetUniformLocation(s.program, "u_scene");
   return true;
@@ -178,6 +176,13 @@ bool EnsureTarget(int w, int h) {
 void StartSceneScale() {
   SceneScale& s = S();
   s.live = state().mode == int(RunMode::Window);
+  // A GPU sharpens for next to nothing; a software rasteriser pays more for the pass than the
+  // smaller scene saves, and stretches with the driver's copy instead.
+  const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const std::string renderer = name ? name : "";
+  RenderStats::sharpenUpscale = renderer.find("llvmpipe") == std::string::npos &&
+                                renderer.find("softpipe") == std::string::npos &&
+                                renderer.find("SwiftShader") == std::string::npos;
   s.controller.Reset();
   Engine& e = Engine::Get();
   s.hooks.push_back(e.AddHook(Phase::Input, &FrameStarted, -1000000));
@@ -198,7 +203,7 @@ void PrepareSceneTarget() {
   s.scale = s.controller.scale();
   const int w = std::max(1, int(std::lround(float(st.frameW) * s.scale)));
   const int h = std::max(1, int(std::lround(float(st.frameH) * s.scale)));
-  if (s.scale >= 1.f || (w == st.frameW && h == st.frameH) || !EnsureProgram() || !EnsureTarget(w, h)) {
+  if (s.scale >= 1.f || (w == st.frameW && h == st.frameH) || !EnsureTarget(w, h)) {
     // Full size: the cameras draw straight into the frame target, with no pass of its own.
     s.scale = 1;
     DeleteTarget();
@@ -221,6 +226,16 @@ void UpscaleScene() {
   SceneScale& s = S();
   State& st = state();
   if (!s.fbo) return;
+  if (!RenderStats::sharpenUpscale || !EnsureProgram()) {
+    // The driver's own stretch: on a software rasteriser its copy runs on a fast path that a
+    // shader of ours, reading at places it works out, cannot take (some 10 ms a frame more).
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, st.frameFbo);
+    glDisable(GL_SCISSOR_TEST);
+    glBlitFramebuffer(0, 0, s.w, s.h, 0, 0, st.frameW, st.frameH, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, st.frameFbo);
+    return;
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, st.frameFbo);
   glViewport(0, 0, st.frameW, st.frameH);
   glDisable(GL_SCISSOR_TEST);
@@ -233,9 +248,10 @@ void UpscaleScene() {
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, s.color);
   glUniform1i(s.sampler, 0);
-  glUniform2f(s.texel, 0.5f / float(s.w), 0.5f / float(s.h));
-  // More sharpening the more the picture is stretched: none at full size, 0.8 at 60%.
-  glUniform1f(s.sharpen, std::clamp((1.f - s.scale) * 2.f, 0.f, 1.f));
+  glUniform2f(s.size, float(s.w), float(s.h));
+  // Half way from plain bilinear to a blend one window pixel wide: crisp, yet the stair steps
+  // of a stretched edge stay soft (1.33 at 60%, 1.21 at 70%).
+  glUniform1f(s.sharpen, 0.5f + 0.5f / s.scale);
   glBindVertexArray(st.emptyVao);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++RenderStats::drawCalls;
