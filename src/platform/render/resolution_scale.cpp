@@ -40,7 +40,7 @@ bool ResolutionController::Frame(double workSeconds, double now) {
   const double median = *mid;
   count_ = 0;
   const int before = step_;
-  if (median > budget_)
+  if (median > budget_ * kDownShare)
     step_ = std::min(kSteps, step_ + 1);
   else if (median < budget_ * kUpShare)
     step_ = std::max(0, step_ - 1);

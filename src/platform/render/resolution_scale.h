@@ -6,7 +6,9 @@
 //
 // Auto: every half second of real time it looks at the median work time of the frames in that
 // half second and moves at most one step (0.1) between 0.6 and 1.0: down when the median is over
-// the frame budget, up when it is under 70% of it. A frame drawn at one step more costs at most
+// the frame budget by more than 10% (a display's vsync holds a game that keeps up at exactly the
+// budget, give or take its jitter; one that misses shows frames of two budgets), up when it is
+// under 70% of it. A frame drawn at one step more costs at most
 // (s + 0.1)^2 / s^2 (1.36 at 0.6) as much if every bit of it were pixels, so a scale the rule
 // steps up to never lands over the budget at once and the scale does not swing back and forth.
 // Frames longer than a quarter second (a load, a stall in a debugger) are left out.
@@ -20,6 +22,7 @@ class ResolutionController {
   static constexpr int kSteps = 4;               // 1.0, 0.9, 0.8, 0.7, 0.6
   static constexpr double kWindowSeconds = 0.5;  // real seconds between decisions
   static constexpr double kUpShare = 0.7;        // step up under this share of the budget
+  static constexpr double kDownShare = 1.1;      // step down over this share of the budget
   static constexpr double kLongestFrame = 0.25;  // seconds; longer frames say nothing of the cost
 
   // The player's choice: a percentage (100, 85, 70, clamped to 60..100) or 0 for Auto.

@@ -38,7 +38,10 @@ TEST(ResolutionController, StepRuleOverFrameTimeSequences) {
       {"well under the budget climbs back one step at a time",
        {20, 20, 20, 8, 8, 8, 8},
        {0.9f, 0.8f, 0.7f, 0.8f, 0.9f, 1.f, 1.f}},
-      {"just over the budget steps down", {17.5}, {0.9f}},
+      {"missing the cap by more than a tenth steps down", {18.5}, {0.9f}},
+      {"held at the cap by the display (16.7 ms, a little jitter) stays",
+       {16.9, 16.5, 17.2},
+       {1.f, 1.f, 1.f}},
   };
   for (const Case& k : cases) {
     ResolutionController c;
