@@ -465,7 +465,7 @@ void DrawShadowMap() {
     if (!r->castShadows || !WorldSphere(r, c, rad) || !lf.Sees(c, rad)) continue;
     const Material& m = r->sharedMaterial ? *r->sharedMaterial : *DefaultMaterial();
     if (m.variant().transparent) continue;
-    if (!CastsShadow(ScreenRadius(c, rad, eye, lens, orthographic), was)) continue;
+    if (!CastsShadow(CasterScreenSize(c, rad, eye, lens, orthographic), was)) continue;
     r->castShadowLastFrame = true;  // kept while it is big enough on screen, seen or not
     const vec4 lc = lightVP * vec4(c, 1);
     if (!view.Touches((lc.x * 0.5f + 0.5f) * float(s.shadowSize), (lc.y * 0.5f + 0.5f) * float(s.shadowSize),

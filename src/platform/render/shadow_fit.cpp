@@ -5,15 +5,16 @@
 
 namespace engine::render_gl {
 
-float ScreenRadius(const vec3& centre, float radius, const vec3& eye, float lens, bool orthographic) {
-  if (orthographic) return radius * lens;
+float CasterScreenSize(const vec3& centre, float radius, const vec3& eye, float lens, bool orthographic) {
+  const float r = std::max(radius, kShadowCasterFloor);
+  if (orthographic) return r * lens;
   const float dist = glm::length(centre - eye);
-  if (dist <= radius) return 1e9f;  // the camera is inside it
-  return radius * lens / dist;
+  if (dist <= r) return 1e9f;  // the camera is inside it
+  return r * lens / dist;
 }
 
-bool CastsShadow(float screenRadius, bool castLastFrame) {
-  return screenRadius >= (castLastFrame ? kShadowDropRadius : kShadowKeepRadius);
+bool CastsShadow(float screenSize, bool castLastFrame) {
+  return screenSize >= (castLastFrame ? kShadowDropSize : kShadowKeepSize);
 }
 
 TexelRect TexelRect::Union(const TexelRect& o) const {

@@ -6,20 +6,25 @@
 
 namespace engine::render_gl {
 
-// A moving caster whose bounding sphere is smaller on screen than kShadowDropRadius (its radius
-// as a share of half the viewport's height, about 3 pixels of a 720-line screen) casts no shadow
-// into the map: its shadow would be a speck as well. It casts again once it has grown past
-// kShadowKeepRadius, so one walking at the edge does not blink on and off. A share of the view,
-// not pixels, so the rule is the same at every scene scale the resolution controller picks.
-constexpr float kShadowDropRadius = 0.008f;
-constexpr float kShadowKeepRadius = 0.011f;
+// A moving caster that is small on screen casts no shadow into the map: its shadow would be a
+// smudge of a few pixels. Size on screen is its bounding sphere's radius as a share of half the
+// viewport's height, with every caster smaller than kShadowCasterFloor metres counted as that
+// big: the parts of a soldier (forearms 18 cm, chest 31 cm, rifle 45 cm) then all stop together,
+// at one distance, rather than hands first and body last. Under a 60-degree view that is at
+// 60 m; it casts again once it has grown past kShadowKeepSize (nearer than 50 m), so one
+// walking at the limit does not blink on and off. Bigger things (a crate, a truck) keep their
+// shadows further out. A share of the view, not pixels, so the rule is the same at every scene
+// scale the resolution controller picks.
+constexpr float kShadowCasterFloor = 0.45f;
+constexpr float kShadowDropSize = 0.013f;
+constexpr float kShadowKeepSize = 0.0155f;
 
-// The radius of a sphere on screen as a share of half the viewport's height; `lens` is the
-// projection's [1][1] (1 / tan of half the vertical field of view, or 1 / half-height in metres
-// when orthographic).
-float ScreenRadius(const vec3& centre, float radius, const vec3& eye, float lens, bool orthographic);
-// Whether a caster that screenRadius() says is that big casts this frame, given last frame's answer.
-bool CastsShadow(float screenRadius, bool castLastFrame);
+// The size on screen that decides a caster's shadow (see above); `lens` is the projection's
+// [1][1] (1 / tan of half the vertical field of view, or 1 / half-height in metres when
+// orthographic).
+float CasterScreenSize(const vec3& centre, float radius, const vec3& eye, float lens, bool orthographic);
+// Whether a caster that CasterScreenSize() says is that big casts this frame, given last frame's answer.
+bool CastsShadow(float screenSize, bool castLastFrame);
 
 // A rectangle of shadow-map texels, [x0, x1) by [y0, y1).
 struct TexelRect {

@@ -176,21 +176,29 @@ TEST(ShadowFit, SmallOrFarCastersDropTheirShadowWithoutBlinking) {
     bool castLastFrame, casts;
   };
   const Row rows[] = {
-      {0.5f, 10, false, true},                              // a soldier's body near by
-      {0.5f, 10, true, true},    {0.5f, 200, true, false},  // far across the field
-      {0.05f, 20, true, false},                             // a hand at 20 m: a speck
-      {0.05f, 2, false, true},                              // the same hand right in front
-      {0.4f, 70, true, true},                               // between the two limits: keeps casting...
-      {0.4f, 70, false, false},                             // ...and does not start until it is nearer
-      {0.4f, 55, false, true},   {0.4f, 100, true, false},
-      {3.f, 300, false, true},    // a truck is big on screen even far away
-      {0.5f, 0.2f, false, true},  // the camera inside it
+      {0.3f, 10, false, true},                             // a soldier's chest near by
+      {0.3f, 10, true, true},    {0.3f, 75, true, false},  // far across the field
+      {0.18f, 75, true, false},                            // his forearm too
+      {0.18f, 2, false, true},                             // a forearm right in front
+      {0.18f, 40, true, true},                             // and at 40 m, where the chest casts as well
+      {0.3f, 55, true, true},                              // between the two limits: keeps casting...
+      {0.3f, 55, false, false},                            // ...and does not start until it is nearer
+      {0.3f, 45, false, true},   {3.f, 300, false, true},  // a truck is big on screen even far away
+      {0.3f, 0.2f, false, true},                           // the camera inside it
   };
   for (const Row& row : rows) {
-    const float s = ScreenRadius(vec3(0, 0, -row.distance), row.radius, eye, lens, false);
+    const float s = CasterScreenSize(vec3(0, 0, -row.distance), row.radius, eye, lens, false);
     EXPECT_EQ(CastsShadow(s, row.castLastFrame), row.casts)
         << "radius " << row.radius << " at " << row.distance << " m, cast before " << row.castLastFrame;
   }
+  // The parts of one soldier, from forearm to rifle, cast or not together at every distance.
+  for (float dist = 1; dist < 120; dist += 0.5f)
+    for (bool before : {false, true}) {
+      const bool chest = CastsShadow(CasterScreenSize(vec3(dist, 0, 0), 0.31f, eye, lens, false), before);
+      for (float part : {0.18f, 0.2f, 0.27f, 0.45f})
+        EXPECT_EQ(CastsShadow(CasterScreenSize(vec3(dist, 0, 0), part, eye, lens, false), before), chest)
+            << "part " << part << " at " << dist << " m";
+    }
   // A caster walking away and back, swaying a metre and a half either way as he goes, turns
   // his shadow on and off as often as one walking smoothly: the sway never flickers it.
   auto changes = [&](float sway) {
@@ -198,7 +206,7 @@ TEST(ShadowFit, SmallOrFarCastersDropTheirShadowWithoutBlinking) {
     int n = 0;
     for (int step = 0; step < 400; ++step) {
       const float dist = 40.f + 40.f * std::sin(float(step) * 0.05f) + sway * std::sin(float(step) * 2.1f);
-      const bool now = CastsShadow(ScreenRadius(vec3(dist, 0, 0), 0.3f, eye, lens, false), cast);
+      const bool now = CastsShadow(CasterScreenSize(vec3(dist, 0, 0), 0.3f, eye, lens, false), cast);
       n += now != cast;
       cast = now;
     }
