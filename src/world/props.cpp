@@ -1,5 +1,6 @@
 #include "world/props.h"
 
+#include "core/level_session.h"
 #include "core/my_game_constants.h"
 #include "platform/animation/animation.h"
 #include "platform/animation/animator.h"
@@ -52,18 +53,13 @@ void PickUp::Reflect(engine::TypeBuilder<PickUp>& t) {
 }
 KM_REFLECT(PickUp)
 
-engine::Event<>& PickUp::OnFoodEaten() {
-  static engine::Event<> e;
-  return e;
-}
-
 void PickUp::OnTriggerEnter(engine::Collider& other) {
   if (!IsPlayer(other) || once) return;
   once = true;
   if (GameObject* reveal = objToBeVisible.get())
     reveal->SetActive(true);
-  else
-    OnFoodEaten().Raise();
+  else if (LevelSession* level = LevelSession::Running())
+    level->foodEaten.Raise();
   gameObject()->SetActive(false);
 }
 
@@ -94,7 +90,7 @@ void StartHurdleAnimations::Start() { StartCoroutine(Cycle()); }
 engine::Routine StartHurdleAnimations::Cycle() {
   for (;;) {
     co_await engine::WaitForSeconds(delay);
-    if (MyGameConstants::isLevelFailed) co_return;
+    if (const LevelSession* level = LevelSession::Running(); level && level->failed()) co_return;
     const int n = transform().childCount();
     if (n == 0) continue;
     GameObject* child = transform().GetChild(engine::Random::Range(0, n))->gameObject();

@@ -24,12 +24,11 @@ class TreeCutting : public engine::Component, public engine::DamageTaker {
   void ApplyDamage(float damage) override { TreeHitted(); }
 };
 
-// Collected when the player walks into its trigger: raises OnFoodEaten, or reveals another
-// object instead when objToBeVisible is set.
+// Collected when the player walks into its trigger: raises the running level's foodEaten, or
+// reveals another object instead when objToBeVisible is set.
 class PickUp : public engine::Component {
   KM_COMPONENT(PickUp, engine::Component)
  public:
-  static engine::Event<>& OnFoodEaten();
   engine::Ref<engine::GameObject> objToBeVisible;
   bool once = false;
   void OnTriggerEnter(engine::Collider& other) override;

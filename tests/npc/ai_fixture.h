@@ -10,12 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "core/level_session.h"
 #include "core/my_game_constants.h"
 #include "npc/ai.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/core/globals.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/time.h"
@@ -45,12 +47,8 @@ class AiFixture : public ::testing::Test {
 
   void SetUp() override {
     Log::SetEcho(false);
-    Engine::Get().Shutdown();
-    Time::Reset();
-    Layers::Reset();
-    Random::Seed(11);
-    MyGameConstants::ResetGameStat();
-    MyGameConstants::isCutSceneEnabled = false;
+    ResetGlobals(11);
+    session.Begin(0);
     Physics::queriesHitTriggers = false;
     Physics::SetGravity(vec3(0, -9.81f, 0));
     Engine::Get().SetActiveScene(std::make_unique<Scene>("AiTest", 1));
@@ -60,9 +58,8 @@ class AiFixture : public ::testing::Test {
   void TearDown() override {
     NpcDamageReceiver::onEnemyDeath.Clear();
     NpcDamageReceiver::onFriendDeath.Clear();
-    MyGameConstants::ResetGameStat();
-    MyGameConstants::isCutSceneEnabled = false;
-    Engine::Get().Shutdown();
+    session.End();
+    ResetGlobals();
   }
 
   // A static box under the ground object, so the bake sees it.
@@ -189,6 +186,7 @@ class AiFixture : public ::testing::Test {
   }
 
   GameObject* level = nullptr;
+  LevelSession session;  // the running level (mission 1)
   GameObject* player = nullptr;
   PlayerMotor* motor = nullptr;
   PlayerCharacter* character = nullptr;

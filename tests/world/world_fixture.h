@@ -1,15 +1,16 @@
 #pragma once
-// An empty gameplay scene with default layers for the props' tests, and small builders.
+// An empty gameplay scene with default layers and a running level (mission 1) for the props'
+// tests, and small builders.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
-#include "core/my_game_constants.h"
+#include "core/level_session.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/core/globals.h"
 #include "platform/core/log.h"
-#include "platform/core/random.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
 #include "platform/fps/damage.h"
@@ -25,18 +26,14 @@ class WorldFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     Log::SetEcho(false);
-    Engine::Get().Shutdown();
-    Time::Reset();
-    Layers::Reset();
-    Random::Seed(7);
+    ResetGlobals(7);
     Physics::SetGravity(vec3(0, -9.81f, 0));
     Engine::Get().SetActiveScene(std::make_unique<Scene>("GamePlay", 1));
-    MyGameConstants::ResetGameStat();
+    session.Begin(0);
   }
   void TearDown() override {
-    Engine::Get().Shutdown();
-    Time::timeScale = 1;
-    MyGameConstants::ResetGameStat();
+    session.End();
+    ResetGlobals();
   }
   GameObject* Box(const std::string& name, const vec3& pos, const vec3& size, int layer) {
     GameObject* g = GameObject::Create(name);
@@ -51,6 +48,8 @@ class WorldFixture : public ::testing::Test {
   void StepSeconds(double s, double dt = 1.0 / 60) {
     for (double t = 0; t < s; t += dt) Engine::Get().Frame(dt);
   }
+
+  LevelSession session;  // the level the props belong to
 };
 
 }  // namespace game::test

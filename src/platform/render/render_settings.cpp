@@ -1,5 +1,7 @@
 #include "platform/render/render_settings.h"
 
+#include "platform/core/globals.h"
+
 #include "platform/render/material.h"
 
 namespace engine {
@@ -34,6 +36,10 @@ Json FieldTraits<FogMode>::ToJson(const FogMode& m) { return kFogNames[int(m)]; 
 bool FieldTraits<FogMode>::FromJson(FogMode& m, const Json& j, FieldContext&, std::string& e) {
   return ReadNamed(m, j, kFogNames, 1, 3, "\"Linear\", \"Exponential\" or \"ExponentialSquared\"", e);
 }
+
+namespace {
+[[maybe_unused]] const bool kGlobalReset = (RegisterGlobalReset(&RenderSettings::Reset), true);
+}  // namespace
 
 void RenderSettings::Reset() {
   skybox = "Day";
