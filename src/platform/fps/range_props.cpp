@@ -1,3 +1,4 @@
+#include "platform/audio/named_clip.h"
 #include "platform/fps/range_props.h"
 
 #include <algorithm>
@@ -16,6 +17,12 @@
 #include "platform/render/particle_emitter.h"
 
 namespace engine {
+
+namespace {
+const NamedClip kDrumBlast("explosion", "the range's fuel drum");
+const NamedClip kTargetShot("shot_npc", "the range's pop-up shooter");
+const NamedClip kHealthPickup("health_pickup", "the range's health pickup");
+}  // namespace
 
 void TargetDummy::Reflect(TypeBuilder<TargetDummy>& t) {
   t.Field("hitPoints", &TargetDummy::hitPoints)
@@ -107,7 +114,7 @@ void TurretDummy::TakeDamage(const DamageInfo& info) {
   active = false;
   downUntil_ = Time::time + downTime;
   if (AudioSource* a = audio.get())
-    if (AudioClip* c = AudioClip::Find("explosion")) a->PlayOneShot(c, 0.5f);
+    if (AudioClip* c = kDrumBlast.get()) a->PlayOneShot(c, 0.5f);
 }
 
 bool TurretDummy::CanSeeTarget() const {
@@ -155,7 +162,7 @@ void TurretDummy::Update() {
   ++shotsFired;
   if (ParticleEmitter* e = muzzleFlash.get()) e->Emit(8);
   if (AudioSource* a = audio.get())
-    if (AudioClip* c = AudioClip::Find("shot_npc")) a->PlayOneShot(c, 0.8f);
+    if (AudioClip* c = kTargetShot.get()) a->PlayOneShot(c, 0.8f);
   if (++inBurst_ >= burst) {
     inBurst_ = 0;
     nextShot_ = Time::time + burstPause;
@@ -209,7 +216,7 @@ bool FpsPickup::GiveTo(GameObject* player) {
       break;
   }
   if (!took) return false;
-  if (AudioClip* c = AudioClip::Find("health_pickup"))
+  if (AudioClip* c = kHealthPickup.get())
     if (AudioSource* a = GetComponent<AudioSource>()) a->PlayOneShot(c);
   SetShown(false);
   backAt_ = respawnTime > 0 ? Time::time + respawnTime : -1;
