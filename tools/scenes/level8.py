@@ -12,7 +12,7 @@ the mission too. The helicopter pad by the start is the way out once both survey
 ridge have been visited; stepped on earlier it warns "You Are Required to Complete Your Task".
 Standing up in the nest in the open gets the player shot from across the canyon.
 """
-from levels import COVER, GM, GROUND, PLACES, STRUCTURE, VOLUME, block, crate, origin, sandbags, shape, weather
+from level_kit import COVER, GM, GROUND, PLACES, STRUCTURE, VOLUME, block, crate, origin, sandbags, shape, weather
 from outdoors import (still, ROCK, ROCK_DARK, blast, checkpoint, fuel_tank, lamp_shape, marker, pine, rock, slab,
                       soldier, tent, wall, water_sheet)
 

@@ -9,7 +9,7 @@ import math
 
 import scenegen
 
-from levels import (BREAKABLE, CHARACTER, COVER, FOLIAGE, GM, GROUND, STRUCTURE, VOLUME, block, crate,
+from level_kit import (BREAKABLE, CHARACTER, COVER, FOLIAGE, GM, GROUND, STRUCTURE, VOLUME, block, crate,
                     enemy_soldier, lit, sandbags, shape, trigger)
 
 EXPLOSIVE, PICKUP = 9, 12

@@ -8,7 +8,7 @@ import math
 
 import scenegen
 
-from levels import (BREAKABLE, CHARACTER, COVER, EYE, FOLIAGE, GM, GROUND, STRUCTURE, VOLUME, block, crate, enemy_soldier,
+from level_kit import (BREAKABLE, CHARACTER, COVER, EYE, FOLIAGE, GM, GROUND, STRUCTURE, VOLUME, block, crate, enemy_soldier,
                     lit, sandbags, shape, trigger)
 
 WOOD, DARK_WOOD, ROPE = "#8a6a44", "#5e4329", "#c9b27a"
