@@ -1,7 +1,12 @@
 #include "platform/animation/animation.h"
 #include "platform/animation/animator.h"
 #include "platform/ui/image.h"
-#include "world/props.h"
+#include "world/bright_up.h"
+#include "world/doors.h"
+#include "world/hurdles.h"
+#include "world/pickups.h"
+#include "world/rotate.h"
+#include "world/tree_cutting.h"
 #include "world_fixture.h"
 
 namespace game::test {
