@@ -1,8 +1,8 @@
-#include "platform/audio/named_clip.h"
 #include "platform/fps/hit_scan.h"
 
 #include <cmath>
 
+#include "platform/audio/named_clip.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/random.h"

@@ -1,9 +1,9 @@
-#include "platform/audio/named_clip.h"
 #include "platform/fps/player_motor.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include "platform/audio/named_clip.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/game_object.h"
