@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/check.h"
+
 #include "platform/core/math.h"
 
 namespace engine {
@@ -18,6 +20,9 @@ struct MeshData {
   // Appends `other` transformed by `m` (merging static meshes into one).
   void Append(const MeshData& other, const mat4& m);
   size_t triangleCount() const { return indices.size() / 3; }
+  // Whole triangles whose indices name existing vertices, and every per-vertex list either
+  // empty or one entry a vertex. The renderer and the physics take only well-formed meshes.
+  bool WellFormed() const;
 };
 
 // A height grid: `heights` has (columns + 1) x (rows + 1) samples, row-major, in metres.
@@ -25,7 +30,10 @@ struct Heightfield {
   int columns = 0, rows = 0;
   float cellSize = 1.f;  // metres between samples
   std::vector<float> heights;
-  float At(int x, int z) const { return heights[size_t(z) * size_t(columns + 1) + size_t(x)]; }
+  float At(int x, int z) const {
+    KM_CHECK(x >= 0 && x <= columns && z >= 0 && z <= rows);
+    return heights[size_t(z) * size_t(columns + 1) + size_t(x)];
+  }
   float Sample(float x, float z) const;  // bilinear, local metres from the grid's corner
 };
 

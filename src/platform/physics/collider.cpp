@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/core/check.h"
 #include "platform/core/game_object.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/world.h"
@@ -291,6 +292,7 @@ bool MeshCollider::OnFieldsLoaded(std::string& err) {
 }
 
 void MeshCollider::SetMesh(const MeshData& data) {
+  KM_CHECK(data.WellFormed());
   custom_ = true;
   ++customVersion_;
   cache_ = data;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 
+#include "platform/core/check.h"
 #include "platform/render/render_internal.h"
 
 namespace engine {
@@ -17,6 +18,7 @@ Mesh::~Mesh() {
 }
 
 void Mesh::SetData(MeshData data) {
+  KM_CHECK(data.WellFormed());
   data_ = std::move(data);
   // A centre-of-box sphere is tight enough for culling props and cheap to compute.
   vec3 lo(0), hi(0);
