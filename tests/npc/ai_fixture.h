@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/small_world.h"
 #include "core/level_session.h"
 #include "core/my_game_constants.h"
 #include "npc/ai.h"
@@ -41,17 +42,14 @@ namespace game::test {
 
 using namespace engine;
 
-class AiFixture : public ::testing::Test {
+class AiFixture : public engine::test::SmallWorld {
  protected:
   static constexpr double kDt = 0.02;
 
+  AiFixture() : engine::test::SmallWorld("AiTest", 11, false) {}
   void SetUp() override {
-    Log::SetEcho(false);
-    ResetGlobals(11);
+    engine::test::SmallWorld::SetUp();
     session.Begin(0);
-    Physics::queriesHitTriggers = false;
-    Physics::SetGravity(vec3(0, -9.81f, 0));
-    Engine::Get().SetActiveScene(std::make_unique<Scene>("AiTest", 1));
     level = GameObject::Create("Ground");
     Wall("Floor", vec3(0, -0.5f, 0), vec3(60, 1, 60), FpsLayers::kGround);
   }
@@ -59,7 +57,7 @@ class AiFixture : public ::testing::Test {
     NpcDamageReceiver::onEnemyDeath.Clear();
     NpcDamageReceiver::onFriendDeath.Clear();
     session.End();
-    ResetGlobals();
+    engine::test::SmallWorld::TearDown();
   }
 
   // A static box under the ground object, so the bake sees it.

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "support/small_world.h"
 #include "core/level_session.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -22,25 +23,16 @@ namespace game::test {
 
 using namespace engine;
 
-class WorldFixture : public ::testing::Test {
+class WorldFixture : public engine::test::SmallWorld {
  protected:
+  WorldFixture() : engine::test::SmallWorld("GamePlay", 7) {}
   void SetUp() override {
-    Log::SetEcho(false);
-    ResetGlobals(7);
-    Physics::SetGravity(vec3(0, -9.81f, 0));
-    Engine::Get().SetActiveScene(std::make_unique<Scene>("GamePlay", 1));
+    engine::test::SmallWorld::SetUp();
     session.Begin(0);
   }
   void TearDown() override {
     session.End();
-    ResetGlobals();
-  }
-  GameObject* Box(const std::string& name, const vec3& pos, const vec3& size, int layer) {
-    GameObject* g = GameObject::Create(name);
-    g->layer = layer;
-    g->transform().SetPosition(pos);
-    g->AddComponent<BoxCollider>()->size = size;
-    return g;
+    engine::test::SmallWorld::TearDown();
   }
   void Step(int frames = 1, double dt = 1.0 / 60) {
     for (int i = 0; i < frames; ++i) Engine::Get().Frame(dt);
