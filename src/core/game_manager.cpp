@@ -6,6 +6,7 @@
 #include "core/game_parts.h"
 #include "core/level_weather.h"
 #include "core/my_game_constants.h"
+#include "core/progress.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
@@ -284,7 +285,9 @@ engine::Routine GameManager::CompletionRoutine() {
     StopPlayer();
   }
   co_await engine::WaitForSeconds(2);  // 5 s of real time in the slow motion after the last kill
-  session_.FinishCompletion();
+  // The completion pays and opens the next mission as its dialog comes up.
+  if (session_.phase() == LevelPhase::Completing)
+    session_.FinishCompletion(Progress::CompleteLevel(session_.level()));
 }
 
 void GameManager::setEnemiesWaveReleased(bool isReleased, GameObject* destination,

@@ -99,6 +99,7 @@ void LevelSession::ClearLevelState() {
   kills_ = 0;
   explosives_ = 0;
   reason_.clear();
+  reward_ = {};
   lastKillSlowMotion_ = false;
   thirdPerson_ = false;
 }
@@ -145,9 +146,10 @@ bool LevelSession::Complete(bool slowMotion) {
   return true;
 }
 
-bool LevelSession::FinishCompletion() {
+bool LevelSession::FinishCompletion(const CompletionReward& reward) {
   if (phase_ != LevelPhase::Completing) return false;
   Time::timeScale = 1;
+  reward_ = reward;
   static const char* kPraise[] = {"Great Job Sergeant Major!", "That's how A Solider Performs",
                                   "Task Completed! Great Job"};
   reason_ = kPraise[engine::Random::RangeInclusive(0, 2)];

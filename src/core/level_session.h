@@ -13,6 +13,7 @@
 // slow motion before the completion dialog, 1 otherwise.
 #include <string>
 
+#include "core/progress.h"
 #include "platform/core/event.h"
 
 namespace game {
@@ -90,8 +91,11 @@ class LevelSession {
   // Completes the level (refused once it has an outcome). With `slowMotion` time runs at 0.4
   // until FinishCompletion; a completion from the pause dialog slows to 0.4 as well.
   bool Complete(bool slowMotion = false);
-  // The slow motion is over: the completion dialog with its praise line, time scale 1.
-  bool FinishCompletion();
+  // The slow motion is over: the completion dialog with its praise line and what the player
+  // was paid (`reward`, from Progress), time scale 1.
+  bool FinishCompletion(const CompletionReward& reward = {});
+  // What completing the level paid; empty before the completion dialog.
+  const CompletionReward& reward() const { return reward_; }
 
   // ----- pause -----------------------------------------------------------------------------
   bool Pause();         // play -> paused
@@ -139,6 +143,7 @@ class LevelSession {
   int explosives_ = 0;
   int weapon_ = 0;
   std::string reason_;
+  CompletionReward reward_;
   bool lastKillSlowMotion_ = false;
   bool thirdPerson_ = false;
   bool cutScenePlaying_ = false;

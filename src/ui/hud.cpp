@@ -3,7 +3,6 @@
 #include "core/cut_scene_hooks.h"
 #include "core/game_manager.h"
 #include "core/my_game_constants.h"
-#include "core/progress.h"
 #include "platform/animation/animation.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -617,8 +616,9 @@ void HUD::ShowLevelCompleteDialogue() {
     s->StopGP();
     s->PlayLevelComplete();
   }
+  // What the level paid (the game manager's completion asked Progress for it).
   const LevelSession* s = session();
-  const CompletionReward reward = Progress::CompleteLevel(s ? s->level() : MyGameConstants::currentLevel);
+  const CompletionReward reward = s ? s->reward() : CompletionReward{};
   const int coins = reward.coinsBefore, won = reward.coinsWon;
   if (engine::Text* t = levelCompText.get()) t->text = s ? s->reason() : "";
   if (engine::Text* t = coinsWonText.get()) t->text = "+" + std::to_string(won);

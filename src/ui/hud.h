@@ -4,7 +4,7 @@
 // countdown, the read-outs and the warning bar. It holds no level logic: the level's session
 // (core/level_session.h) owns the phase, the outcome and the pause; the interface forwards the
 // player's presses to it and shows what each change of phase brings (the completion dialog
-// also shows what Progress paid for it).
+// shows what the completion paid).
 //
 // Its mode is the session's phase (HudMode is LevelPhase). Every input that changes what is on
 // screen (the back key, the pause, Resume, OK, the outcome buttons, a death, the last kill, a

@@ -203,8 +203,9 @@ TEST_F(LevelFlowTest, CoinsAndUnlocksFollowTheStoredValues) {
     Build(c.level);
     ClickOk();
     ASSERT_TRUE(gm->session().Complete());
-    ASSERT_TRUE(gm->session().FinishCompletion());
+    Seconds(2.2);  // the completion's two seconds, then its dialog and its pay
     ASSERT_TRUE(hud->levelCompleteDialogue->activeSelf());
+    EXPECT_EQ(gm->session().reward().coinsWon, c.wantCoins - c.coins) << c.level;
     EXPECT_EQ(Settings::GetInt("LevelsUnlocked"), c.wantUnlocked) << c.level;
     EXPECT_EQ(Settings::GetInt("Coins"), c.wantCoins) << c.level;
   }
