@@ -59,6 +59,7 @@ void GameManager::Reflect(engine::TypeBuilder<GameManager>& t) {
       .Method("OnFoodEaten", &GameManager::OnFoodEaten)
       .Method("OnArcheryHit", &GameManager::OnArcheryHit)
       .Method("OnPlayerDeath", &GameManager::OnPlayerDeath)
+      .Method("StartLevelTimer", &GameManager::StartLevelTimer)
       .Method("StopPlayer", &GameManager::StopPlayer)
       .Method("StopFiring", &GameManager::StopFiring)
       .Method("TurnOffRelatedController", &GameManager::TurnOffRelatedController);
@@ -266,8 +267,10 @@ void GameManager::OnPlayerDeath() {
 
 // The player stops where he stands when the level ends (a third-person stretch is left alone);
 // a completion plays its slow motion first.
-void GameManager::OnPhase(LevelPhase, LevelPhase to) {
-  if (to == LevelPhase::Failed) {
+void GameManager::OnPhase(LevelPhase from, LevelPhase to) {
+  if (to == LevelPhase::Play && (from == LevelPhase::Objective || from == LevelPhase::CutScene)) {
+    if (session_.timeLimit() > 0) StartLevelTimer();
+  } else if (to == LevelPhase::Failed) {
     KM_LOG("level failed: " << session_.reason());
     if (!session_.thirdPerson()) {
       StopPlayer();
@@ -277,6 +280,19 @@ void GameManager::OnPhase(LevelPhase, LevelPhase to) {
     KM_LOG("level completed");
     StartCoroutine(CompletionRoutine());
   }
+}
+
+void GameManager::StartLevelTimer() {
+  StopCoroutine(levelTimer_);
+  levelTimer_ = StartCoroutine(LevelTimerRoutine());
+}
+
+engine::Routine GameManager::LevelTimerRoutine() {
+  for (float left = float(session_.timeLimit()); left >= 0; left -= 1) {
+    session_.SetTimeLeft(left);
+    co_await engine::WaitForSeconds(1);
+  }
+  session_.Fail("Times Up! Try to complete the task in the provided time.");
 }
 
 engine::Routine GameManager::CompletionRoutine() {

@@ -75,6 +75,10 @@ class GameManager : public engine::Component {
   static std::string ToMinuteSeconds(float time);
 
   engine::Routine CompletionRoutine();
+  // The level countdown from the level's time limit: once a second of scaled time, so it
+  // stands still behind the objective and the pause; below 0 the level fails.
+  void StartLevelTimer();
+  engine::Routine LevelTimerRoutine();
 
  private:
   void BakeKeptLevel();
@@ -89,6 +93,7 @@ class GameManager : public engine::Component {
   LevelScreen* Screen() const;
 
   LevelSession session_;
+  engine::RoutineHandle levelTimer_;
 };
 
 }  // namespace game

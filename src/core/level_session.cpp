@@ -100,6 +100,7 @@ void LevelSession::ClearLevelState() {
   explosives_ = 0;
   reason_.clear();
   reward_ = {};
+  timeLeft_ = 0;
   lastKillSlowMotion_ = false;
   thirdPerson_ = false;
 }
@@ -135,6 +136,16 @@ KillResult LevelSession::EnemyKilled(bool required) {
 }
 
 int LevelSession::ExplosiveSetOff() { return ++explosives_; }
+
+int LevelSession::timeLimit() const {
+  const auto& table = MyGameConstants::levelTimes;
+  return level_ >= 0 && level_ < int(table.size()) ? table[level_] : 0;
+}
+
+void LevelSession::SetTimeLeft(float seconds) {
+  timeLeft_ = seconds;
+  timeLeftChanged.Raise(seconds);
+}
 
 bool LevelSession::Complete(bool slowMotion) {
   if (hasOutcome()) return false;

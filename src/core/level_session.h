@@ -66,6 +66,8 @@ class LevelSession {
   int kills() const { return kills_; }  // required enemies killed
   int requiredKills() const;            // from the level table; 0: no kill objective
   int explosivesSetOff() const { return explosives_; }
+  int timeLimit() const;                        // whole seconds from the level table; 0: no countdown
+  float timeLeft() const { return timeLeft_; }  // seconds left on the countdown
   const std::string& reason() const { return reason_; }  // fail reason, or the praise line
   bool failed() const { return phase_ == LevelPhase::Failed; }
   bool completed() const { return phase_ == LevelPhase::Completing || phase_ == LevelPhase::Completed; }
@@ -121,6 +123,8 @@ class LevelSession {
   void SwitchControlMode() { thirdPerson_ = !thirdPerson_; }
   void SetThirdPerson(bool on) { thirdPerson_ = on; }
   void SetCutScenePlaying(bool on) { cutScenePlaying_ = on; }
+  // The level countdown's reading, once a second while it runs (the game manager's timer).
+  void SetTimeLeft(float seconds);
   // A reason given before the fail (the console's `set MyGameConstants.gameOverReason`);
   // ignored once the level has an outcome.
   void NoteReason(const std::string& text);
@@ -128,6 +132,7 @@ class LevelSession {
   // Raised after every change of phase, with the phases before and after.
   engine::Event<LevelPhase, LevelPhase> phaseChanged;
   engine::Event<> killsChanged;
+  engine::Event<float> timeLeftChanged;  // the countdown's seconds left
   // The level's own game events: a breakable figure's death (whether it was a required
   // enemy) or a friend's, food eaten, an archery target hit. The game manager listens.
   engine::Event<bool> enemyDeath;
@@ -142,6 +147,7 @@ class LevelSession {
   int kills_ = 0;
   int explosives_ = 0;
   int weapon_ = 0;
+  float timeLeft_ = 0;
   std::string reason_;
   CompletionReward reward_;
   bool lastKillSlowMotion_ = false;

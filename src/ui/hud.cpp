@@ -121,9 +121,11 @@ void HUD::Observe(bool on) {
   if (!s) return;
   s->phaseChanged.Remove(this, &HUD::OnPhase);
   s->killsChanged.Remove(this, &HUD::UpdateCriminalCount);
+  s->timeLeftChanged.Remove(this, &HUD::ShowTimeLeft);
   if (!on) return;
   s->phaseChanged.Add(this, &HUD::OnPhase);
   s->killsChanged.Add(this, &HUD::UpdateCriminalCount);
+  s->timeLeftChanged.Add(this, &HUD::ShowTimeLeft);
 }
 
 void HUD::OnDestroy() { Observe(false); }
@@ -148,7 +150,9 @@ void HUD::OnPhase(LevelPhase from, LevelPhase to) {
           ShowReadouts(true);
         }
         ShowControlsForPlay();
-        StartLevelTimerIfAny();
+        // The level countdown (the game manager's) shows from the start of play.
+        if (const LevelSession* s = session(); s && s->timeLimit() > 0)
+          SetEntry(fpControls, kCountdown, true);
       }
       break;
     case HudMode::Paused:
@@ -338,11 +342,6 @@ std::string LevelObjective() {
   const int level = MyGameConstants::currentLevel;
   return level >= 0 && level < int(texts.size()) ? texts[level] : std::string();
 }
-int LevelTimeLimit() {
-  const auto& times = MyGameConstants::levelTimes;
-  const int level = MyGameConstants::currentLevel;
-  return level >= 0 && level < int(times.size()) ? times[level] : 0;
-}
 }  // namespace
 
 void HUD::ShowObjectiveDialogue() {
@@ -385,14 +384,6 @@ void HUD::EndObjective() {
   Show(objDialogue, false);
 }
 
-void HUD::StartLevelTimerIfAny() {
-  if (LevelTimeLimit() <= 0) return;
-  time = float(LevelTimeLimit());
-  StopCoroutine(countdown_);
-  countdown_ = StartCoroutine(CountdownRoutine());
-  SetEntry(fpControls, kCountdown, true);
-}
-
 void HUD::ShowControlsForPlay() {
   havePausedControls_ = false;
   SetControls(true);
@@ -424,21 +415,16 @@ void HUD::ObjectiveUp() {
 // ----- countdown ------------------------------------------------------------------------------
 
 void HUD::setLevelTimer() {
-  time = float(LevelTimeLimit());
-  StopCoroutine(countdown_);
-  countdown_ = StartCoroutine(CountdownRoutine());
+  if (GameManager* gm = gameManager.get()) gm->StartLevelTimer();
 }
 
-engine::Routine HUD::CountdownRoutine() {
-  while (time >= 0) {
-    if (engine::Text* t = timeText.get()) {
-      if (time < 10) t->color = engine::Color{1, 0, 0, 1};
-      t->text = GameManager::ToMinuteSeconds(time);
-    }
-    co_await WaitForSeconds(1);
-    time -= 1;
+// The countdown's reading, red from below 10 s on.
+void HUD::ShowTimeLeft(float seconds) {
+  time = seconds;
+  if (engine::Text* t = timeText.get()) {
+    if (seconds < 10) t->color = engine::Color{1, 0, 0, 1};
+    t->text = GameManager::ToMinuteSeconds(seconds);
   }
-  if (LevelSession* s = session()) s->Fail("Times Up! Try to complete the task in the provided time.");
 }
 
 // ----- pause and resume -----------------------------------------------------------------------

@@ -57,7 +57,7 @@ class HUD : public engine::Component, public engine::PlayerReadout, public Level
   engine::Ref<engine::GameObject> rotateCard;  // "rotate your phone", shown on a portrait screen
 
   bool enableZoomSlider = false;       // the zoom slider may show (the sniper rifle's levels)
-  float time = 0;                      // seconds left on the level countdown
+  float time = 0;                      // seconds left on the level countdown, as last shown
   float coinCountSeconds = 1.2f;       // how long the balance takes to count up (real time)
   std::string modeName = "Objective";  // HudModeName(mode()), for scripts and the console
 
@@ -135,7 +135,6 @@ class HUD : public engine::Component, public engine::PlayerReadout, public Level
 
   engine::Routine ShowWarningRoutine();
   engine::Routine ObjectiveRoutine();
-  engine::Routine CountdownRoutine();
   engine::Routine ResumeCountdown();
 
   // The magazine read-out as one bindable call: [bulletsLeft, bulletsInMagzine]. The weapons
@@ -167,7 +166,7 @@ class HUD : public engine::Component, public engine::PlayerReadout, public Level
   void CloseTransientDialogs();
   void SnapshotControls();
   void RestoreControls();
-  void StartLevelTimerIfAny();
+  void ShowTimeLeft(float seconds);
   void BeginLeaving();
   void Leave(LeaveTo to);
   engine::Routine CountCoinsRoutine(int from, int to);
@@ -176,7 +175,7 @@ class HUD : public engine::Component, public engine::PlayerReadout, public Level
   std::vector<bool> pausedControls_, pausedExtras_, pausedGates_;  // what play showed at the pause
   bool havePausedControls_ = false;
   bool portrait_ = false;
-  engine::RoutineHandle countdown_, resume_, coinCount_;
+  engine::RoutineHandle resume_, coinCount_;
 };
 
 }  // namespace game
