@@ -64,7 +64,7 @@ class HUD : public engine::Component, public engine::PlayerReadout, public Level
   // The session of the game manager's level (nullptr without a game manager).
   LevelSession* session() const;
   HudMode mode() const;
-  // The interface of `gm`'s level, if it is this HUD.
+  // The HUD of `gm`'s level (nullptr without a game manager or when its interface is another).
   static HUD* Of(const GameManager* gm);
 
   void Awake() override;
