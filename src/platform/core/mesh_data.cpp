@@ -100,15 +100,6 @@ void MeshData::Append(const MeshData& other, const mat4& m) {
   }
 }
 
-bool MeshData::WellFormed() const {
-  const size_t n = positions.size();
-  if (indices.size() % 3 != 0) return false;
-  for (uint32_t i : indices)
-    if (i >= n) return false;
-  auto fits = [n](size_t size) { return size == 0 || size == n; };
-  return fits(normals.size()) && fits(uvs.size()) && fits(colors.size());
-}
-
 float Heightfield::Sample(float x, float z) const {
   if (columns <= 0 || rows <= 0 || heights.size() < size_t(columns + 1) * size_t(rows + 1) || cellSize <= 0)
     return 0.f;

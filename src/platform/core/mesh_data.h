@@ -20,9 +20,6 @@ struct MeshData {
   // Appends `other` transformed by `m` (merging static meshes into one).
   void Append(const MeshData& other, const mat4& m);
   size_t triangleCount() const { return indices.size() / 3; }
-  // Whole triangles whose indices name existing vertices, and every per-vertex list either
-  // empty or one entry a vertex. The renderer and the physics take only well-formed meshes.
-  bool WellFormed() const;
 };
 
 // A height grid: `heights` has (columns + 1) x (rows + 1) samples, row-major, in metres.

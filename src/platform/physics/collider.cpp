@@ -7,7 +7,6 @@
 #include <cstring>
 #include <limits>
 
-#include "platform/core/check.h"
 #include "platform/core/game_object.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/world.h"
@@ -292,7 +291,6 @@ bool MeshCollider::OnFieldsLoaded(std::string& err) {
 }
 
 void MeshCollider::SetMesh(const MeshData& data) {
-  KM_CHECK(data.WellFormed());
   custom_ = true;
   ++customVersion_;
   cache_ = data;

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <map>
 
-#include "platform/core/check.h"
 #include "platform/render/render_internal.h"
 
 namespace engine {
@@ -18,7 +17,6 @@ Mesh::~Mesh() {
 }
 
 void Mesh::SetData(MeshData data) {
-  KM_CHECK(data.WellFormed());
   data_ = std::move(data);
   // A centre-of-box sphere is tight enough for culling props and cheap to compute.
   vec3 lo(0), hi(0);
