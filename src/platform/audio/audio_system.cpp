@@ -32,10 +32,10 @@ typedef void (*LPALCDEVICERESUMESOFT)(ALCdevice*);
 
 #include "platform/audio/audio.h"
 #include "platform/audio/audio_clip.h"
-#include "platform/audio/named_clip.h"
 #include "platform/audio/audio_device.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"
+#include "platform/audio/named_clip.h"
 #include "platform/core/application.h"
 #include "platform/core/check.h"
 #include "platform/core/console_commands.h"

@@ -1,8 +1,8 @@
 #include "platform/fps/fps_pickup.h"
 
-#include "platform/audio/named_clip.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
+#include "platform/audio/named_clip.h"
 #include "platform/core/game_object.h"
 #include "platform/core/time.h"
 #include "platform/fps/hit_scan.h"

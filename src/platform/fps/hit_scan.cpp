@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "platform/audio/named_clip.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
+#include "platform/audio/named_clip.h"
 #include "platform/core/random.h"
 #include "platform/fps/bullet_decal.h"
 #include "platform/fps/impact_surface.h"

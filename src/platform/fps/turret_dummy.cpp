@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/audio/named_clip.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
+#include "platform/audio/named_clip.h"
 #include "platform/core/game_object.h"
 #include "platform/core/time.h"
 #include "platform/fps/hit_scan.h"
