@@ -196,8 +196,10 @@ WEATHER = {
     "sea breeze": dict(sky="Day", ambientLight="#d3d6d4", fogColor="#b4c8d4", fogDensity=0.008,
                        sunRotation=[46, -30, 0], sunColor="#fff4e2", sunIntensity=1.1),
     # Night in the camp: rain around the camera, dark wet clouds, a weak blue moon.
+    # The camera opens up for the dark and the filmic curve keeps the lamps' cores soft.
     "night rain": dict(sky="Night", precipitation="rain", ambientLight="#6f7fa3", fogColor="#1b222c",
-                       fogDensity=0.017, sunRotation=[42, 35, 0], sunColor="#9db3da", sunIntensity=0.6),
+                       fogDensity=0.017, sunRotation=[42, 35, 0], sunColor="#9db3da", sunIntensity=0.6,
+                       exposure=1.8, toneMapping="Filmic"),
     # Afternoon in the mountain pass: a warm sun over grey rock.
     "pass afternoon": dict(sky="Day", ambientLight="#d9cbb0", fogColor="#c9cfd4", fogDensity=0.007,
                            sunRotation=[42, 35, 0], sunColor="#ffe2b8", sunIntensity=1.05),

@@ -133,19 +133,23 @@ def hut(name, pos, w, l, h, wall_color, roof_color, yaw=0, door=True):
 
 
 def lamp_post(name, pos, height=3.2, color="#ffc766", pool=4.5):
-    """A camp lamp on a pole and the pool of warm light it throws on the ground: rings that fade
-    outwards, drawn a hair above the ground so the wet earth shines under the lamp."""
+    """A camp lamp on a pole: a glowing bulb under its shade and the point light that throws a
+    pool of warm light, `pool` metres across its brightest part, on the wet ground."""
     x, y, z = pos
-    rings = []
-    for i, (k, s) in enumerate(((1.0, 0.25), (0.66, 0.35), (0.36, 0.5))):
-        rings.append(lamp_shape(f"Pool {i + 1}", "cylinder", (0, 0.012 + 0.004 * i, 0), color, s, radius=pool * k,
-                                height=0.01, segments=24))
-    return {"name": name, "position": [x, y, z], "children": rings + [
+    bulb = (0.45, height - 0.32, 0)
+    reach = round(1.6 * math.hypot(height, pool), 2)
+    return {"name": name, "position": [x, y, z], "children": [
         block("Pole", (0, height / 2, 0), (0.12, height, 0.12), "#3a3a36", layer=STRUCTURE),
         still("Arm", "box", (0.25, height - 0.1, 0), "#3a3a36", size=[0.5, 0.06, 0.06]),
         still("Shade", "cone", (0.45, height - 0.18, 0), "#2a2a26", radius=0.26, height=0.2, segments=10),
-        lamp_shape("Bulb", "sphere", (0.45, height - 0.32, 0), "#fff0c0", 1.0, radius=0.11, segments=10, rings=6),
+        lamp_shape("Bulb", "sphere", bulb, "#fff0c0", 1.0, radius=0.11, segments=10, rings=6),
+        {"name": "Light", "position": [bulb[0], bulb[1] - 0.1, 0],
+         "components": [point_light(color, 1.4 * (height * height + 1), reach)]},
     ]}
+
+
+def point_light(color, intensity, reach):
+    return {"type": "PointLight", "color": color, "intensity": round(intensity, 2), "range": reach}
 
 
 def campfire(name, pos):
@@ -156,8 +160,7 @@ def campfire(name, pos):
     return {"name": name, "position": [x, y, z], "children": logs + [
         lamp_shape("Embers", "cylinder", (0, 0.05, 0), "#ff7a2a", 1.0, radius=0.35, height=0.08, segments=10),
         lamp_shape("Flame", "cone", (0, 0.45, 0), "#ffb347", 1.0, radius=0.25, height=0.7, segments=8),
-        lamp_shape("Glow 1", "cylinder", (0, 0.013, 0), "#ff9a45", 0.3, radius=2.2, height=0.01, segments=20),
-        lamp_shape("Glow 2", "cylinder", (0, 0.017, 0), "#ff9a45", 0.5, radius=1.2, height=0.01, segments=20),
+        {"name": "Light", "position": [0, 0.9, 0], "components": [point_light("#ff9a45", 4.0, 6.0)]},
         {"name": "Stones", "layer": COVER, "components": [{"type": "BoxCollider", "center": [0, 0.15, 0],
                                                             "size": [1.2, 0.3, 1.2]}]},
     ]}
