@@ -1,10 +1,9 @@
 """First-person weapons: the gloved hands and sleeved arms that hold each gun, and the motions
 (recoil, reload, the knife's blow, the grenade's throw) as node animations.
 
-Every part is placed in the game's space, the weapon's own frame: metres, +Z out of the barrel,
-+Y up, +X right, the origin at the trigger hand's grip, as the weapon view holds it (about
-0.2 m right of, 0.22 m below and 0.62 m ahead of the eye). `place` turns a game position and
-rotation into Blender's frame through `_kit.game`.
+Every part is placed in the game's space (tools/blender/_parts.py), the weapon's own frame:
+metres, +Z out of the barrel, +Y up, +X right, the origin at the trigger hand's grip, as the
+weapon view holds it (about 0.2 m right of, 0.22 m below and 0.62 m ahead of the eye).
 
 A model's nodes:
     <name>            the top node; its clips move it as a whole
@@ -22,89 +21,11 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 import _kit  # noqa: E402
-import bmesh  # noqa: E402
 import bpy  # noqa: E402
-from mathutils import Euler, Matrix, Quaternion, Vector  # noqa: E402
+from _parts import M, Parts, game_rotation, place  # noqa: E402,F401
+from mathutils import Matrix, Vector  # noqa: E402
 
 FPS = 30
-# The mirror from the game's frame to Blender's (see _kit.game): x -> -x, z -> -y, y -> z.
-M = Matrix(((-1, 0, 0), (0, 0, -1), (0, 1, 0)))
-
-PALETTE = {
-    "glove": (0.30, 0.24, 0.17), "glove_dark": (0.22, 0.17, 0.12), "skin": (0.80, 0.60, 0.46),
-    "sleeve": (0.31, 0.36, 0.22), "sleeve_dark": (0.24, 0.28, 0.17), "cuff": (0.26, 0.30, 0.19),
-    "polymer": (0.09, 0.09, 0.10), "gunmetal": (0.16, 0.17, 0.19), "steel": (0.52, 0.54, 0.57),
-    "blade": (0.74, 0.76, 0.79), "wood": (0.44, 0.27, 0.13), "wood_dark": (0.32, 0.19, 0.09),
-    "olive": (0.30, 0.34, 0.20), "tan": (0.62, 0.54, 0.38), "glass": (0.18, 0.34, 0.46),
-    "brass": (0.78, 0.60, 0.26), "red": (0.62, 0.12, 0.08),
-}
-
-
-def rgb(name):
-    return PALETTE.get(name) or _kit.PALETTE[name]
-
-
-def game_rotation(euler_deg):
-    """The game's Euler angles (degrees, applied Z, then X, then Y) as a Blender rotation."""
-    x, y, z = (math.radians(a) for a in euler_deg)
-    r = Matrix.Rotation(y, 3, "Y") @ Matrix.Rotation(x, 3, "X") @ Matrix.Rotation(z, 3, "Z")
-    return M @ r @ M.inverted()
-
-
-def place(obj, at=(0, 0, 0), euler=(0, 0, 0)):
-    obj.matrix_world = Matrix.Translation(_kit.game(*at)) @ game_rotation(euler).to_4x4()
-    return obj
-
-
-class Parts:
-    """Parts gathered for one mesh; `mesh()` joins them."""
-
-    def __init__(self, mat):
-        self.mat = mat
-        self.objs = []
-
-    def add(self, obj, at, euler):
-        place(obj, at, euler)
-        self.objs.append(obj)
-        return obj
-
-    def box(self, size, at, colour, euler=(0, 0, 0), bevel=0.003):
-        """A box of game size (x, y, z) with softly bevelled edges."""
-        sx, sy, sz = size
-        b = min(bevel, 0.3 * min(size))
-        return self.add(_kit.box("part", (sx, sz, sy), rgb=rgb(colour), mat=self.mat, bevel=b, segments=1),
-                        at, euler)
-
-    def tube(self, radius, length, at, colour, euler=(0, 0, 0), segments=12, radius2=None, smooth=True):
-        """A cylinder along the game's +Z (a cone frustum with `radius2` at its front end)."""
-        obj = _kit.cylinder("part", radius, length, rgb=rgb(colour), mat=self.mat, segments=segments, axis="Y",
-                            radius2=radius2, smooth=smooth)
-        return self.add(obj, at, euler)
-
-    def ball(self, radius, at, colour, scale=(1, 1, 1), segments=8, rings=5):
-        sx, sy, sz = scale
-        return self.add(_kit.sphere("part", radius, rgb=rgb(colour), mat=self.mat, segments=segments, rings=rings,
-                                    scale=(sx, sz, sy)), at, (0, 0, 0))
-
-    def limb(self, a, b, radius, colour, radius2=None, segments=8):
-        """A rounded cylinder from game point `a` to `b` (fore-arms, fingers)."""
-        a, b = Vector(a), Vector(b)
-        d = b - a
-        length = d.length
-        # The rotation that takes +Z onto d, as game Euler angles: pitch about X, then yaw about Y.
-        yaw = math.degrees(math.atan2(d.x, d.z))
-        pitch = -math.degrees(math.atan2(d.y, math.hypot(d.x, d.z)))
-        obj = self.tube(radius, length, tuple((a + b) / 2), colour, (pitch, yaw, 0), segments, radius2)
-        return obj
-
-    def mesh(self, name, parent=None):
-        obj = _kit.join(name, self.objs)
-        if parent is not None:
-            world = obj.matrix_world.copy()
-            obj.parent = parent
-            obj.matrix_world = world
-        self.objs = []
-        return obj
 
 
 def hand(parts, at, side, pitch=-15.0, grip=0.035, arm=True, yaw=0.0):
