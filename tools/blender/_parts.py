@@ -1,7 +1,9 @@
 """Parts placed in the game's own frame (metres, +X right, +Y up, +Z forward) for the model
 scripts: boxes with bevelled edges, tubes along +Z, balls, limbs between two points, gathered
 and joined into one mesh each. `place` turns a game position and rotation (Euler degrees,
-applied Z, then X, then Y, as the game does) into Blender's frame through `_kit.game`.
+applied Z, then X, then Y, as the game does) into Blender's frame: game (x, y, z) is Blender
+(x, -z, y), which the glTF exporter writes back as (x, y, z), the numbers the game's model
+reader takes as they are, so +X stays the model's right.
 
 Colours are palette names (`PALETTE` here, then `_kit.PALETTE`) or RGB triples, painted into the
 vertices, so a whole model draws with one material.
@@ -12,8 +14,13 @@ import _kit
 import bpy  # noqa: F401
 from mathutils import Matrix, Vector
 
-# The mirror from the game's frame to Blender's (see _kit.game): x -> -x, z -> -y, y -> z.
-M = Matrix(((-1, 0, 0), (0, 0, -1), (0, 1, 0)))
+# From the game's frame to Blender's: x -> x, z -> -y, y -> z (a turn, not a mirror).
+M = Matrix(((1, 0, 0), (0, 0, -1), (0, 1, 0)))
+
+
+def to_blender(x, y, z):
+    """A game-frame point in Blender's frame."""
+    return M @ Vector((x, y, z))
 
 PALETTE = {
     "glove": (0.30, 0.24, 0.17), "glove_dark": (0.22, 0.17, 0.12), "skin": (0.80, 0.60, 0.46),
@@ -39,7 +46,7 @@ def game_rotation(euler_deg):
 
 
 def place(obj, at=(0, 0, 0), euler=(0, 0, 0)):
-    obj.matrix_world = Matrix.Translation(_kit.game(*at)) @ game_rotation(euler).to_4x4()
+    obj.matrix_world = Matrix.Translation(to_blender(*at)) @ game_rotation(euler).to_4x4()
     return obj
 
 
