@@ -41,7 +41,8 @@ def facet_rock(name, mat, size, seed, detail=2, roughness=0.22, palette=PALETTE_
     obj = bpy.data.objects.new(name, mesh)
     bpy.context.scene.collection.objects.link(obj)
     mesh.materials.append(mat)
-    attr = mesh.color_attributes.new("Col", "BYTE_COLOR", "CORNER")
+    _kit.paint(obj, palette[0])  # the colour layer every part has, so joins keep it
+    attr = mesh.color_attributes["Col"]
     for poly in mesh.polygons:
         base = palette[rnd.randrange(len(palette))]
         height = max(0.0, min(1.0, poly.center.z / max(sy, 1e-3)))

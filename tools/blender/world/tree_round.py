@@ -19,7 +19,7 @@ for i, (at, r) in enumerate(clumps):
     _world.facet_rock(f"clump{i}", mat2, (2 * r, 1.6 * r, 2 * r), seed=20 + i, detail=1, roughness=0.2,
                       palette=[(0.25, 0.42, 0.21), (0.29, 0.47, 0.23), (0.22, 0.37, 0.19), (0.32, 0.5, 0.25)],
                       flat_base=False, at=(at[0], at[1] - 0.8 * r, at[2]))
-objs = list(p.objs) + [o for o in _world.bpy.data.objects if o.name.startswith("clump")]
-p.objs = objs
-p.mesh("tree_round")
+p.mesh("trunk")
+# The crown is a mesh of its own: joined with the trunk it would lose its colours.
+_world._kit.join("crown", [o for o in _world.bpy.data.objects if o.name.startswith("clump")])
 _world.finish()
