@@ -92,7 +92,7 @@ class Parts:
         return obj
 
     def mesh(self, name, parent=None):
-        obj = _kit.join(name, self.objs)
+        obj = point_colours(_kit.join(name, self.objs))
         if parent is not None:
             world = obj.matrix_world.copy()
             obj.parent = parent
@@ -100,3 +100,37 @@ class Parts:
         self.objs = []
         return obj
 
+
+
+def point_colours(obj, layer="Col"):
+    """Moves the face-corner colours of `obj` onto its vertices. Blender 3.4's glTF exporter reads
+    face-corner colours by vertex number, so a model of many parts comes out in a few wrong
+    colours; vertex colours it reads right. Every vertex takes the colour of its corners (the
+    parts never share a vertex; a mesh whose faces differ in colour splits them apart first)."""
+    mesh = obj.data
+    src = mesh.color_attributes.get(layer)
+    if src is None or src.domain == "POINT":
+        return obj
+    rgba = [(1.0, 1.0, 1.0, 1.0)] * len(mesh.vertices)
+    for loop in mesh.loops:
+        rgba[loop.vertex_index] = tuple(src.data[loop.index].color)
+    mesh.color_attributes.remove(src)
+    dst = mesh.color_attributes.new(layer, "BYTE_COLOR", "POINT")
+    for i, c in enumerate(rgba):
+        dst.data[i].color = c
+    mesh.color_attributes.active_color = dst
+    mesh.color_attributes.render_color_index = mesh.color_attributes.find(layer)
+    return obj
+
+
+def split_faces(obj):
+    """Gives every face vertices of its own (a flat-shaded mesh looks the same), so that each can
+    keep its own vertex colour."""
+    import bmesh
+
+    bm = bmesh.new()
+    bm.from_mesh(obj.data)
+    bmesh.ops.split_edges(bm, edges=list(bm.edges))
+    bm.to_mesh(obj.data)
+    bm.free()
+    return obj

@@ -11,7 +11,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import _kit  # noqa: E402
 import bmesh  # noqa: E402
 import bpy  # noqa: E402
-from _parts import Parts, place, rgb  # noqa: E402,F401
+from _parts import Parts, place, point_colours, rgb, split_faces  # noqa: E402,F401
 from mathutils import Vector  # noqa: E402
 
 PALETTE_ROCK = [(0.47, 0.46, 0.43), (0.52, 0.50, 0.46), (0.42, 0.41, 0.39), (0.56, 0.53, 0.47), (0.38, 0.37, 0.36)]
@@ -51,6 +51,7 @@ def facet_rock(name, mat, size, seed, detail=2, roughness=0.22, palette=PALETTE_
         for li in poly.loop_indices:
             attr.data[li].color = c
     _kit.shade(obj, False)
+    point_colours(split_faces(obj))
     place(obj, at)
     return obj
 
