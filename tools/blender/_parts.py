@@ -76,9 +76,11 @@ class Parts:
         return self.add(obj, at, euler)
 
     def ball(self, radius, at, colour, scale=(1, 1, 1), segments=8, rings=5):
+        """A faceted ball: flat-shaded, since the smooth normals of a sphere's poles (many faces
+        round one vertex) come out a little different on every run."""
         sx, sy, sz = scale
         return self.add(_kit.sphere("part", radius, rgb=rgb(colour), mat=self.mat, segments=segments, rings=rings,
-                                    scale=(sx, sz, sy)), at, (0, 0, 0))
+                                    scale=(sx, sz, sy), smooth=False), at, (0, 0, 0))
 
     def limb(self, a, b, radius, colour, radius2=None, segments=8):
         """A rounded cylinder from game point `a` to `b` (fore-arms, fingers)."""
