@@ -70,9 +70,10 @@ def block(name, pos, size, color, layer=None, collider=True, static=True, rotati
 
 def model_look(name, model, pos=(0, 0, 0), scale=None, rotation=None, shadows=True):
     """A model from assets/models (made by tools/art) drawn at `pos`, scaled by `scale` (x, y, z):
-    the look of a prop whose collider stays on its own object."""
+    the look of a prop whose collider stays on its own object. It never moves, so its meshes join
+    the level's static batches."""
     o = {"name": name, "position": [round(v, 4) for v in pos],
-         "components": [{"type": "ModelInstance", "model": model, "castShadows": shadows}]}
+         "components": [{"type": "ModelInstance", "model": model, "castShadows": shadows, "isStatic": True}]}
     if scale is not None:
         o["scale"] = [round(v, 4) for v in scale]
     if rotation:
