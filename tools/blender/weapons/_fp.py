@@ -48,17 +48,15 @@ def hand(parts, at, side, pitch=-15.0, grip=0.035, arm=True, yaw=0.0):
         knuckle = p(side * (r - 0.004), y, 0.02)
         mid = p(side * 0.0, y - 0.002, r + 0.012)
         tip = p(-side * (r - 0.006), y - 0.004, 0.012)
-        parts.limb(knuckle, mid, w, "glove", segments=6)
-        parts.limb(mid, tip, w * 0.95, "glove_dark", segments=6)
-        parts.ball(w * 1.05, knuckle, "glove_dark", segments=6, rings=4)
-        parts.ball(w, mid, "glove", segments=6, rings=4)
+        parts.limb(knuckle, mid, w, "glove", segments=5)
+        parts.limb(mid, tip, w * 0.95, "glove_dark", segments=5)
+        parts.ball(w * 1.05, knuckle, "glove_dark", segments=5, rings=3)
     # Thumb over the top of the grip.
     t0 = p(side * (r + 0.002), 0.045, -0.012)
     t1 = p(side * 0.006, 0.055, 0.018)
     t2 = p(-side * 0.012, 0.05, 0.04)
-    parts.limb(t0, t1, 0.011, "glove", segments=6)
-    parts.limb(t1, t2, 0.010, "glove_dark", segments=6)
-    parts.ball(0.011, t1, "glove", segments=6, rings=4)
+    parts.limb(t0, t1, 0.011, "glove", segments=5)
+    parts.limb(t1, t2, 0.010, "glove_dark", segments=5)
     if not arm:
         return
     # Wrist, the skin between glove and cuff, the rolled cuff, the sleeve to the elbow and on.
@@ -66,11 +64,11 @@ def hand(parts, at, side, pitch=-15.0, grip=0.035, arm=True, yaw=0.0):
     elbow = Vector(at) + Vector((side * 0.12, -0.21, -0.3))
     shoulder = elbow + Vector((side * 0.06, -0.16, -0.26))
     d = (elbow - wrist)
-    parts.limb(tuple(wrist - d * 0.05), tuple(wrist + d * 0.12), 0.027, "skin")
-    parts.limb(tuple(wrist + d * 0.1), tuple(wrist + d * 0.24), 0.043, "cuff", radius2=0.04)
-    parts.limb(tuple(wrist + d * 0.22), tuple(elbow), 0.041, "sleeve", radius2=0.05)
-    parts.ball(0.05, tuple(elbow), "sleeve_dark")
-    parts.limb(tuple(elbow), tuple(shoulder), 0.05, "sleeve", radius2=0.058)
+    parts.limb(tuple(wrist - d * 0.05), tuple(wrist + d * 0.12), 0.027, "skin", segments=7)
+    parts.limb(tuple(wrist + d * 0.1), tuple(wrist + d * 0.24), 0.043, "cuff", radius2=0.04, segments=7)
+    parts.limb(tuple(wrist + d * 0.22), tuple(elbow), 0.041, "sleeve", radius2=0.05, segments=7)
+    parts.ball(0.05, tuple(elbow), "sleeve_dark", segments=7, rings=4)
+    parts.limb(tuple(elbow), tuple(shoulder), 0.05, "sleeve", radius2=0.058, segments=7)
 
 
 def materials():

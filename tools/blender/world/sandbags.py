@@ -13,6 +13,6 @@ for r in range(3):
     for i in range(n):
         x = -0.25 + i * 0.5 + 0.25 * (r % 2)
         colour = (0.70, 0.63, 0.45) if (i + r) % 2 else (0.65, 0.58, 0.40)
-        p.ball(0.17, (x, y, 0), colour, scale=(1.5, 0.9, 1.3), segments=10, rings=6)
+        p.ball(0.17, (x, y, 0), colour, scale=(1.5, 0.9, 1.3), segments=7, rings=4)
 p.mesh("sandbags")
 _world.finish()
