@@ -13,8 +13,11 @@ uniform vec3 u_tone;  // exposure, curve (0 none, 1 filmic), dither in 8-bit ste
 vec3 ToneMap(vec3 c) {
   c *= u_tone.x;
   if (u_tone.y > 0.5) c = clamp((c * (2.51 * c + 0.03)) / (c * (2.43 * c + 0.59) + 0.14), 0.0, 1.0);
-  float noise = fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715))));
-  return c + (noise - 0.5) * u_tone.z / 255.0;
+  if (u_tone.z > 0.0) {
+    float noise = fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715))));
+    c += (noise - 0.5) * u_tone.z / 255.0;
+  }
+  return c;
 }
 )";
 
