@@ -10,10 +10,11 @@ and starts with
     import _kit
 
 Conventions of the game (docs/soldier-rig.md): metres, Y up, +Z forward, +X right. Blender is
-Z up with -Y forward by default; the glTF exporter turns Blender's +Z into glTF's +Y and Blender's
--Y into glTF's +Z, so scripts model in Blender space with the front of a model facing Blender's
--Y and its right side on Blender's -X. `game()` converts a game-space (x, y, z) into Blender space
-for scripts that would rather think in the game's axes.
+Z up; the glTF exporter turns Blender's +Z into the file's +Y and Blender's -Y into the file's
++Z, so scripts model in Blender space with the front of a model facing Blender's -Y. `game()` converts a game-space (x, y, z) into Blender space
+for scripts that would rather think in the game's axes. The game's right is +X in the file (so
+a soldier's rifle hand is modelled on Blender's +X), which keeps the file's coordinates the
+game's without a mirror.
 
 Colours live in the vertices (COLOR_0) and in a small shared palette of materials; the game
 multiplies the material's base colour by the vertex colour.
@@ -27,7 +28,8 @@ import bmesh
 import bpy
 from mathutils import Matrix, Vector
 
-# The shared palette: name -> linear-ish sRGB triple (0..1). Models use these names so that the
+# The shared palette: name -> colour as the eye sees it (sRGB, 0..1); color() hands Blender the
+# linear values it keeps, and the game's reader turns them back. Models use these names so that the
 # whole island reads as one set; add new entries at the end.
 PALETTE = {
     "white": (0.92, 0.92, 0.90),
@@ -85,13 +87,22 @@ def reset():
 
 def game(x, y, z):
     """A game-space point (X right, Y up, Z forward) in Blender space."""
-    return Vector((-x, -z, y))
+    return Vector((x, -z, y))
+
+
+def _linear(c):
+    return c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
 
 
 def color(name_or_rgb):
-    """A palette name or an (r, g, b) triple, as an (r, g, b, 1) tuple."""
-    rgb = PALETTE[name_or_rgb] if isinstance(name_or_rgb, str) else name_or_rgb
-    return (rgb[0], rgb[1], rgb[2], 1.0)
+    """A palette name, an (r, g, b) triple or a "#rrggbb" string (as the eye sees it), as the
+    linear (r, g, b, 1) tuple Blender keeps."""
+    if isinstance(name_or_rgb, str) and name_or_rgb.startswith("#"):
+        h = name_or_rgb
+        rgb = tuple(int(h[i:i + 2], 16) / 255.0 for i in (1, 3, 5))
+    else:
+        rgb = PALETTE[name_or_rgb] if isinstance(name_or_rgb, str) else name_or_rgb
+    return (_linear(rgb[0]), _linear(rgb[1]), _linear(rgb[2]), 1.0)
 
 
 def material(name="base", base=(1.0, 1.0, 1.0), emissive=None, roughness=0.8, metallic=0.0):
@@ -107,7 +118,7 @@ def material(name="base", base=(1.0, 1.0, 1.0), emissive=None, roughness=0.8, me
     bsdf.inputs["Roughness"].default_value = roughness
     bsdf.inputs["Metallic"].default_value = metallic
     if emissive is not None:
-        bsdf.inputs["Emission"].default_value = (emissive[0], emissive[1], emissive[2], 1.0)
+        bsdf.inputs["Emission"].default_value = color(emissive)
         bsdf.inputs["Emission Strength"].default_value = 1.0
     # One-sided: the game culls back faces, and the export says so.
     mat.use_backface_culling = True
@@ -151,7 +162,7 @@ def shade(obj, smooth, angle_deg=40.0):
     return obj
 
 
-def box(name, size, at=(0, 0, 0), rgb="white", mat=None, bevel=0.0, segments=2, smooth=False,
+def box(name, size, at=(0, 0, 0), rgb="white", mat=None, bevel=0.0, segments=1, smooth=False,
         parent=None):
     """A box of `size` (x, y, z, Blender axes) centred at `at`, optionally with bevelled edges."""
     bm = bmesh.new()
@@ -250,7 +261,8 @@ def skin(mesh_obj, arm_obj):
 
 def export(path=None, animations=True, skins=True):
     """Writes the scene as a glTF binary with the settings every model shares: Y up, vertex
-    colours, normals, no cameras or lights, no extras, actions as separate animations. The
+    colours, normals, no cameras or lights, custom properties as extras (an action's "wrapMode"
+tells the game how its clip wraps), actions as separate animations. The
     result is the same bytes on every run."""
     path = path or out_path()
     os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
@@ -266,7 +278,7 @@ def export(path=None, animations=True, skins=True):
         export_materials="EXPORT",
         export_cameras=False,
         export_lights=False,
-        export_extras=False,
+        export_extras=True,
         export_skins=skins,
         export_animations=animations,
         export_nla_strips=True,

@@ -1,5 +1,6 @@
 #include "platform/model/model_library.h"
 
+#include <cmath>
 #include <map>
 
 #include "platform/core/json_read.h"
@@ -21,6 +22,30 @@ std::shared_ptr<AnimationClip> ReadModelClip(const std::string& model, const std
   const ModelAnimation* a = m->FindAnimation(animation);
   if (!a) return err = "models/" + model + ".glb has no animation \"" + animation + "\"", nullptr;
   return ClipFromModel(*m, *a, err);
+}
+
+// Whether every key of the channel is its node's rest value: exporters write a channel for
+// every property of every joint (scales of 1 throughout, the fixed lengths of bones), and a
+// curve that only holds the rest pose costs every soldier's every frame for nothing.
+bool HoldsRest(const ModelNode& n, const ModelChannel& ch) {
+  float rest[4];
+  int dim = 3;
+  if (ch.path == ModelChannel::Path::Rotation) {
+    dim = 4;
+    rest[0] = n.rotation.x, rest[1] = n.rotation.y, rest[2] = n.rotation.z, rest[3] = n.rotation.w;
+  } else {
+    const vec3& v = ch.path == ModelChannel::Path::Translation ? n.translation : n.scale;
+    rest[0] = v.x, rest[1] = v.y, rest[2] = v.z;
+  }
+  for (size_t k = 0; k + size_t(dim) <= ch.values.size(); k += size_t(dim)) {
+    bool same = true, opposite = dim == 4;  // q and -q are one rotation
+    for (int d = 0; d < dim; ++d) {
+      same = same && std::fabs(ch.values[k + d] - rest[d]) < 1e-5f;
+      opposite = opposite && std::fabs(ch.values[k + d] + rest[d]) < 1e-5f;
+    }
+    if (!same && !opposite) return false;
+  }
+  return true;
 }
 
 // Model clips come through the clip library as soon as this module is linked.
@@ -62,6 +87,7 @@ std::shared_ptr<AnimationClip> ClipFromModel(const Model& model, const ModelAnim
                  anim.wrapMode + "\" is not Default, Once, Loop, PingPong or ClampForever",
            nullptr;
   for (const ModelChannel& ch : anim.channels) {
+    if (HoldsRest(model.nodes[ch.node], ch)) continue;
     AnimationCurve c;
     c.path = model.Path(ch.node);
     c.step = ch.step;

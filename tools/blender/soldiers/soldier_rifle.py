@@ -8,7 +8,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import _kit  # noqa: E402
 
 _kit.reset()
-body = _kit.material("rifle", "white", roughness=0.6, metallic=0.2)
+body = _kit.material("rifle", (1, 1, 1), roughness=0.6, metallic=0.2)
 g = _kit.game
 parts = [
     # receiver and barrel
