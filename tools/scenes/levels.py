@@ -14,6 +14,7 @@ import cutscenes
 from scenegen import *
 from level_kit import *  # noqa: F401,F403, E402  (after scenegen: its pieces win; spawn() for gameplay.py)
 
+
 def level0():
     import level0_props
     (x, y, z), drop = origin(0)
