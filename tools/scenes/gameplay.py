@@ -76,7 +76,7 @@ def round_button(name, anchor, pos, size, icon, label=None, color=GLASS, icon_co
 
 def move_pad():
     """The four direction buttons under the left thumb."""
-    s, gap = 104, 100
+    s, gap = 96, 100  # the four buttons just clear of each other
     dirs = [("Forward", (0, gap), "arrowUp", "moveForward"), ("Back", (0, -gap), "arrowDown", "moveBackWards"),
             ("Left", (-gap, 0), "arrowLeft", "moveLeft"), ("Right", (gap, 0), "arrowRight", "moveRight")]
     kids = [node("Hub", [rect(size=(70, 70)), image("#0d130d55", "circle")])]
@@ -277,7 +277,7 @@ def next_position_sign():
 def touch_hint():
     # Over the look area, clear of every read-out and button at every aspect; it fades for good
     # once the player has looked around.
-    return node("Touch Hint", [rect((0.6, 0.5), pos=(0, 120), size=(300, 40)),
+    return node("Touch Hint", [rect((0.5, 0.5), pos=(0, 90), size=(300, 40)),
                                {"type": "LookHint", "look": {"path": LOOK, "component": "LookController"},
                                 "label": {"path": f"{HUD}/Touch Hint/Text", "component": "Text"}}], [
         node("Text", [stretch(), text("Drag here to look around", 22, "#f4f1e8cc", outline=False, wrap=False)]),
@@ -305,8 +305,9 @@ def card(title, title_color, size, children, icon=None):
         node("Title", [stretch(), text(title, 42, "#1b1b14" if title_color == ACCENT else TEXT, bold=True,
                                        outline=False)])])]
     if icon:
+        # A medal pinned on the ribbon: it sits over it on purpose ("Overlay" for the layout check).
         head.append(node("Badge", [rect((0.5, 1), pos=(0, 66), size=(96, 96)), image(title_color, "circle")], [
-            node("Icon", [stretch(20), image(TEXT, icon, preserveAspect=True)])]))
+            node("Icon", [stretch(20), image(TEXT, icon, preserveAspect=True)])], tag="Overlay"))
     # Opaque, so nothing of the level shows through the dialog's text.
     return panel("Card", rect(size=size), head + children, color=PANEL_OPAQUE, radius=34)
 
@@ -462,6 +463,24 @@ def interface_canvas():
     ]))
 
 
+def hit_feedback():
+    """The hit and kill markers around the crosshair and the friendly-fire warning under it; the
+    component also drives the damage flash and the damage direction behind the controls."""
+    hf = f"{HUD}/Hit Feedback"
+    comp = {"type": "HitFeedback", "player": {"path": PLAYER, "component": "PlayerCharacter"}, "view": CAM,
+            "hitMarker": {"path": f"{hf}/Hit Marker", "component": "Image"},
+            "killMarker": {"path": f"{hf}/Kill Marker", "component": "Image"},
+            "friendlyFire": {"path": f"{hf}/Friendly Fire", "component": "Text"},
+            "damageArrow": {"path": f"{HUD}/Damage Direction", "component": "Image"},
+            "edgeFlash": {"path": f"{HUD}/Damage Flash", "component": "Image"}}
+    return node("Hit Feedback", [stretch(), comp], [
+        node("Hit Marker", [rect(size=(60, 60)), image("#ffffff00", "hitMarker")], active=False),
+        node("Kill Marker", [rect(size=(84, 84)), image("#ff3b2f00", "hitMarker")], active=False),
+        node("Friendly Fire", [rect(pos=(0, -84), size=(420, 48)),
+                               text("Friendly fire!", 32, "#ffb03a00", bold=True)], active=False),
+    ])
+
+
 def hud():
     look, entries, extras = controls()
     health, kills, magazine = readouts()
@@ -496,13 +515,17 @@ def hud():
             "warningBar": f"{HUD}/Warning Bar",
             "warningText": {"path": f"{HUD}/Warning Bar/Text", "component": "Text"},
             "soundManager": {"path": SM, "component": "SoundManager"},
-            "gameManager": {"path": GM_PATH, "component": "GameManager"}}
+            "gameManager": {"path": GM_PATH, "component": "GameManager"},
+            "layoutEditor": {"path": "Canvas/Layout Editor", "component": "LayoutEditor"}}
     # The HUD keeps inside the screen's safe area (clear of a wide phone's cut-out and rounded
     # corners); the damage flash reaches past it to the screen's edges.
     return node("HUD", [stretch(), comp, {"type": "SafeArea"},
                         {"type": "FocusPause"}], [
-        node("Damage Flash", [stretch(-160), image("#c0201800")]),
+        node("Damage Flash", [stretch(-160), image("#c0201800", "vignette")], active=False),
+        node("Damage Direction", [stretch(-160), image("#d0241a00", "vignette", fillMethod="radial360")],
+             active=False),
         node("Controls", [stretch(), on_screen_controls(entries, extras)], [look] + entries + extras),
+        hit_feedback(),
         health, kills, magazine, health_pack(),
         touch_hint(), next_position_sign(), warning_bar(),
     ])
@@ -515,10 +538,10 @@ def player_rig():
                     "footstepSource": {"path": f"{PLAYER}/Footsteps", "component": "AudioSource"}},
                     {"type": "PlayerCharacter", "weaponObj": WEAPONS, "hudObject": HUD,
                      "reticle": {"path": f"{CTL}/Crosshair", "component": "Image"},
-                     "damageFlash": {"path": f"{HUD}/Damage Flash", "component": "Image"},
                      "look": {"path": LOOK, "component": "LookController"}},
                     {"type": "AimingRig", "mainCamera": {"path": CAM, "component": "Camera"},
-                     "weaponCamera": {"path": f"{CAM}/Weapon Camera", "component": "Camera"}, "weaponObj": WEAPONS}]
+                     "weaponCamera": {"path": f"{CAM}/Weapon Camera", "component": "Camera"}, "weaponObj": WEAPONS},
+                    {"type": "PadRumble"}]
     if TOUCH:
         player_comps[1].update({"uiHandler": {"path": HUD, "component": "HUD"},
                                 "weaponCam": {"path": f"{CAM}/Weapon Camera", "component": "Camera"},
@@ -543,7 +566,9 @@ def player_rig():
                 {"type": "HeadBob", "cameraView": {"path": CAM, "component": CAM_VIEW}},
                 *([{"type": "ChangeCrossHair", "playerCharacter": {"path": PLAYER, "component": "PlayerCharacter"}}]
                   if TOUCH else []),
+                {"type": "BlastShake", "ring": {"path": f"{CAM}/Ear Ring", "component": "AudioSource"}},
                 {"type": "AudioListener"}], [
+                audio("Ear Ring", "ear_ring"),
                 node("Weapon Camera", [{"type": "Camera", "fieldOfView": 50, "nearClipPlane": 0.03, "farClipPlane": 10,
                                         "clearFlags": "Depth", "cullingMask": 2147483648, "depth": 1}]),
                 node("Weapons", [{"type": "PlayerWeaponSet", "buildDefaultWeapons": True, "firstWeapon": 1,

@@ -9,8 +9,11 @@ from scenegen import *
 
 LEVEL_COLORS = ["#4f7d3a", "#5d6f3a", "#7a6a3a", "#3a6d6f", "#6f4f3a", "#3a4f6f", "#6f3a4f", "#4f3a6f",
                 "#2f5f4f", "#5f2f2f"]
-LEVEL_NAMES = ["Ambush Road", "Incoming", "Hill Sweep", "Camp Approach", "Clear the Area", "Strike Back",
-               "The Long Push", "Find Them", "Next Position", "Last Resistance"]
+# What each mission is (docs/levels.md): the drill, the hill outpost, the river valley, the forest
+# road to the camp, the farm, the coastal base, the night camp, the mountain pass, the canyon's
+# sniper duel and the summit.
+LEVEL_NAMES = ["Training Course", "Incoming", "River Crossing", "Camp Approach", "Clear the Area", "Strike Back",
+               "Night Raid", "Find Them", "Sniper Ridge", "Last Resistance"]
 
 C = "Canvas"
 MENU = "Canvas/Menu Controller"
@@ -230,7 +233,7 @@ settings = modal("Settings", (820, 620), [
         option_slider("Look", "Mouse Look", 70, "Mouse look speed", "lookSensitivityMouse", 0.25, 4),
         option_slider("Look", "Pad Look", 0, "Pad look speed", "lookSensitivityPad", 0.25, 4),
         selector("Invert Look", -70, "Invert look", "invertLook", ["OFF", "ON"], page="Look"),
-        selector("Aim Assist", -140, "Touch aim assist", "aimAssist", ["OFF", "ON"], page="Look"),
+        selector("Aim Assist", -140, "Aim assist (touch, pad)", "aimAssist", ["OFF", "ON"], page="Look", default=1),
         option_slider("Look", "Opacity", -210, "Controls opacity", "controlOpacity", 0.2, 1, percent=True),
     ]),
     keys_page(),
@@ -241,9 +244,7 @@ settings = modal("Settings", (820, 620), [
         selector("Hand", -70, "On-screen controls", "leftHanded", ["RIGHT", "LEFT"], page="Play"),
         selector("Frame Rate", -140, "Frame rate cap", "frameRateCap", ["30", "60", "OFF"], page="Play",
                  values=[30, 60, 0], default=1),
-        node("Layout Hint", [rect(pos=(0, -210), size=(ROW_W, 44)),
-                             text("Move and resize the controls from the pause menu in a mission.", 22,
-                                  TEXT_DIM)]),
+        selector("Rumble", -210, "Pad rumble", "padRumble", ["OFF", "ON"], page="Play", default=1),
     ]),
     close_button(SETTINGS, "CrossButtonClicked"),
 ], {"type": "GameSettings", "settingsDialogue": f"{SETTINGS}/Dialog",
@@ -339,8 +340,9 @@ for i in range(10):
         # The mission seen from its spawn, drawn by MissionCards once and cached; until then
         # (and in headless runs) the card shows its colour and number.
         node("Shot", [stretch(10), {"type": "RawImage"}]),
-        node("Number", [rect((0, 0), pos=(54, 46), size=(120, 100)),
-                        text(str(i + 1), 84, "#ffffffd0", bold=True)]),
+        # Inside the card's corner, wide enough for "10".
+        node("Number", [rect((0, 0), pos=(90, 62), size=(150, 100)),
+                        text(str(i + 1), 76, "#ffffffd0", bold=True, wrap=False)]),
         node("Locked Veil", [stretch(), image("#000000a0", "roundedRect", radius=24)], active=False),
     ], active=(i == 0)))
     level_titles.append(node(f"Title {i}", [rect((0.5, 1), pos=(0, -74), size=(760, 64)), image("#00000000")], [

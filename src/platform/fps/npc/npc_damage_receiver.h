@@ -1,6 +1,9 @@
 #pragma once
 // A soldier's body: hit points, a flinch on each hit, being provoked by hits, and death.
 //
+// A hit that does not kill plays the body's flinch: its `flinchClip`, else its animator's
+// `hitTrigger`, else the `flinchPivot` (the chest of the soldier rig) jerks back and recovers.
+//
 // Provocation: every hit stamps the brain's attackedTime. A hit that lands while the brain is
 // not yet `damaged`, not hunting, with hit points before the hit below 65 % of the initial
 // ones, from a known attacker and not from an explosion turns the soldier on its attacker: the
@@ -38,9 +41,13 @@ class NpcDamageReceiver : public DamageReceiver {
   std::string deathTrigger = "Die";   // animator trigger on death, if the animator has it
   float fallTime = 0.5f;              // seconds to topple over when there is no death animation
   float removeDelay = 0;              // seconds after death before the body is removed (0: stays)
+  std::string flinchPivot = "Hips/Torso";  // child kicked back by a hit when there is no flinch animation
+  float flinchDegrees = 14;                // how far it tips back at the blow
+  float flinchTime = 0.25f;                // seconds until it is upright again
   Ref<NpcBrain> brain;                // this soldier's brain; the one on this object when empty
 
   void Awake() override;
+  void LateUpdate() override;
   void TakeDamage(const DamageInfo& info) override;
   // Takes `amount` hit points from an unknown source (the game's blasts, console).
   void ApplyDamage(float amount);
@@ -57,6 +64,10 @@ class NpcDamageReceiver : public DamageReceiver {
 
   bool dead_ = false;
   std::string deathPose_;
+  Ref<GameObject> flinchPivot_;
+  double flinchStart_ = -1;  // time of the last flinch, -1 when none is playing
+  bool flinchApplied_ = false;
+  quat flinchBase_{1, 0, 0, 0}, flinchWritten_{1, 0, 0, 0};
 };
 
 // Whether `obj` is the player or part of the player's rig (tagged "Player", itself or a parent).
