@@ -36,8 +36,10 @@ engine::vec2 AimAssistPull(const engine::Transform& eye, float limit) {
     if (off >= best) continue;
     // Nothing solid in between (his own body is where the line may end).
     engine::RaycastHit hit;
-    if (engine::Physics::Linecast(from, at, hit, engine::FpsLayers::kShotMask, engine::QueryTriggerInteraction::Ignore))
-      if (engine::GameObject* h = hit.gameObject.get(); !h || !h->transform().IsChildOf(&b->transform())) continue;
+    if (engine::Physics::Linecast(from, at, hit, engine::FpsLayers::kShotMask,
+                                  engine::QueryTriggerInteraction::Ignore))
+      if (engine::GameObject* h = hit.gameObject.get(); !h || !h->transform().IsChildOf(&b->transform()))
+        continue;
     best = off;
     pull = vec2(glm::degrees(std::atan2(local.x, local.z)),
                 glm::degrees(std::atan2(local.y, std::sqrt(local.x * local.x + local.z * local.z))));

@@ -73,7 +73,8 @@ void BlastShake::Update() {
       // Three unrelated wobbles, dying away quickly.
       const float a = shakeDegrees * shake_ * (1 - t) * (1 - t);
       const float s = float(now - shakeStart_);
-      c->shakeAngles = vec3(std::sin(s * 47.f) * a, std::sin(s * 39.f + 1.3f) * a * 0.6f, std::sin(s * 31.f + 2.1f) * a * 0.8f);
+      c->shakeAngles = vec3(std::sin(s * 47.f) * a, std::sin(s * 39.f + 1.3f) * a * 0.6f,
+                            std::sin(s * 31.f + 2.1f) * a * 0.8f);
     } else {
       c->shakeAngles = vec3(0);
     }

@@ -16,12 +16,12 @@ class BlastShake : public engine::Component {
  public:
   engine::Ref<CameraControl> cameraControl;  // the one on this object when empty
   engine::Ref<engine::AudioSource> ring;     // the ringing in the ears (2D), optional
-  float feltRadius = 3;        // times the blast's radius: felt out to there
-  float shakeDegrees = 3.5f;   // at the centre
+  float feltRadius = 3;                      // times the blast's radius: felt out to there
+  float shakeDegrees = 3.5f;                 // at the centre
   float shakeSeconds = 0.7f;
-  float muffleDepth = 0.75f;   // share of the world's sound taken away at the centre
+  float muffleDepth = 0.75f;  // share of the world's sound taken away at the centre
   float muffleSeconds = 2.2f;
-  float ringVolume = 0.6f;     // at the centre
+  float ringVolume = 0.6f;  // at the centre
 
   // Last blast's nearness, 0 (not felt) to 1 (at the centre), for scripts.
   float lastNearness = 0;

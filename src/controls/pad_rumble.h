@@ -16,7 +16,7 @@ class PadRumble : public engine::Component {
   KM_COMPONENT(PadRumble, engine::Component)
  public:
   engine::Ref<engine::PlayerCharacter> player;  // the one on this object when empty
-  float feltRadius = 3;                          // times a blast's radius, as BlastShake feels it
+  float feltRadius = 3;                         // times a blast's radius, as BlastShake feels it
 
   void OnEnable() override;
   void OnDisable() override;

@@ -72,10 +72,12 @@ void TouchScriptVela::MoveFrom(engine::vec2 p, LookSource source) {
   engine::PlayerCharacter* pc = playerCharacter.get();
   float d = pc && pc->zoomed ? ZoomedTouchDrag : UnZoomedTouchDrag;
   float scale = PlayerOptions::LookSensitivity(source);
-  const bool mouse = source == LookSource::Mouse || (source == LookSource::Touch && RQFPSTouchesHandler::mouseDrag);
+  const bool mouse =
+      source == LookSource::Mouse || (source == LookSource::Touch && RQFPSTouchesHandler::mouseDrag);
   const bool assisted = !mouse && PlayerOptions::AimAssist();
   if (assisted)
-    if (ChangeCrossHair* c = crosshair.get(); c && c->isEnemyDetected) scale *= PlayerOptions::kAimAssistSlowdown;
+    if (ChangeCrossHair* c = crosshair.get(); c && c->isEnemyDetected)
+      scale *= PlayerOptions::kAimAssistSlowdown;
   engine::LookController* look = lookController.get();
   // A divisor of 0 from the scene would throw the view to infinity; such a step turns nothing.
   if (look && d != 0) {

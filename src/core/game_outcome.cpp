@@ -19,7 +19,8 @@ class GameOutcome final : public engine::LevelOutcomeHandler {
     MyGameConstants::isLevelFailed = true;
     if (auto* gm = engine::GameObject::FindObjectOfType<GameManager>()) {
       // The character's death: the health bar under the fail dialog reads empty.
-      if (HUD* hud = gm->uiHandlerScript.get(); hud && !MyGameConstants::isLevelCompleted) hud->UpdateHealthBar(0);
+      if (HUD* hud = gm->uiHandlerScript.get(); hud && !MyGameConstants::isLevelCompleted)
+        hud->UpdateHealthBar(0);
       gm->LevelFailHandler();
     }
   }

@@ -23,14 +23,14 @@ struct PlayerOptions {
   static inline const std::string kLookMouse = "lookSensitivityMouse";  // float, multiplier
   static inline const std::string kLookPad = "lookSensitivityPad";      // float, multiplier
   static inline const std::string kInvertLook = "invertLook";           // 0 off, 1 on
-  static inline const std::string kAimAssist = "aimAssist";             // 0 off, 1 on (default); touch and pad
-  static inline const std::string kPadRumble = "padRumble";             // 0 off, 1 on (default)
-  static inline const std::string kCrouchMode = "crouchMode";           // PressMode
-  static inline const std::string kSprintMode = "sprintMode";           // PressMode
-  static inline const std::string kZoomMode = "zoomMode";               // ZoomMode
-  static inline const std::string kControlOpacity = "controlOpacity";   // float, 0.2..1
-  static inline const std::string kLeftHanded = "leftHanded";           // 0 off, 1 mirrored
-  static inline const std::string kFrameRateCap = "frameRateCap";       // 30, 60 or 0 (none)
+  static inline const std::string kAimAssist = "aimAssist";            // 0 off, 1 on (default); touch and pad
+  static inline const std::string kPadRumble = "padRumble";            // 0 off, 1 on (default)
+  static inline const std::string kCrouchMode = "crouchMode";          // PressMode
+  static inline const std::string kSprintMode = "sprintMode";          // PressMode
+  static inline const std::string kZoomMode = "zoomMode";              // ZoomMode
+  static inline const std::string kControlOpacity = "controlOpacity";  // float, 0.2..1
+  static inline const std::string kLeftHanded = "leftHanded";          // 0 off, 1 mirrored
+  static inline const std::string kFrameRateCap = "frameRateCap";      // 30, 60 or 0 (none)
 
   static constexpr float kMinSensitivity = 0.25f, kMaxSensitivity = 4.f;
   static constexpr float kMinOpacity = 0.2f;

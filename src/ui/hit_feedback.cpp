@@ -33,6 +33,7 @@ void HitFeedback::Reflect(engine::TypeBuilder<HitFeedback>& t) {
       .Field("hitsShown", &HitFeedback::hitsShown)
       .Field("killsShown", &HitFeedback::killsShown)
       .Field("friendlyWarnings", &HitFeedback::friendlyWarnings)
+      .Field("blowsShown", &HitFeedback::blowsShown)
       .Field("arrowAngle", &HitFeedback::arrowAngle);
 }
 KM_REFLECT(HitFeedback)
@@ -80,7 +81,10 @@ void HitFeedback::OnPlayerHurt(const engine::DamageInfo& info) {
     hurtFrom_ = at - glm::normalize(info.direction) * 10.f;
     hurtFromKnown_ = true;
   }
-  if (hurtFromKnown_) arrowUntil_ = Time::realtimeSinceStartup + arrowSeconds;
+  if (hurtFromKnown_) {
+    arrowUntil_ = Time::realtimeSinceStartup + arrowSeconds;
+    ++blowsShown;
+  }
 }
 
 namespace {

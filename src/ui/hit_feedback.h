@@ -21,20 +21,20 @@ class HitFeedback : public engine::Component {
   KM_COMPONENT(HitFeedback, engine::Component)
  public:
   engine::Ref<engine::PlayerCharacter> player;
-  engine::Ref<engine::GameObject> view;      // the player's camera: which way is ahead
-  engine::Ref<engine::Image> hitMarker;      // around the crosshair, for a hit
-  engine::Ref<engine::Image> killMarker;     // around the crosshair, for a kill
-  engine::Ref<engine::Image> damageArrow;    // a full-screen edge glow shown as a wedge (radial fill)
-  engine::Ref<engine::Image> edgeFlash;      // a full-screen edge glow: low health and each blow
-  engine::Ref<engine::Text> friendlyFire;    // "Friendly fire!"
+  engine::Ref<engine::GameObject> view;    // the player's camera: which way is ahead
+  engine::Ref<engine::Image> hitMarker;    // around the crosshair, for a hit
+  engine::Ref<engine::Image> killMarker;   // around the crosshair, for a kill
+  engine::Ref<engine::Image> damageArrow;  // a full-screen edge glow shown as a wedge (radial fill)
+  engine::Ref<engine::Image> edgeFlash;    // a full-screen edge glow: low health and each blow
+  engine::Ref<engine::Text> friendlyFire;  // "Friendly fire!"
   float hitMarkerSeconds = 0.22f;
   float killMarkerSeconds = 0.5f;
   float friendlyFireSeconds = 1.6f;
   float arrowSeconds = 1.4f;
-  float arrowDegrees = 56;        // width of the wedge toward the attacker
-  float lowHealthShare = 0.75f;   // the edge starts to redden below this share of the hit points
-  float lowHealthAlpha = 0.55f;   // the edge's alpha with no hit points left
-  float blowAlpha = 0.45f;        // added by a blow, fading at blowFadePerSecond
+  float arrowDegrees = 56;       // width of the wedge toward the attacker
+  float lowHealthShare = 0.75f;  // the edge starts to redden below this share of the hit points
+  float lowHealthAlpha = 0.55f;  // the edge's alpha with no hit points left
+  float blowAlpha = 0.45f;       // added by a blow, fading at blowFadePerSecond
   float blowFadePerSecond = 1.5f;
 
   void OnEnable() override;
@@ -46,7 +46,7 @@ class HitFeedback : public engine::Component {
   void OnPlayerHurt(const engine::DamageInfo& info);
 
   // For scripts: how many hits, kills and friendly hits were marked.
-  int hitsShown = 0, killsShown = 0, friendlyWarnings = 0;
+  int hitsShown = 0, killsShown = 0, friendlyWarnings = 0, blowsShown = 0;
   // The last blow's direction on screen, degrees clockwise from straight up (0 ahead, 90 right).
   float arrowAngle = 0;
 

@@ -271,7 +271,8 @@ void Mine::ExplosionEffect(const vec3& position) {
   MyGameConstants::isLevelFailed = true;
   if (GameManager* gm = FindGameManager(gameManager)) {
     // The mine leaves the hit points alone, but the player is dead: the bar says so.
-    if (HUD* hud = gm->uiHandlerScript.get(); hud && !MyGameConstants::isLevelCompleted) hud->UpdateHealthBar(0);
+    if (HUD* hud = gm->uiHandlerScript.get(); hud && !MyGameConstants::isLevelCompleted)
+      hud->UpdateHealthBar(0);
     gm->LevelFailHandler();
   }
 }

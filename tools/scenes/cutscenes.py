@@ -217,7 +217,7 @@ def face(name, skin, hat, hat_shape, moustache=None, brows="#3a2a1c", label="", 
                   disc("Rim", (0, 16), (110, 10), hat, "roundedRect", radius=5)]
     return node(name, [rect(size=(150, 150))], parts + [
         node("Name", [rect((0.5, 0), pos=(0, -22), size=(220, 36)), text(label, 22, ACCENT, bold=True)])],
-                active=active)
+                active=active, tag="Picture")
 
 
 def dialog_box():
@@ -236,7 +236,8 @@ def dialog_box_panel():
             face("Sergeant", "#b98a66", "#7a1f1f", "beret", moustache="#3a2a1c", label="DRILL SERGEANT"),
             face("Recruit", "#d0a27a", "#2f3824", "helmet", label="YOU", active=False),
         ]),
-        node("Line", [rect((0, 0), (1, 1), (105, 12), (-290, -60)), text("", 32, TEXT, "middleLeft", bold=True, wrap=True)]),
+        # Between the portrait and the buttons.
+        node("Line", [rect((0, 0), (1, 1), (30, 12), (-440, -60)), text("", 32, TEXT, "middleLeft", bold=True, wrap=True)]),
         button("Next", rect((1, 0), pos=(-100, 60), size=(160, 70)), "NEXT", on_click=[binding(conv, "NextClicked")],
                size=28, radius=24, active=False,
                children=[node("Icon", [rect((1, 0.5), pos=(-24, 0), size=(24, 24)), image("#1b1b14", "next", preserveAspect=True)])]),
@@ -271,8 +272,10 @@ def conversation():
         {"name": "Recruits", "children": recruits},
         node("Dialog Canvas", [{"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5,
                                 "sortingOrder": 5}, stretch()], [
-            node("Top Bar", [rect((0, 1), (1, 1), (0, 0), (0, 70), pivot=(0.5, 1)), image("#000000")]),
-            node("Bottom Bar", [rect((0, 0), (1, 0), (0, 0), (0, 70), pivot=(0.5, 0)), image("#000000")]),
+            # The letterbox: the skip button sits on it ("Backdrop" for the layout check).
+            node("Top Bar", [rect((0, 1), (1, 1), (0, 0), (0, 70), pivot=(0.5, 1)), image("#000000")], tag="Backdrop"),
+            node("Bottom Bar", [rect((0, 0), (1, 0), (0, 0), (0, 70), pivot=(0.5, 0)), image("#000000")],
+                 tag="Backdrop"),
             dialog_box(),
             # In the letterbox's top bar, clear of the dialog box: the whole conversation at once.
             button("Skip Conversation", rect((1, 1), pos=(-140, -35), size=(230, 52)), "SKIP INTRO",

@@ -44,8 +44,9 @@ def chip(name, r, icon, icon_color, value, on_click):
 # ----- main menu ---------------------------------------------------------------------------------
 
 main_menu = node("Main Menu", [stretch()], [
-    node("Title", [rect((0.5, 1), pos=(0, -130), size=(900, 110)), text("KELDMARK", 96, TEXT, bold=True)]),
-    node("Subtitle", [rect((0.5, 1), pos=(0, -205), size=(900, 44)),
+    # Below the chips in the top corner.
+    node("Title", [rect((0.5, 1), pos=(0, -152), size=(900, 110)), text("KELDMARK", 96, TEXT, bold=True)]),
+    node("Subtitle", [rect((0.5, 1), pos=(0, -232), size=(900, 44)),
                       text("TRAINING ISLAND  \u2022  TEN MISSIONS", 28, ACCENT, bold=True)]),
     chip("Coins", rect((1, 1), pos=(-70, -56), size=(210, 64), pivot=(1, 0.5)), "coin", ACCENT, "0",
          click(STORE, "HealthPacksButtonUp")),
@@ -339,11 +340,12 @@ for i in range(10):
         {"type": "Animator", "controller": "locked_level", "enabled": False}], [
         # The mission seen from its spawn, drawn by MissionCards once and cached; until then
         # (and in headless runs) the card shows its colour and number.
-        node("Shot", [stretch(10), {"type": "RawImage"}]),
+        node("Shot", [stretch(10), {"type": "RawImage"}], tag="Backdrop"),
         # Inside the card's corner, wide enough for "10".
         node("Number", [rect((0, 0), pos=(90, 62), size=(150, 100)),
                         text(str(i + 1), 76, "#ffffffd0", bold=True, wrap=False)]),
-        node("Locked Veil", [stretch(), image("#000000a0", "roundedRect", radius=24)], active=False),
+        node("Locked Veil", [stretch(), image("#000000a0", "roundedRect", radius=24)], active=False,
+             tag="Backdrop"),
     ], active=(i == 0)))
     level_titles.append(node(f"Title {i}", [rect((0.5, 1), pos=(0, -74), size=(760, 64)), image("#00000000")], [
         node("Text", [stretch(), text(f"MISSION {i + 1}: {LEVEL_NAMES[i].upper()}", 40, TEXT, bold=True)]),
@@ -362,8 +364,9 @@ level_selection = node("Level Selection", [stretch(), {"type": "LevelSelection",
     node("Shade", [stretch(), image("#10180fcc")]),
     *level_titles,
     node("Carousel", [rect(pos=(0, 66), size=(480, 240))], level_pictures + [
+        # Over the locked mission's card on purpose ("Backdrop" for the layout check).
         node("Lock", [rect(pos=(0, 0), size=(120, 120)), image("#000000aa", "circle")], [
-            node("Icon", [stretch(22), image(TEXT, "lock", preserveAspect=True)])]),
+            node("Icon", [stretch(22), image(TEXT, "lock", preserveAspect=True)])], tag="Backdrop"),
         node("Completed", [rect((1, 1), pos=(-20, -20), size=(250, 60), pivot=(1, 1)),
                            image(GOOD, "roundedRect", radius=24)], [
             node("Icon", [rect((0, 0.5), pos=(32, 0), size=(36, 36)), image(TEXT, "check", preserveAspect=True)]),

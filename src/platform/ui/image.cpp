@@ -237,8 +237,9 @@ void Image::Populate(UiMesh& mesh, const RectPlacement& place) {
   if (amount < 1 && fillMethod == FillMethod::Radial360) {
     // A rounded rectangle is nine slices; its radial fill is drawn with square corners.
     if (kind == SpriteKind::RoundedRect) uv = {atlas.SolidUV(), atlas.SolidUV()};
-    AddRadial(mesh, quad, uv, box, amount, fillOrigin, std::isfinite(fillOffsetDegrees) ? fillOffsetDegrees : 0,
-              fillClockwise, rgba, edge, fieldPerTexel);
+    AddRadial(mesh, quad, uv, box, amount, fillOrigin,
+              std::isfinite(fillOffsetDegrees) ? fillOffsetDegrees : 0, fillClockwise, rgba, edge,
+              fieldPerTexel);
     return;
   }
   QuadSink sink{mesh, rgba, edge, clip, fieldPerTexel};

@@ -29,10 +29,11 @@ struct Unit {
   bool holder;  // a panel or a control: what a label on it must stay inside
 };
 
-bool Overlay(const GameObject* go) {
-  for (const Transform* t = &go->transform(); t; t = t->parent())
-    if (t->gameObject()->CompareTag("Overlay")) return true;
-  return false;
+// The nearest object, itself or above, carrying `tag`; null when none does.
+GameObject* Tagged(GameObject* go, const char* tag) {
+  for (Transform* t = &go->transform(); t; t = t->parent())
+    if (t->gameObject()->CompareTag(tag)) return t->gameObject();
+  return nullptr;
 }
 
 bool Interactive(const GameObject* go) {
@@ -59,7 +60,8 @@ Rect TextExtent(Text& t, const RectPlacement& p) {
 }
 
 bool HasText(const Text& t) {
-  return std::any_of(t.text.begin(), t.text.end(), [](char c) { return !std::isspace(static_cast<unsigned char>(c)); });
+  return std::any_of(t.text.begin(), t.text.end(),
+                     [](char c) { return !std::isspace(static_cast<unsigned char>(c)); });
 }
 
 vec2 Overlap(const Rect& a, const Rect& b) {
@@ -74,9 +76,22 @@ const GameObject* OwningControl(const GameObject* go) {
   return nullptr;
 }
 
-// One on the other in the tree, or two parts of one control (a button's icon and its ring).
+// An invisible area that takes the pointer for the control it lies in (a lever's touch zone).
+bool Zone(const GameObject* go) {
+  const auto* img = go->GetComponent<Image>();
+  return img && img->raycastTarget && img->color.a <= 0.05f && Interactive(go);
+}
+
+bool ZoneOf(const GameObject* zone, const GameObject* other) {
+  const Transform* control = zone->transform().parent();
+  return Zone(zone) && control && other->transform().IsChildOf(control);
+}
+
+// One on the other in the tree, two parts of one control (a button's icon and its ring), or a
+// control and the invisible zone that takes the pointer for it.
 bool Related(const GameObject* a, const GameObject* b) {
   if (a->transform().IsChildOf(&b->transform()) || b->transform().IsChildOf(&a->transform())) return true;
+  if (ZoneOf(a, b) || ZoneOf(b, a)) return true;
   const GameObject* owner = OwningControl(a);
   return owner && owner == OwningControl(b);
 }
@@ -104,7 +119,18 @@ std::vector<LayoutProblem> CheckLayout() {
       units.clear();  // a modal sheet: whatever was drawn before it is behind it
       continue;
     }
-    if (area > 0.25f * screenArea || Overlay(go)) continue;
+    if (area > 0.25f * screenArea || Tagged(go, "Backdrop")) continue;
+    // A picture drawn from shapes (a portrait) is one thing: the box around all its parts.
+    if (GameObject* picture = Tagged(go, "Picture")) {
+      auto it = std::find_if(units.begin(), units.end(), [&](const Unit& u) { return u.go == picture; });
+      if (it == units.end()) {
+        units.push_back({picture, r, false, false});
+      } else {
+        it->rect.min = glm::min(it->rect.min, r.min);
+        it->rect.max = glm::max(it->rect.max, r.max);
+      }
+      continue;
+    }
     if (auto* t = dynamic_cast<Text*>(g)) {
       if (HasText(*t) && t->color.a > 0.05f) units.push_back({go, TextExtent(*t, item.place), true, false});
     } else if (Interactive(go) || g->color.a > 0.05f) {

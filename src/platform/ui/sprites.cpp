@@ -222,8 +222,10 @@ const std::vector<IconDef>& Icons() {
       // Four ticks on the diagonals around an open centre: the hit marker over a crosshair.
       {"hitMarker",
        [](vec2 p) {
-         return U(U(Segment(p, {0.1f, 0.1f}, {0.32f, 0.32f}, 0.045f), Segment(p, {0.9f, 0.9f}, {0.68f, 0.68f}, 0.045f)),
-                  U(Segment(p, {0.1f, 0.9f}, {0.32f, 0.68f}, 0.045f), Segment(p, {0.9f, 0.1f}, {0.68f, 0.32f}, 0.045f)));
+         return U(U(Segment(p, {0.1f, 0.1f}, {0.32f, 0.32f}, 0.045f),
+                    Segment(p, {0.9f, 0.9f}, {0.68f, 0.68f}, 0.045f)),
+                  U(Segment(p, {0.1f, 0.9f}, {0.32f, 0.68f}, 0.045f),
+                    Segment(p, {0.9f, 0.1f}, {0.68f, 0.32f}, 0.045f)));
        }},
       {"play",
        [](vec2 p) {
