@@ -483,13 +483,14 @@ def hit_feedback():
             "friendlyFire": {"path": f"{hf}/Friendly Fire", "component": "Text"},
             "damageArrow": {"path": f"{HUD}/Damage Direction", "component": "Image"},
             "edgeFlash": {"path": f"{HUD}/Damage Flash", "component": "Image"}}
-    # Drawn over the crosshair on purpose ("Backdrop" for the layout check).
+    # The markers are drawn over the crosshair on purpose ("Backdrop" for the layout check); the
+    # warning sits just under it, clear of the buttons on every screen.
     return node("Hit Feedback", [stretch(), comp], [
-        node("Hit Marker", [rect(size=(60, 60)), image("#ffffff00", "hitMarker")], active=False),
-        node("Kill Marker", [rect(size=(84, 84)), image("#ff3b2f00", "hitMarker")], active=False),
-        node("Friendly Fire", [rect(pos=(0, -84), size=(420, 48)),
-                               text("Friendly fire!", 32, "#ffb03a00", bold=True)], active=False),
-    ], tag="Backdrop")
+        node("Hit Marker", [rect(size=(60, 60)), image("#ffffff00", "hitMarker")], active=False, tag="Backdrop"),
+        node("Kill Marker", [rect(size=(84, 84)), image("#ff3b2f00", "hitMarker")], active=False, tag="Backdrop"),
+        node("Friendly Fire", [rect(pos=(0, -62), size=(420, 44)),
+                               text("Friendly fire!", 30, "#ffb03a00", bold=True)], active=False),
+    ])
 
 
 def hud():
