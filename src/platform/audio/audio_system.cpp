@@ -677,7 +677,8 @@ bool PlaySoundCommand(const std::vector<std::string>& args, std::string& out) {
           "effectsGain", +[] { return Audio::groupGain(AudioGroup::Effects); })
       .Method(
           "musicGain", +[] { return Audio::groupGain(AudioGroup::Music); })
-      .Method("muffle", +[] { return Audio::muffle(); });
+      .Method(
+          "muffle", +[] { return Audio::muffle(); });
   return true;
 }();
 }  // namespace
