@@ -133,7 +133,7 @@ void HitFeedback::Update() {
     const float share = std::clamp(pc->hitPoints / pc->maxHitPoints, 0.f, 1.f);
     if (share < lowHealthShare && lowHealthShare > 0) low = (lowHealthShare - share) / lowHealthShare;
   }
-  SetAlpha(edgeFlash.get(), std::min(0.85f, low * lowHealthAlpha + blow_ * blowAlpha));
+  SetAlpha(edgeFlash.get(), std::min(0.9f, low * lowHealthAlpha + blow_ * blowAlpha));
 
   // The wedge toward the last attacker follows the view as the player turns to face him.
   const float arrow = Left(arrowUntil_, now, arrowSeconds);

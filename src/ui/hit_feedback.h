@@ -33,7 +33,7 @@ class HitFeedback : public engine::Component {
   float arrowSeconds = 1.4f;
   float arrowDegrees = 56;       // width of the wedge toward the attacker
   float lowHealthShare = 0.75f;  // the edge starts to redden below this share of the hit points
-  float lowHealthAlpha = 0.55f;  // the edge's alpha with no hit points left
+  float lowHealthAlpha = 0.85f;  // the edge's alpha with no hit points left
   float blowAlpha = 0.45f;       // added by a blow, fading at blowFadePerSecond
   float blowFadePerSecond = 1.5f;
 

@@ -534,7 +534,7 @@ def hud():
     return node("HUD", [stretch(), comp, {"type": "SafeArea"},
                         {"type": "FocusPause"}], [
         node("Damage Flash", [stretch(-160), image("#c0201800", "vignette")], active=False),
-        node("Damage Direction", [stretch(-160), image("#d0241a00", "vignette", fillMethod="radial360")],
+        node("Damage Direction", [stretch(-160), image("#ff241800", "vignette", fillMethod="radial360")],
              active=False),
         node("Controls", [stretch(), on_screen_controls(entries, extras)], [look] + entries + extras),
         hit_feedback(),
