@@ -97,19 +97,19 @@ def zoom_slider():
     up (zoom in) and down. The touch zone covers the whole lever so a thumb need not hit the handle."""
     zs = f"{CTL}/Zoom Slider"
     # On the left edge between the read-outs and the move pad, which leaves it 150 units on a
-    # wide phone; plus and minus sit inside it.
-    comps = [rect((0, 0), pos=(60, 438), size=(64, 150))]
+    # wide phone; plus and minus sit beside the lever, so it has all of that height to travel.
+    comps = [rect((0, 0), pos=(80, 438), size=(104, 150))]
     if TOUCH:
         comps.append({"type": "SliderController",
                       "handleRT": {"path": f"{zs}/Lever/Handle", "component": "RectTransform"},
                       "handleLeverRT": {"path": f"{zs}/Lever", "component": "RectTransform"}})
     return node("Zoom Slider", comps, [
-        node("Lever", [rect(size=(18, 94)), image("#0d130dbb", "roundedRect", radius=9)], [
-            node("Handle", [rect((0.5, 0), pos=(0, 0), size=(44, 44), pivot=(0.5, 0)), image(TEXT, "circle")], [
-                node("Icon", [stretch(10), image("#1b1b14", "zoom", preserveAspect=True)])]),
+        node("Lever", [rect(pos=(-22, 0), size=(18, 146)), image("#0d130dbb", "roundedRect", radius=9)], [
+            node("Handle", [rect((0.5, 0), pos=(0, 0), size=(48, 48), pivot=(0.5, 0)), image(TEXT, "circle")], [
+                node("Icon", [stretch(11), image("#1b1b14", "zoom", preserveAspect=True)])]),
         ]),
-        node("Plus", [rect((0.5, 1), pos=(0, -14), size=(26, 26)), image(TEXT, "plus", preserveAspect=True)]),
-        node("Minus", [rect((0.5, 0), pos=(0, 14), size=(26, 26)), image(TEXT, "minus", preserveAspect=True)]),
+        node("Plus", [rect((1, 1), pos=(-16, -18), size=(28, 28)), image(TEXT, "plus", preserveAspect=True)]),
+        node("Minus", [rect((1, 0), pos=(-16, 18), size=(28, 28)), image(TEXT, "minus", preserveAspect=True)]),
         node("Touch Zone", [stretch(), image("#00000000", raycast=True)] + ([{"type": "TouchesHandler"}] if TOUCH else [])),
     ])
 
