@@ -481,6 +481,8 @@ def hit_feedback():
             "hitMarker": {"path": f"{hf}/Hit Marker", "component": "Image"},
             "killMarker": {"path": f"{hf}/Kill Marker", "component": "Image"},
             "friendlyFire": {"path": f"{hf}/Friendly Fire", "component": "Text"},
+            "hitSound": {"path": f"{hf}/Hit Tick", "component": "AudioSource"},
+            "killSound": {"path": f"{hf}/Kill Tick", "component": "AudioSource"},
             "damageArrow": {"path": f"{HUD}/Damage Direction", "component": "Image"},
             "edgeFlash": {"path": f"{HUD}/Damage Flash", "component": "Image"}}
     # The markers are drawn over the crosshair on purpose ("Backdrop" for the layout check); the
@@ -490,6 +492,7 @@ def hit_feedback():
         node("Kill Marker", [rect(size=(84, 84)), image("#ff3b2f00", "hitMarker")], active=False, tag="Backdrop"),
         node("Friendly Fire", [rect(pos=(0, -62), size=(420, 44)),
                                text("Friendly fire!", 30, "#ffb03a00", bold=True)], active=False),
+        audio("Hit Tick", "hit_tick", volume=0.7), audio("Kill Tick", "kill_tick", volume=0.8),
     ])
 
 
