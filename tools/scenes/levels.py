@@ -362,10 +362,11 @@ def level1():
 def fallen(name, pos, facing):
     """A dead soldier as scenery: the soldier model alone, no body to shoot or brain, its pose
     one of death1..death3 picked by Death when the level starts."""
-    return {"name": name, "position": list(pos), "rotation": [0, facing, 0], "children": [
-        {"name": "Model", "components": [
-            {"type": "Animation", "clips": ["death1", "death2", "death3"], "playAutomatically": False},
-            {"type": "Death", "alreadyDown": True}], "children": [soldiers.rig(soldiers.ENEMY_LOOK)]}]}
+    body = soldiers.model("enemy", clips=False)
+    body["components"] += [
+        {"type": "Animation", "clips": [f"soldier_clips@death{k}" for k in (1, 2, 3)], "playAutomatically": False},
+        {"type": "Death", "alreadyDown": True}]
+    return {"name": name, "position": list(pos), "rotation": [0, facing, 0], "children": [body]}
 
 
 def placeholder(n):
