@@ -4,6 +4,8 @@
 // that links the game has it.
 #include "core/level_session.h"
 #include "platform/thirdperson/level_outcome.h"
+#include "core/game_manager.h"
+#include "platform/fps/player_readout.h"
 
 namespace game {
 namespace {
@@ -15,7 +17,14 @@ class GameOutcome final : public engine::LevelOutcomeHandler {
     return level && level->failed();
   }
   void FailLevel(const std::string& reason) override {
-    if (LevelSession* level = LevelSession::Running()) level->Fail(reason);
+    if (LevelSession* level = LevelSession::Running()) {
+      // The character's death: the health bar under the fail dialog reads empty.
+      if (!level->hasOutcome())
+        if (auto* gm = engine::GameObject::FindObjectOfType<GameManager>())
+          if (auto* readout = dynamic_cast<engine::PlayerReadout*>(gm->uiHandlerScript.get()))
+            readout->ShowPlayerHealth(0);
+      level->Fail(reason);
+    }
   }
 };
 

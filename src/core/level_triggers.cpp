@@ -10,6 +10,7 @@
 #include "platform/core/random.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
+#include "platform/fps/player_readout.h"
 #include "platform/fps/scene_fader.h"
 #include "platform/physics/collider.h"
 #include "platform/render/mesh_renderer.h"
@@ -160,6 +161,10 @@ void LevelOver::OnTriggerEnter(Collider& other) {
   KM_LOG(other.gameObject()->tag << " " << other.gameObject()->name);
   if (!IsPlayer(other)) return;
   DisableOwnTrigger<engine::BoxCollider>(*this);
+  // Drowned: the health bar under the fail dialog reads empty.
+  if (GameManager* gm = gameManager.get(); gm && !gm->session().hasOutcome())
+    if (auto* readout = dynamic_cast<engine::PlayerReadout*>(gm->uiHandlerScript.get()))
+      readout->ShowPlayerHealth(0);
   Fail(gameManager, "Drooped into the water!");
 }
 
@@ -268,12 +273,18 @@ KM_REFLECT(Hide)
 
 void Hide::HideIt() { gameObject()->SetActive(false); }
 
-void Death::Reflect(engine::TypeBuilder<Death>&) {}
+void Death::Reflect(engine::TypeBuilder<Death>& t) { t.Field("alreadyDown", &Death::alreadyDown); }
 KM_REFLECT(Death)
 
 void Death::Awake() {
-  if (auto* anim = gameObject()->GetComponent<engine::Animation>())
-    anim->Play("death" + std::to_string(engine::Random::RangeInclusive(1, 3)));
+  auto* anim = gameObject()->GetComponent<engine::Animation>();
+  if (!anim) return;
+  const std::string clip = "death" + std::to_string(engine::Random::RangeInclusive(1, 3));
+  anim->Play(clip);
+  if (engine::AnimationState* s = alreadyDown ? anim->GetState(clip) : nullptr) {
+    s->wrapMode = engine::WrapMode::ClampForever;  // lies still at the last frame
+    s->time = s->length();
+  }
 }
 
 void StartLevel::Reflect(engine::TypeBuilder<StartLevel>& t) {

@@ -24,6 +24,7 @@
 namespace game {
 
 class GameManager;
+class LayoutEditor;
 class SoundManager;
 
 // The interface's modal state is the level's phase.
@@ -51,6 +52,7 @@ class HUD : public engine::Component, public engine::PlayerReadout, public Level
   engine::Ref<engine::Text> warningText;
   engine::Ref<SoundManager> soundManager;
   engine::Ref<GameManager> gameManager;
+  engine::Ref<LayoutEditor> layoutEditor;  // over the pause dialog; the back key closes it like DONE
 
   // Completion dialog: the coins won ("+150") and the balance, which counts up to the new sum.
   engine::Ref<engine::Text> coinsWonText, coinBalanceText;
