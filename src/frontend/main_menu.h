@@ -6,6 +6,9 @@
 // The back key closes what is on top (a store dialog, the rate prompt as Not Now, the about or
 // settings panel, the level carousel as its Back button does) and quits only from the bare main
 // menu.
+//
+// Where the browser offers to install the game as an app, the menu shows its Install button
+// (installBtn); elsewhere the button stays hidden.
 #include "platform/core/component.h"
 
 namespace game {
@@ -16,7 +19,7 @@ class Store;
 class MainMenu : public engine::Component {
   KM_COMPONENT(MainMenu, engine::Component)
  public:
-  engine::Ref<engine::GameObject> mainMenu, rateUs, aboutUs, settings, levelSelection, rateUsBtn;
+  engine::Ref<engine::GameObject> mainMenu, rateUs, aboutUs, settings, levelSelection, rateUsBtn, installBtn;
   engine::Ref<SoundManager> soundManager;
   engine::Ref<Store> store;  // its dialogs close on the back key
 
@@ -28,6 +31,7 @@ class MainMenu : public engine::Component {
   void RateUs();
   void PrivacyPolice();
   void SettingsClicked();
+  void InstallClicked();
   // What the back key does this frame (public for the console and tests).
   void BackPressed();
 
