@@ -27,8 +27,9 @@
 // script's last `where` lines printed; `hide` and `show` put the tab away and bring it back;
 // `key-m` the M key; `click` a click of the mouse into the middle of the page; `clear-storage`
 // the site's stored data deleted under the running page; `offer-install` the browser's install
-// offer (an event as Chromium sends it, its prompt recorded); `install-prompted` fails unless
-// the page has shown that prompt since; `wake-lock` fails unless the page holds the screen
+// offer (an event as Chromium sends it, its prompt recorded); `install-offered` waits for
+// Chromium's own offer and records its prompt; `installed` the game installed (the offer gone);
+// `install-prompted` fails unless the page has shown the prompt once; `wake-lock` fails unless the page holds the screen
 // awake.
 //
 // Exit code: the game's own (0 when every line of the script passed), 3 when it did not finish
@@ -240,6 +241,20 @@ async function pageEvent(event) {
       window.dispatchEvent(e);
       return true;
     })()`);
+  } else if (event === 'install-offered') {
+    // Chromium's own offer, made once it finds the page installable; its prompt only noted.
+    let offered = false;
+    for (let i = 0; i < 100 && !offered; ++i) {
+      offered = await evaluate('!!Module.installOffer');
+      if (!offered) await sleep(100);
+    }
+    if (!offered) fail('the browser made no install offer (beforeinstallprompt)');
+    await evaluate(`(() => {
+      Module.installOffer.prompt = () => { window.__installPrompted = (window.__installPrompted || 0) + 1; return Promise.resolve(); };
+      return true;
+    })()`);
+  } else if (event === 'installed') {
+    await evaluate("window.dispatchEvent(new Event('appinstalled')); true");
   } else if (event === 'install-prompted') {
     const n = await evaluate('window.__installPrompted || 0');
     if (n !== 1) fail(`the install prompt was shown ${n} times, not once`);

@@ -457,7 +457,10 @@ bool Settings::Save() {
           if (!err) return;
           console.warn("keldmark: settings not stored: " + err);
           // Forget the page's handle on its storage, so the next save opens it afresh.
-          if (typeof IDBFS != = "undefined" && IDBFS.dbs) IDBFS.dbs = {};
+          try {
+            IDBFS.dbs = {};
+          } catch (e) {
+          }
           Module.ccall("km_settings_not_stored", null, ["string"], [String(err)]);
         });
   });

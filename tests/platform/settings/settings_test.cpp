@@ -17,6 +17,7 @@
 #include "platform/settings/settings.h"
 
 namespace fs = std::filesystem;
+using engine::Application;
 using engine::Settings;
 using Json = nlohmann::json;
 
