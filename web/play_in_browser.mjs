@@ -67,7 +67,7 @@ const browser = process.env.CHROMIUM || 'chromium';
 const profile = mkdtempSync(join(tmpdir(), 'keldmark-chromium-'));
 
 const flags = [
-  '--headless', '--disable-gpu-sandbox', '--enable-unsafe-swiftshader', '--use-angle=swiftshader',
+  '--headless', '--disable-gpu', '--disable-gpu-sandbox', '--enable-unsafe-swiftshader', '--use-angle=swiftshader',
   '--disable-quic', '--no-first-run', '--disable-background-networking', '--disable-component-update',
   '--disable-sync', '--disable-background-timer-throttling', '--disable-renderer-backgrounding',
   `--user-data-dir=${profile}`, `--window-size=${width / scale},${height / scale}`, '--remote-debugging-port=0',

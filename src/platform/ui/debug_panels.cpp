@@ -85,6 +85,8 @@ void DrawNotice(const std::string& text) {
                ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
                    ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing |
                    ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoInputs);
+  // Readable on a phone's screen too: the built-in font grows with the screen's height.
+  ImGui::SetWindowFontScale(std::max(1.f, float(Screen::height) / 600.f));
   ImGui::TextUnformatted(text.c_str());
   ImGui::End();
 }
