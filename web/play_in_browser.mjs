@@ -35,7 +35,7 @@
 // Exit code: the game's own (0 when every line of the script passed), 3 when it did not finish
 // in time, 4 when the browser failed, 5 when a page event could not be carried out.
 import { spawn } from 'node:child_process';
-import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 
@@ -77,7 +77,9 @@ if (opts['no-webgl']) flags.unshift('--disable-webgl', '--disable-webgl2');
 // Chromium refuses to start as root with its sandbox on; players' machines never run it so.
 if (process.getuid && process.getuid() === 0) flags.unshift('--no-sandbox');
 
-const chrome = spawn(browser, flags, { stdio: ['ignore', 'ignore', 'pipe'] });
+// Its own process group, so that the end takes its helper processes (renderer, GPU) with it.
+const chrome = spawn(browser, flags, { stdio: ['ignore', 'ignore', 'pipe'], detached: true });
+let browserConn = null;
 let finished = false;
 const chromeGone = new Promise((resolve) => chrome.on('exit', resolve));
 // The profile goes only once Chromium has exited: a browser still shutting down writes into it
@@ -85,10 +87,17 @@ const chromeGone = new Promise((resolve) => chrome.on('exit', resolve));
 async function end(code) {
   if (finished) return;
   finished = true;
-  if (chrome.exitCode === null && chrome.signalCode === null) chrome.kill('SIGKILL');
-  await Promise.race([chromeGone, new Promise((r) => setTimeout(r, 10000))]);
-  for (let i = 0; i < 20; ++i) {
-    try { rmSync(profile, { recursive: true, force: true }); break; } catch (e) { await new Promise((r) => setTimeout(r, 100)); }
+  const pause = (ms) => new Promise((r) => setTimeout(r, ms));
+  // A clean close first (the browser writes its profile out and exits with its helpers), then
+  // the whole process group for whatever is left.
+  if (browserConn) browserConn.send('Browser.close');
+  await Promise.race([chromeGone, pause(5000)]);
+  try { process.kill(-chrome.pid, 'SIGKILL'); } catch (e) {}
+  await Promise.race([chromeGone, pause(5000)]);
+  for (let i = 0; i < 50; ++i) {
+    try { rmSync(profile, { recursive: true, force: true }); } catch (e) {}
+    await pause(100);
+    if (!existsSync(profile)) break;
   }
   process.exit(code);
 }
@@ -133,6 +142,7 @@ function connect(wsUrl) {
   return new Promise((resolve) => ws.addEventListener('open', () => resolve(conn)));
 }
 const tab = await connect(page.webSocketDebuggerUrl);
+browserConn = await connect(devtools);
 const send = tab.send;
 
 // The game's output, kept for `where` lines.
