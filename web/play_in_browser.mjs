@@ -29,7 +29,8 @@
 // the site's stored data deleted under the running page; `offer-install` the browser's install
 // offer (an event as Chromium sends it, its prompt recorded); `install-offered` waits for
 // Chromium's own offer and records its prompt; `installed` the game installed (the offer gone);
-// `install-prompted` fails unless the page has shown the prompt once; `wake-lock` fails unless the page holds the screen
+// `install-prompted` fails unless the page has shown the prompt once; `notch` a safe-area inset
+// on the left, which the canvas must keep clear of; `wake-lock` fails unless the page holds the screen
 // awake.
 //
 // Exit code: the game's own (0 when every line of the script passed), 3 when it did not finish
@@ -268,6 +269,17 @@ async function pageEvent(event) {
   } else if (event === 'install-prompted') {
     const n = await evaluate('window.__installPrompted || 0');
     if (n !== 1) fail(`the install prompt was shown ${n} times, not once`);
+  } else if (event === 'notch') {
+    // A phone's notch on the left: the game's canvas keeps clear of it.
+    const inset = 44;
+    const r = await send('Emulation.setSafeAreaInsetsOverride', { insets: { left: inset, leftMax: inset } });
+    if (r.error) fail(`the browser cannot emulate a safe area: ${JSON.stringify(r.error)}`);
+    await sleep(300);
+    const box = JSON.parse(await evaluate(
+      "JSON.stringify((({ left, width }) => ({ left, width, page: innerWidth }))(document.getElementById('canvas').getBoundingClientRect()))"));
+    if (box.left !== inset || box.width !== box.page - inset)
+      fail(`the canvas does not keep out of a ${inset} px safe-area inset: ${JSON.stringify(box)}`);
+    console.log(`play_in_browser: with a ${inset} px notch the canvas is ${JSON.stringify(box)}`);
   } else if (event === 'wake-lock') {
     let state = '';
     for (let i = 0; i < 30 && state !== 'on'; ++i) {
