@@ -19,6 +19,7 @@ STORE = "Canvas/Store"
 SETTINGS = "Canvas/Settings"
 ABOUT = "Canvas/About"
 RATE = "Canvas/Rate Prompt"
+QUIT = "Canvas/Quit Prompt"
 SM = "Sound Manager"
 SOUND = {"path": SM, "component": "SoundManager"}
 SHADE = "#05080599"
@@ -62,6 +63,10 @@ main_menu = node("Main Menu", [stretch()], [
            on_click=click(MENU, "MoreGames"), color=PANEL_LIGHT, label_color=TEXT, sprite="circle"),
     button("Privacy Button", rect((0.5, 0), pos=(0, 44), size=(260, 48)), "Privacy policy",
            on_click=click(MENU, "PrivacyPolice"), color="#00000000", label_color=TEXT_DIM, size=24),
+    # Shown by the menu only while the browser offers to install the game as an app.
+    button("Install Button", rect((0, 1), pos=(52, -56), size=(200, 64), pivot=(0, 0.5)), "INSTALL",
+           on_click=click(MENU, "InstallClicked"), color=PANEL_LIGHT, label_color=ACCENT, size=28, radius=26,
+           active=False),
 ])
 
 
@@ -98,6 +103,16 @@ rate_prompt = modal("Rate Prompt", (640, 360), [
     button("Never", rect((0.5, 0), pos=(0, 38), size=(320, 48)), "Don't ask again",
            on_click=click(RATE, "NeverClicked"), color="#00000000", label_color=TEXT_DIM, size=24),
 ], {"type": "RateUs", "soundManager": SOUND})
+
+
+# ----- quit prompt (the back key on a desktop's bare main menu) ----------------------------------
+
+quit_prompt = modal("Quit Prompt", (560, 280), [
+    node("Question", [rect((0.5, 1), pos=(0, -88), size=(500, 90)), text("Quit the game?", 38, TEXT, bold=True)]),
+    button("Quit", rect((0.5, 0), pos=(-130, 70), size=(230, 78)), "QUIT", on_click=click(QUIT, "QuitClicked")),
+    button("Cancel", rect((0.5, 0), pos=(130, 70), size=(230, 78)), "CANCEL",
+           on_click=click(QUIT, "CancelClicked"), color=PANEL_LIGHT, label_color=TEXT),
+], {"type": "QuitPrompt", "soundManager": SOUND})
 
 
 # ----- settings ----------------------------------------------------------------------------------
@@ -172,8 +187,8 @@ def selector(name, y, label, key, choices, page="General", values=None, default=
 
 
 PAGES = ["General", "Look", "Play", "Keys"]
-ACTIONS = ["Forward", "Back", "Left", "Right", "Sprint", "Jump", "Crouch", "Stance", "Reload", "Grenade",
-           "Next Weapon", "Use", "Mouse Look", "Health Pack"]
+ACTIONS = ["Forward", "Back", "Left", "Right", "Sprint", "Jump", "Crouch", "Fire", "Zoom", "Stance", "Reload",
+           "Grenade", "Next Weapon", "Use", "Mouse Look", "Health Pack"]
 
 
 def keys_page():
@@ -181,12 +196,13 @@ def keys_page():
     kp = f"{SETTINGS}/Dialog/Keys"
     rows = []
     for i, a in enumerate(ACTIONS):
-        x, y = (-190 if i < 7 else 190), 126 - (i % 7) * 50
-        rows.append(node(a, [rect(pos=(x, y), size=(370, 50))], [
-            node("Label", [rect((0, 0.5), pos=(0, 0), size=(200, 48), pivot=(0, 0.5)),
+        half = len(ACTIONS) // 2
+        x, y = (-190 if i < half else 190), 130 - (i % half) * 42
+        rows.append(node(a, [rect(pos=(x, y), size=(370, 42))], [
+            node("Label", [rect((0, 0.5), pos=(0, 0), size=(200, 40), pivot=(0, 0.5)),
                            text(a, 24, TEXT, "middleLeft", bold=True)]),
-            button("Key", rect((1, 0.5), pos=(-80, 0), size=(160, 46)), "?", on_click=click(kp, "Rebind", i),
-                   color=PANEL_LIGHT, label_color=ACCENT, size=22, radius=14),
+            button("Key", rect((1, 0.5), pos=(-85, 0), size=(170, 38)), "?", on_click=click(kp, "Rebind", i),
+                   color=PANEL_LIGHT, label_color=ACCENT, size=20, radius=12),
         ]))
     comp = {"type": "KeyRebinder", "soundManager": SOUND,
             "keyLabels": [{"path": f"{kp}/{a}/Key/Label", "component": "Text"} for a in ACTIONS],
@@ -430,16 +446,18 @@ doc = {
         canvas("Canvas", [
             node("Mission Cards", [{"type": "MissionCards", "pictures": [
                 {"path": f"{SEL}/Carousel/Picture {i}/Shot", "component": "RawImage"} for i in range(10)]}]),
-            # Once nothing moves on the bare main menu, no new frame is drawn until the next input.
-            node("Idle Menu", [{"type": "IdleMenu", "mainMenu": "Canvas/Main Menu",
-                                "dialogs": [SEL, STORE + "/Health Packs Dialog", STORE + "/Not Enough Coins Dialog",
-                                            RATE, SETTINGS, ABOUT, "Canvas/Loading"],
+            # Once nothing moves on the front end, no new frame is drawn until the next input.
+            node("Idle Menu", [{"type": "IdleMenu", "busy": ["Canvas/Loading"],
                                 "missionCards": {"path": "Canvas/Mission Cards", "component": "MissionCards"}}]),
+            # Minimised or put away, the menu's music goes quiet as a mission's does.
+            node("Focus Pause", [{"type": "FocusPause"}]),
             node("Menu Controller", [stretch(), {"type": "MainMenu",
                 "mainMenu": "Canvas/Main Menu", "rateUs": RATE, "aboutUs": ABOUT, "settings": SETTINGS,
                 "levelSelection": SEL, "rateUsBtn": "Canvas/Main Menu/Rate Button",
-                "soundManager": SOUND, "store": {"path": STORE, "component": "Store"}}]),
-            main_menu, level_selection, store, rate_prompt, settings, about, loading,
+                "installBtn": "Canvas/Main Menu/Install Button",
+                "soundManager": SOUND, "store": {"path": STORE, "component": "Store"}, "quitPrompt": QUIT,
+                "keyRebinder": {"path": f"{SETTINGS}/Dialog/Keys", "component": "KeyRebinder"}}]),
+            main_menu, level_selection, store, rate_prompt, quit_prompt, settings, about, loading,
         ]),
     ],
 }
