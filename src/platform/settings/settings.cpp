@@ -625,6 +625,6 @@ std::string Settings::Describe(const std::string& key) {
 // The page's storage refused the saved settings (see Settings::Save).
 extern "C" EMSCRIPTEN_KEEPALIVE void km_settings_not_stored(const char* why) {
   engine::SaveFailed(std::string("the browser did not store the settings: ") + (why ? why : "?"),
-                     "the browser refused to store it (its site data cleared or full)");
+                     "the browser refused to store it");
 }
 #endif
