@@ -87,7 +87,7 @@ void DrawNotice(const std::string& text) {
                    ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoInputs);
   // Readable on a phone's screen too: the built-in font grows with the screen's height, and a
   // long line wraps within three quarters of the width.
-  ImGui::SetWindowFontScale(std::max(1.f, float(Screen::height) / 700.f));
+  ImGui::SetWindowFontScale(std::max(1.f, float(Screen::height) / 480.f));
   ImGui::PushTextWrapPos(io.DisplaySize.x * 0.75f);
   ImGui::TextUnformatted(text.c_str());
   ImGui::PopTextWrapPos();
