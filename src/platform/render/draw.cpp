@@ -14,6 +14,7 @@
 #include "platform/render/render_internal.h"
 #include "platform/render/render_settings.h"
 #include "platform/render/renderer_gl.h"
+#include "platform/render/scene_scale.h"
 
 namespace engine::render_gl {
 
@@ -658,16 +659,18 @@ void DrawCamera(Camera* cam, bool isMain, Pass& pass) {
   State& s = state();
   auto& reg = render_internal::registry();
   cam->onPreRender.Raise(cam);
-  GLuint fbo = s.frameFbo;
+  GLuint fbo = 0;
   pass.targetTexture = 0;
-  if (cam->targetTexture && EnsureRenderTarget(*cam->targetTexture)) {
-    fbo = cam->targetTexture->glFramebuffer;
-    pass.targetTexture = cam->targetTexture->glTexture;
-  }
   vec4 r = cam->pixelRect();
   if (r.z < 1 || r.w < 1) {
     cam->onPostRender.Raise(cam);
     return;
+  }
+  if (cam->targetTexture && EnsureRenderTarget(*cam->targetTexture)) {
+    fbo = cam->targetTexture->glFramebuffer;
+    pass.targetTexture = cam->targetTexture->glTexture;
+  } else {
+    fbo = ScreenTarget(r);  // the window's cameras draw at the scene's scale
   }
   ++RenderStats::cameras;
   glBindFramebuffer(GL_FRAMEBUFFER, fbo);

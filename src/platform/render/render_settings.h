@@ -60,10 +60,19 @@ struct RenderStats {
   static inline int64_t triangles = 0;  // of the last drawn frame
   static inline int cameras = 0;        // cameras drawn in the last frame
   static inline int staticBatches = 0;  // merged static buffers alive
+  // The share of the window's width and height the 3D scene was last drawn at (0.6 to 1; the
+  // stored "renderScale": 0 Auto, or 100, 85, 70 per cent).
+  static inline float sceneScale = 1;
   // Profiling: waits for the GPU around every pass and fills passTimes. The waits stall the
   // pipeline, so leave it off outside benchmarks and `set RenderStats.timePasses true`.
   static inline bool timePasses = false;
   static inline RenderPassTimes passTimes;
+  // At Auto the scene's scale follows real frame times in a window; offscreen runs keep their
+  // virtual clock's repeatable pictures at full size unless this is set (benchmarks of Auto).
+  static inline bool adaptScaleOffscreen = false;
+  // Below full scale: stretch the scene with the sharpening pass (true) or the driver's plain
+  // bilinear copy. Chosen when the renderer starts: on a GPU, not on a software rasteriser.
+  static inline bool sharpenUpscale = true;
 };
 
 }  // namespace engine

@@ -7,9 +7,9 @@
 // player (unless ignoreFriendlyFire), or a soldier of another faction.
 //
 // Death, once: a death pose (a "death1".."death3" clip, an animator trigger, or falling over),
-// colliders off, the agent stopped, the voice cut and the brain switched off. A soldier whose
-// object's name contains "Enemy" or "General" raises onEnemyDeath with isRequiredEnemy; one
-// whose name contains "Good" and was killed by the player raises onFriendDeath.
+// the carried rifle dropped (dropOnDeath), colliders off, the agent stopped, the voice cut and the brain
+// switched off. A soldier whose object's name contains "Enemy" or "General" raises onEnemyDeath with
+// isRequiredEnemy; one whose name contains "Good" and was killed by the player raises onFriendDeath.
 #include <string>
 
 #include "platform/core/event.h"
@@ -38,7 +38,11 @@ class NpcDamageReceiver : public DamageReceiver {
   std::string deathTrigger = "Die";   // animator trigger on death, if the animator has it
   float fallTime = 0.5f;              // seconds to topple over when there is no death animation
   float removeDelay = 0;              // seconds after death before the body is removed (0: stays)
-  Ref<NpcBrain> brain;                // this soldier's brain; the one on this object when empty
+  // The name of an object somewhere below (the rifle in the hand) that falls on its own when
+  // the soldier dies: taken off the body where it is, put on the "Weapon" layer, and dropped
+  // to the ground or cover below, where it lies on its side. "" drops nothing.
+  std::string dropOnDeath;
+  Ref<NpcBrain> brain;  // this soldier's brain; the one on this object when empty
 
   void Awake() override;
   void TakeDamage(const DamageInfo& info) override;
@@ -53,6 +57,8 @@ class NpcDamageReceiver : public DamageReceiver {
   void HitReaction();
   void Die(const DamageInfo& info);
   void StartDeathPose();
+  void DropCarried(const DamageInfo& info);
+  Routine Fall(GameObject* item, vec3 velocity, float halfThickness);
   Routine Topple();
 
   bool dead_ = false;
