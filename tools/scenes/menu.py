@@ -441,7 +441,7 @@ doc = {
     # All of the look a mission may have changed (its rain, its light) is set again here.
     "statics": {"RenderSettings": {"skybox": "Day", "precipitation": "none", "ambientLight": "#e4d4b7",
                                    "fog": True, "fogMode": "ExponentialSquared", "fogDensity": 0.006,
-                                   "fogColor": "#c4d3df"}},
+                                   "fogColor": "#c4d3df", "exposure": 1, "toneMapping": "None"}},
     "objects": [
         camera,
         {"include": "levels/island.json"},

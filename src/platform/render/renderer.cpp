@@ -80,9 +80,12 @@ GLuint Compile(GLenum type, const std::string& src, const std::string& what) {
   return s;
 }
 
-Program Link(const char* vs, const char* fs, const std::string& defines, const std::string& what) {
+// `fsPrefix` goes between the defines and the fragment source (the tone functions).
+Program Link(const char* vs, const char* fs, const std::string& defines, const std::string& what,
+             const char* fsPrefix = "") {
   std::string head = "#version 300 es\n" + defines;
-  GLuint v = Compile(GL_VERTEX_SHADER, head + vs, what), f = Compile(GL_FRAGMENT_SHADER, head + fs, what);
+  GLuint v = Compile(GL_VERTEX_SHADER, head + vs, what);
+  GLuint f = Compile(GL_FRAGMENT_SHADER, head + fsPrefix + fs, what);
   Program p;
   p.id = glCreateProgram();
   glAttachShader(p.id, v);
@@ -113,6 +116,10 @@ Program Link(const char* vs, const char* fs, const std::string& defines, const s
   p.shadowParams = loc("u_shadowParams");
   p.objectScale = loc("u_objectScale");
   p.time = loc("u_time");
+  p.tone = loc("u_tone");
+  p.points = loc("u_points");
+  p.pointColors = loc("u_pointColors");
+  p.pointCount = loc("u_pointCount");
   return p;
 }
 
@@ -359,7 +366,7 @@ bool StartRender(const PlatformContext& ctx) {
 
   s.depthProgram = Link(kDepthVertex, kDepthFragment, "", "shadow");
   s.depthInstancedProgram = Link(kDepthVertex, kDepthFragment, "#define INSTANCED\n", "instanced shadow");
-  s.skyProgram = Link(kSkyVertex, kSkyFragment, "", "sky");
+  s.skyProgram = Link(kSkyVertex, kSkyFragment, "", "sky", kToneFragment);
   s.particleProgram = Link(kParticleVertex, kParticleFragment, "", "particle");
   s.lineProgram = Link(kLineVertex, kLineFragment, "", "line");
   glGenVertexArrays(1, &s.emptyVao);
@@ -421,7 +428,7 @@ Program& GetProgram(unsigned flags) {
   if (flags & kWater) defs += "#define WATER\n";
   if (flags & kTextured) defs += "#define TEXTURED\n";
   if (flags & kInstanced) defs += "#define INSTANCED\n";
-  p = Link(kSceneVertex, kSceneFragment, defs, "scene");
+  p = Link(kSceneVertex, kSceneFragment, defs, "scene", kToneFragment);
   return p;
 }
 
