@@ -122,8 +122,9 @@ def stress():
 
 
 def lineup():
-    """The soldiers' look for review: each side at 4 m and at 30 m playing a clip, and the three
-    deaths, on bare ground with the island's light. No behaviour: models and clips only."""
+    """The soldiers' look for review: each side at 4 m and at 30 m playing a clip, the three
+    deaths, and the cut scenes' people in their acted clips, on bare ground with the island's
+    light. No behaviour: models and clips only."""
     looks = [("Enemy", "enemy"), ("General", "general"), ("Guard", "guard"), ("Ally", "ally")]
 
     def figure(name, kind, pos, clip, yaw=180):
@@ -137,6 +138,15 @@ def lineup():
              for i, ((n, kind), clip) in enumerate(zip(looks, ["reload", "crouch", "hit"]))]
     far = [figure(f"{n} Far", kind, (-6 + 4 * i, 0, 30), clip)
            for i, ((n, kind), clip) in enumerate(zip(looks, ["walk", "shoot", "run", "idle"]))]
+    # The island's people in their acted clips (soldier_acts.glb), a row behind.
+    acts = [("sergeant", "at_ease"), ("sergeant", "talk"), ("sergeant", "talk2"), ("recruit", "attention"),
+            ("player", "seated"), ("commando", "jump")]
+    people = [{"name": f"{kind.title()} {clip.title()}", "position": [-3.3 + 1.3 * i, 0, 9.5], "rotation": [0, 180, 0],
+               "children": [{"name": "Model", "components": [
+                   {"type": "ModelInstance", "model": "soldier_" + kind,
+                    "attachments": [] if kind in ("sergeant", "recruit") else ["hand_R:" + RIFLE]},
+                   {"type": "Animation", "clips": ["soldier_acts@" + clip], "clip": "soldier_acts@" + clip}]}]}
+              for i, (kind, clip) in enumerate(acts)]
     dead = [figure(f"Fallen {k}", looks[k % 4][1], (4 + 1.8 * k, 0, 8), f"death{k}", yaw=200 + 40 * k)
             for k in (1, 2, 3)]
     doc = {
@@ -144,7 +154,7 @@ def lineup():
         "objects": [
             {"name": "Sun", "rotation": [50, -35, 0], "components": [{"type": "Light", "intensity": 1.1}]},
             block("Ground", (0, -0.5, 20), (80, 1, 80), "#8fae5c", 10),
-            {"name": "Soldiers", "children": near + far + dead},
+            {"name": "Soldiers", "children": near + far + dead + people},
             {"name": "Main Camera", "tag": "MainCamera", "position": [1.5, 1.6, 0], "rotation": [6, 0, 0],
              "components": [{"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.1, "farClipPlane": 400}]},
         ],
