@@ -253,7 +253,10 @@ settings = modal("Settings", (820, 620), [
         selector("Hand", -70, "On-screen controls", "leftHanded", ["RIGHT", "LEFT"], page="Play"),
         selector("Frame Rate", -140, "Frame rate cap", "frameRateCap", ["30", "60", "OFF"], page="Play",
                  values=[30, 60, 0], default=1),
-        node("Layout Hint", [rect(pos=(0, -210), size=(ROW_W, 44)),
+        # The 3D scene's resolution: Auto lowers it (down to 60%) while frames miss the cap.
+        selector("Resolution", -210, "Resolution", "renderScale", ["AUTO", "100%", "85%", "70%"], page="Play",
+                 values=[0, 100, 85, 70], default=0),
+        node("Layout Hint", [rect(pos=(0, -262), size=(ROW_W, 44)),
                              text("Move and resize the controls from the pause menu in a mission.", 22,
                                   TEXT_DIM)]),
     ]),
@@ -434,7 +437,7 @@ doc = {
     # All of the look a mission may have changed (its rain, its light) is set again here.
     "statics": {"RenderSettings": {"skybox": "Day", "precipitation": "none", "ambientLight": "#e4d4b7",
                                    "fog": True, "fogMode": "ExponentialSquared", "fogDensity": 0.006,
-                                   "fogColor": "#c4d3df"}},
+                                   "fogColor": "#c4d3df", "exposure": 1, "toneMapping": "None"}},
     "objects": [
         camera,
         {"include": "levels/island.json"},

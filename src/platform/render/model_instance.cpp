@@ -10,7 +10,8 @@ namespace engine {
 void ModelInstance::Reflect(TypeBuilder<ModelInstance>& t) {
   t.Field("model", &ModelInstance::model)
       .Field("attachments", &ModelInstance::attachments)
-      .Field("castShadows", &ModelInstance::castShadows);
+      .Field("castShadows", &ModelInstance::castShadows)
+      .Field("isStatic", &ModelInstance::isStatic);
 }
 KM_REFLECT(ModelInstance)
 
@@ -27,13 +28,14 @@ MaterialRef ModelMaterial() {
 }
 
 bool AddRenderer(GameObject* at, const std::string& model, const std::string& node, const std::string& joint,
-                 bool shadows, std::string& err) {
+                 bool shadows, bool isStatic, std::string& err) {
   if (!MeshFromModel(model, node, joint, err)) return false;
   auto* r = at->AddComponent<MeshRenderer>();
   r->model = model;
   r->node = node;
   r->joint = joint;
   r->castShadows = shadows;
+  r->isStatic = isStatic;
   r->sharedMaterial = ModelMaterial();
   return r->OnFieldsLoaded(err);
 }
@@ -78,14 +80,14 @@ bool ModelInstance::OnFieldsLoaded(std::string& err) {
     const ModelNode& node = m->nodes[n];
     if (node.mesh < 0 || !objects[n]) continue;
     if (node.skin < 0) {
-      if (!AddRenderer(objects[n], model, node.name, "", castShadows, err)) return false;
+      if (!AddRenderer(objects[n], model, node.name, "", castShadows, isStatic, err)) return false;
       continue;
     }
     for (int j : m->skins[node.skin].joints) {
       std::string why;
       // Joints that no triangle follows (the root, end bones) draw nothing.
       if (!objects[j]) continue;
-      AddRenderer(objects[j], model, node.name, m->nodes[j].name, castShadows, why);
+      AddRenderer(objects[j], model, node.name, m->nodes[j].name, castShadows, isStatic, why);
     }
   }
   for (size_t i = 0; i < attachments.size(); ++i) {
@@ -104,6 +106,7 @@ bool ModelInstance::OnFieldsLoaded(std::string& err) {
     auto* inst = go->AddComponent<ModelInstance>();
     inst->model = other;
     inst->castShadows = castShadows;
+    inst->isStatic = isStatic;
     if (!inst->OnFieldsLoaded(err)) return err = at + err, false;
   }
   return true;

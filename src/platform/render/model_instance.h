@@ -25,6 +25,7 @@ class ModelInstance : public Component {
   std::string model;                     // models/<model>.glb
   std::vector<std::string> attachments;  // "node:model"
   bool castShadows = true;               // for every renderer it makes
+  bool isStatic = false;                 // likewise: a prop that never moves joins the static batches
 
   bool OnFieldsLoaded(std::string& err) override;
 };

@@ -111,6 +111,22 @@ TEST_F(ModelInstanceTest, CopiesShareMeshesAndDoNotBuildTwice) {
   EXPECT_EQ(a->meshData(), b->meshData());
 }
 
+TEST_F(ModelInstanceTest, AStaticInstanceMakesStaticRenderersForItsAttachmentsToo) {
+  for (bool still : {false, true}) {
+    GameObject* prop = GameObject::Create("Prop");
+    auto* mi = prop->AddComponent<ModelInstance>();
+    mi->model = "rig";
+    mi->attachments = {"Arm:tri"};
+    mi->isStatic = still;
+    std::string err;
+    ASSERT_TRUE(mi->OnFieldsLoaded(err)) << err;
+    std::vector<MeshRenderer*> parts;
+    prop->GetComponentsInChildren(parts, true);
+    ASSERT_GE(parts.size(), 3u);
+    for (MeshRenderer* r : parts) EXPECT_EQ(r->isStatic, still) << r->gameObject()->name;
+  }
+}
+
 TEST_F(ModelInstanceTest, ModelClipsDriveTheBuiltNodes) {
   GameObject* go = GameObject::Create("Turret");
   std::string err;
