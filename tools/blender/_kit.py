@@ -141,14 +141,11 @@ def _bm_to_object(bm, name, mat, rgb, smooth, parent=None):
 
 
 def paint(obj, rgb, layer="Col"):
-    """Sets every vertex colour of `obj` to `rgb` (palette name or triple). The colours are kept
-    per vertex, not per face corner: Blender 3.4's glTF exporter reads corner colours by vertex
-    number, which hands one piece's colours to another once pieces are joined. A piece is one
-    colour, so a colour per vertex loses nothing."""
+    """Sets every vertex colour (face corners) of `obj` to `rgb` (palette name or triple)."""
     mesh = obj.data
     attr = mesh.color_attributes.get(layer)
     if attr is None:
-        attr = mesh.color_attributes.new(layer, "BYTE_COLOR", "POINT")
+        attr = mesh.color_attributes.new(layer, "BYTE_COLOR", "CORNER")
     c = color(rgb)
     for d in attr.data:
         d.color = c

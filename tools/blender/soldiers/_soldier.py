@@ -11,6 +11,7 @@ import bpy
 from mathutils import Matrix, Quaternion, Vector
 
 import _kit
+from _parts import point_colours
 
 g = _kit.game
 
@@ -159,7 +160,9 @@ def _body(name, arm, look, far):
     pairs = _parts(look, far)
     for bone, obj in pairs:
         _kit.bind_rigid(obj, arm, bone)
-    body = _kit.join(name, [o for _, o in pairs])
+    # Colours on the vertices: Blender 3.4's exporter reads face-corner colours by vertex number
+    # and would hand one piece's colour to the next (faces in the shirt's colour).
+    body = point_colours(_kit.join(name, [o for _, o in pairs]), game_space=False)
     _kit.skin(body, arm)
     return body
 
