@@ -44,7 +44,7 @@ def acts(arm):
     tuck = P(air, Spine=(10, 0, 0), Thigh_L=(-45, 0, 0), Shin_L=(60, 0, 0), Thigh_R=(-20, 0, 0), Shin_R=(40, 0, 0),
              root=(0, 0.05, 0))
     land = P(HOLD, root=(0, -0.28, 0.05), Spine=(25, 0, 0), Head=(-15, -13, 0), Thigh_L=(-70, 0, 0), Shin_L=(85, 0, 0),
-             Foot_L=(-15, 0, 0), Thigh_R=(-25, 0, 0), Shin_R=(75, 0, 0), Foot_R=(-45, 0, 0), UpperArm_L=(-35, 0, -25))
+             Foot_L=(-15, 0, 0), Thigh_R=(-25, 0, 0), Shin_R=(90, 0, 0), Foot_R=(-65, 0, 0), UpperArm_L=(-35, 0, -25))
     clip(arm, "jump", [(0, air), (0.3, tuck), (0.6, land)], "ClampForever")
     # The commando's death: shot, he falls onto his back and lies still.
     clip(arm, "death", fall_back(), "ClampForever")
