@@ -140,6 +140,27 @@ TEST_F(SoldierAssets, EachPieceKeepsItsOwnColour) {
   }
 }
 
+// A clip puts back what the one before it moved: a soldier who stops running stands as one who
+// never ran, legs together and hips at their height, not frozen mid-stride.
+TEST_F(SoldierAssets, AClipPutsBackWhatTheLastOneMoved) {
+  const char* const joints[] = {"Model/Rig/Hips", "Model/Rig/Hips/Thigh_L", "Model/Rig/Hips/Thigh_R/Shin_R"};
+  Animation* still = nullptr;
+  GameObject* a = Soldier("soldier_enemy", &still);
+  ASSERT_TRUE(still->Play("idle"));
+  Animation* ran = nullptr;
+  GameObject* b = Soldier("soldier_enemy", &ran);
+  ASSERT_TRUE(ran->Play("run"));
+  Run(0.45);
+  ASSERT_TRUE(ran->CrossFade("idle", 0.2f));
+  Run(1.0);
+  for (const char* j : joints) {
+    const Transform* ta = a->transform().Find(j);
+    const Transform* tb = b->transform().Find(j);
+    EXPECT_LT(glm::length(ta->position() - tb->position()), 0.005f) << j;
+    EXPECT_GT(std::fabs(glm::dot(ta->localRotation(), tb->localRotation())), 0.9999f) << j;
+  }
+}
+
 TEST_F(SoldierAssets, AimedRiflePointsAheadAtChestHeight) {
   Animation* a = nullptr;
   GameObject* s = Soldier("soldier_enemy", &a);
