@@ -217,8 +217,14 @@ void Mine::Reflect(engine::TypeBuilder<Mine>& t) {
 }
 KM_REFLECT(Mine)
 
+// The level the mine fails is its game manager's, found once here when the scene left it
+// unset; a world without one (the props yard) fails the running level, if any.
 void Mine::Start() {
   if (!gameManager) gameManager = FindGameManager(gameManager);
+  if (!gameManager && !LevelSession::Running())
+    KM_WARN("Mine \"" << gameObject()->name
+                      << "\": no game manager (tag \"GameManager\") and no level running: "
+                      << "stepping on it fails nothing");
 }
 
 void Mine::OnTriggerEnter(Collider& other) {
@@ -240,9 +246,8 @@ void Mine::ExplosionEffect(const vec3& position) {
     for (engine::Transform* child : fx->transform().children()) Burst(child->gameObject());
   }
   if (engine::AudioSource* a = audio_.get()) a->Play();  // an effect: it follows the effects volume
-  MyGameConstants::gameOverReason = "Oh shit! You lost your health.";
-  MyGameConstants::isLevelFailed = true;
-  if (GameManager* gm = FindGameManager(gameManager)) gm->LevelFailHandler();
+  LevelSession* level = gameManager ? &gameManager->session() : LevelSession::Running();
+  if (level) level->Fail("Oh shit! You lost your health.");
 }
 
 // ----- BlinkingLight ------------------------------------------------------------------------
