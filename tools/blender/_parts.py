@@ -105,9 +105,9 @@ class Parts:
 
 
 def point_colours(obj, layer="Col"):
-    """Moves the face-corner colours of `obj` onto its vertices, read as colours of the game's
-    space. Blender 3.4's glTF exporter reads face-corner colours by vertex number, so a model of
-    many parts comes out in a few wrong colours; vertex colours it reads right. Every vertex takes the colour of its corners (the
+    """Moves the face-corner colours of `obj` onto its vertices. Blender 3.4's glTF exporter reads
+    face-corner colours by vertex number, so a model of many parts comes out in a few wrong
+    colours; vertex colours it reads right. Every vertex takes the colour of its corners (the
     parts never share a vertex; a mesh whose faces differ in colour splits them apart first)."""
     mesh = obj.data
     src = mesh.color_attributes.get(layer)
@@ -118,10 +118,10 @@ def point_colours(obj, layer="Col"):
         rgba[loop.vertex_index] = tuple(src.data[loop.index].color)
     mesh.color_attributes.remove(src)
     dst = mesh.color_attributes.new(layer, "BYTE_COLOR", "POINT")
-    # The palettes are in the game's colour space (as the levels' colours are): stored as they
-    # are, the file holds their linear values and the reader brings them back unchanged.
+    # The corners hold the linear values that _kit.color() gives; written back as linear, the
+    # file holds them as they are and the reader turns them into the palette's colours again.
     for i, c in enumerate(rgba):
-        dst.data[i].color_srgb = c
+        dst.data[i].color = c
     mesh.color_attributes.active_color = dst
     mesh.color_attributes.render_color_index = mesh.color_attributes.find(layer)
     return obj

@@ -47,7 +47,7 @@ def facet_rock(name, mat, size, seed, detail=2, roughness=0.22, palette=PALETTE_
         base = palette[rnd.randrange(len(palette))]
         height = max(0.0, min(1.0, poly.center.z / max(sy, 1e-3)))
         k = (0.82 + 0.25 * height) * rnd.uniform(0.93, 1.07)
-        c = (base[0] * k, base[1] * k, base[2] * k, 1.0)
+        c = _kit.color((base[0] * k, base[1] * k, base[2] * k))
         for li in poly.loop_indices:
             attr.data[li].color = c
     _kit.shade(obj, False)
