@@ -11,7 +11,8 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import _kit  # noqa: E402
 import bmesh  # noqa: E402
 import bpy  # noqa: E402
-from _parts import Parts, place, point_colours, rgb, split_faces  # noqa: E402,F401
+from _parts import Parts, place, rgb, split_faces  # noqa: E402,F401
+from _kit import point_colours  # noqa: E402
 from mathutils import Vector  # noqa: E402
 
 PALETTE_ROCK = [(0.47, 0.46, 0.43), (0.52, 0.50, 0.46), (0.42, 0.41, 0.39), (0.56, 0.53, 0.47), (0.38, 0.37, 0.36)]
