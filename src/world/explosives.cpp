@@ -151,7 +151,11 @@ engine::Routine ExplosiveObject1::Detonate() {
     scorch->transform().SetPosition(vec3(center.x, scorch->transform().position().y, center.z));
     scorch->SetActive(true);
   }
-  if (auto* r = gameObject()->GetComponent<engine::MeshRenderer>()) r->SetEnabled(false);
+  // The whole look goes with the blast (the model's parts hang below the explosive), the
+  // scorch mark excepted: it has just been moved out from under it.
+  std::vector<engine::MeshRenderer*> looks;
+  gameObject()->GetComponentsInChildren(looks);
+  for (engine::MeshRenderer* r : looks) r->SetEnabled(false);
   if (auto* a = gameObject()->GetComponent<engine::AudioSource>()) {
     const float scale = float(engine::Time::timeScale);
     a->pitch = engine::Random::Range(0.75f * scale, scale);
