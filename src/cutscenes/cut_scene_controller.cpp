@@ -36,7 +36,7 @@ CutSceneController::CutSceneController() {
 }
 
 void CutSceneController::Start() {
-  MyGameConstants::isCutSceneEnabled = true;
+  if (LevelSession* level = LevelSession::Running()) level->SetCutScenePlaying(true);
   running_ = true;
   holder_ = this;
   std::vector<engine::AudioSource*> found;
@@ -51,7 +51,7 @@ void CutSceneController::Start() {
 void CutSceneController::OnDestroy() {
   if (holder_ != this) return;
   holder_ = nullptr;
-  if (running_) MyGameConstants::isCutSceneEnabled = false;
+  if (LevelSession* level = LevelSession::Running(); level && running_) level->SetCutScenePlaying(false);
 }
 
 GameObject* CutSceneController::SubtitleBoxObject() const {
@@ -61,43 +61,61 @@ GameObject* CutSceneController::SubtitleBoxObject() const {
   return parent ? parent->gameObject() : nullptr;
 }
 
+// A line is shown whole for kHold before the next takes its place: a line the timeline asks for
+// sooner waits its turn.
 void CutSceneController::showText(int id) {
+  if (lineUp_) {
+    pending_.push_back(id);
+    return;
+  }
   HUD* hud = uiHandler.get();
   if (engine::Text* t = hud ? hud->cutSceneTxt.get() : nullptr) t->text.clear();
   if (GameObject* box = SubtitleBoxObject()) {
     box->SetActive(true);
     if (auto* sb = box->GetComponent<SubtitleBox>()) sb->typist = this;
   }
-  const int level = MyGameConstants::currentLevel;
-  std::string line;
-  if (level >= 0 && level < kLevelRows && id >= 0 && id < kLineIds) line = cutSceneTxts[level][id];
-  // Two lines typing into one label would interleave their letters.
+  lineUp_ = true;
   StopCoroutine(line_);
   typing_.clear();
-  line_ = StartCoroutine(LineRoutine(std::move(line), id));
+  line_ = StartCoroutine(LineRoutine(id));
 }
 
-engine::Routine CutSceneController::LineRoutine(std::string text, int id) {
-  co_await engine::WaitForSeconds(kLeadIn);
-  GameObject* box = SubtitleBoxObject();
-  if (box) box->SetActive(true);
-  if (id == 1 && MyGameConstants::currentLevel == 6) {
-    KM_LOG("Black Screen");
+std::string CutSceneController::LineText(int id) const {
+  const int level = MyGameConstants::currentLevel;
+  if (level >= 0 && level < kLevelRows && id >= 0 && id < kLineIds) return cutSceneTxts[level][id];
+  return {};
+}
+
+engine::Routine CutSceneController::LineRoutine(int id) {
+  for (;;) {
+    const std::string text = LineText(id);
+    co_await engine::WaitForSeconds(kLeadIn);
+    GameObject* box = SubtitleBoxObject();
+    if (box) box->SetActive(true);
+    if (id == 1 && MyGameConstants::currentLevel == 6) {
+      KM_LOG("Black Screen");
+      if (HUD* hud = uiHandler.get())
+        if (GameObject* sheet = hud->fadeOutSheet.get()) sheet->SetActive(true);
+    }
+    typing_ = text;
+    completeLine_ = false;
+    for (char letter : text) {
+      if (completeLine_) break;  // the whole line is up already
+      if (!audioSources.empty())
+        if (engine::AudioSource* click = audioSources.front().get()) click->Play();
+      if (HUD* hud = uiHandler.get())
+        if (engine::Text* t = hud->cutSceneTxt.get()) t->text += letter;
+      co_await engine::WaitForSeconds(kLetterTime);
+    }
+    typing_.clear();
+    co_await engine::WaitForSeconds(kHold);
+    if (pending_.empty()) break;
+    id = pending_.front();
+    pending_.erase(pending_.begin());
     if (HUD* hud = uiHandler.get())
-      if (GameObject* sheet = hud->fadeOutSheet.get()) sheet->SetActive(true);
+      if (engine::Text* t = hud->cutSceneTxt.get()) t->text.clear();
   }
-  typing_ = text;
-  completeLine_ = false;
-  for (char letter : text) {
-    if (completeLine_) break;  // the whole line is up already
-    if (!audioSources.empty())
-      if (engine::AudioSource* click = audioSources.front().get()) click->Play();
-    if (HUD* hud = uiHandler.get())
-      if (engine::Text* t = hud->cutSceneTxt.get()) t->text += letter;
-    co_await engine::WaitForSeconds(kLetterTime);
-  }
-  typing_.clear();
-  co_await engine::WaitForSeconds(kHold);
+  lineUp_ = false;
   if (GameObject* b = SubtitleBoxObject()) b->SetActive(false);
   if (HUD* hud = uiHandler.get())
     if (engine::Text* t = hud->cutSceneTxt.get()) t->text.clear();
@@ -111,8 +129,9 @@ void CutSceneController::CompleteLine() {
 }
 
 void CutSceneController::FinishCutScene() {
-  if (MyGameConstants::isCutSceneEnabled) {
-    MyGameConstants::isCutSceneEnabled = false;
+  SeenCutScenes::MarkSeen(SeenCutScenes::Kind::Mission, MyGameConstants::currentLevel);
+  if (LevelSession* level = LevelSession::Running(); level && level->cutScenePlaying()) {
+    level->SetCutScenePlaying(false);
     holder_ = nullptr;
     if (GameObject* tmpl = sceneFaderObj.get()) {
       GameObject* fader = engine::Instantiate(tmpl);

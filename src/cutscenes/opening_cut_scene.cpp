@@ -37,6 +37,7 @@ void CutScene::Reflect(engine::TypeBuilder<CutScene>& t) {
       .Method("ConversationStarted", &CutScene::ConversationStarted)
       .Method("NextClicked", &CutScene::NextClicked)
       .Method("SkipClicked", &CutScene::SkipClicked)
+      .Method("SkipConversation", &CutScene::SkipConversation)
       .Method("YesSirDialog", &CutScene::YesSirDialog)
       .Method("RogerDialog", &CutScene::RogerDialog)
       .Method("LineIndex", &CutScene::LineIndex)
@@ -68,10 +69,19 @@ bool CutScene::OnFieldsLoaded(std::string& err) {
   return true;
 }
 
+bool CutScene::OpensLevel() const {
+  return handOvers_ == 0 && !SeenCutScenes::Seen(SeenCutScenes::Kind::Opening, MyGameConstants::currentLevel);
+}
+
 void CutScene::Start() {
+  // Seen on this visit: the game manager started the mission without it.
+  if (handOvers_ == 0 && !OpensLevel()) {
+    gameObject()->SetActive(false);
+    return;
+  }
   // The gameplay read-outs wait for the mission.
   if (GameManager* gm = gameManager.get())
-    if (HUD* hud = gm->uiHandlerScript.get()) hud->ShowReadouts(false);
+    if (HUD* hud = HUD::Of(gm)) hud->ShowReadouts(false);
   advanceToNextDialog = true;
   Invoke(&CutScene::ConversationStarted, kFirstStepDelay);
 }
@@ -198,19 +208,36 @@ void CutScene::SkipClicked() {
   LineComplete();
 }
 
+void CutScene::SkipConversation() {
+  ClickSound();
+  if (handOvers_ > 0) return;
+  if (typing_) {
+    StopCoroutine(printCo);
+    typing_ = false;
+  }
+  CancelInvoke(&CutScene::ConversationStarted);
+  handOverStarted_ = true;
+  HandOverNow();
+}
+
 engine::Routine CutScene::HandOver() {
   co_await engine::WaitForSeconds(kHandOverDelay);
+  HandOverNow();
+}
+
+void CutScene::HandOverNow() {
+  if (handOvers_ > 0) return;
+  SeenCutScenes::MarkSeen(SeenCutScenes::Kind::Opening, MyGameConstants::currentLevel);
   ++handOvers_;
   GameManager* gm = gameManager.get();
   if (gm) {
-    if (HUD* hud = gm->uiHandlerScript.get()) hud->ShowReadouts(true);
-    const std::string& method =
-        MyGameConstants::IsThirdPersonExistInCurrentLvl() && !thirdPersonHandOver.empty()
-            ? thirdPersonHandOver
-            : firstPersonHandOver;
+    if (HUD* hud = HUD::Of(gm)) hud->ShowReadouts(true);
+    const std::string& method = gm->session().thirdPerson() && !thirdPersonHandOver.empty()
+                                    ? thirdPersonHandOver
+                                    : firstPersonHandOver;
     gm->gameObject()->SendMessage(method);
     gm->SetLevel();
-    if (HUD* hud = gm->uiHandlerScript.get()) hud->ShowObjectiveDialogue();
+    if (HUD* hud = HUD::Of(gm)) hud->ShowObjectiveDialogue();
   }
   if (GameObject* box = dialogObj.get()) box->SetActive(false);
   gameObject()->SetActive(false);

@@ -2,11 +2,11 @@
 
 #include "core/game_manager.h"
 #include "core/my_game_constants.h"
+#include "core/progress.h"
 #include "npc/ai.h"
 #include "platform/core/log.h"
 #include "platform/physics/collider.h"
 #include "platform/render/mesh_renderer.h"
-#include "platform/settings/settings.h"
 #include "ui/hud.h"
 
 namespace game {
@@ -16,6 +16,12 @@ using namespace engine;
 namespace {
 
 bool IsPlayer(Collider& other) { return other.gameObject() && other.gameObject()->tag == "Player"; }
+
+// Nobody is released while a mission cut scene plays.
+bool CutScenePlays() {
+  const LevelSession* level = LevelSession::Running();
+  return level && level->cutScenePlaying();
+}
 
 }  // namespace
 
@@ -57,7 +63,7 @@ GameObject* EnemyActivationController::WaveDestination() const {
 Routine EnemyActivationController::ActivateEnemies() {
   co_await WaitForSeconds(delay);
   // Nobody comes out while a cut scene plays; the step is tried again.
-  if (MyGameConstants::isCutSceneEnabled) {
+  if (CutScenePlays()) {
     StartCoroutine(ActivateEnemies());
     co_return;
   }
@@ -88,7 +94,7 @@ Routine EnemyActivationController::ActivateEnemies() {
 void EnemyActivationController::nextWaveActivated() {
   isPostionCovered = false;
   if (GameManager* gm = gameManager.get())
-    if (HUD* hud = gm->uiHandlerScript.get()) hud->SetControls(true);
+    if (HUD* hud = HUD::Of(gm)) hud->SetControls(true);
   StartCoroutine(ActivateEnemies());
 }
 
@@ -105,7 +111,7 @@ void EnemyActivationController2::Start() {
   StartCoroutine(ActivateEnemies());
   if (checkPoints.empty()) return;
   // The marker of the player's stored progress in this level is the only one shown.
-  const int n = Settings::GetInt(MyGameConstants::UnlockCheckPointKey(MyGameConstants::currentLevel), 0);
+  const int n = Progress::Checkpoint(MyGameConstants::currentLevel);
   for (const Ref<GameObject>& m : checkPoints)
     if (GameObject* go = m.get()) go->SetActive(false);
   if (n >= 0 && n < static_cast<int>(checkPoints.size()))
@@ -114,7 +120,7 @@ void EnemyActivationController2::Start() {
 
 Routine EnemyActivationController2::ActivateEnemies() {
   co_await WaitForSeconds(delay);
-  if (MyGameConstants::isCutSceneEnabled) {
+  if (CutScenePlays()) {
     StartCoroutine(ActivateEnemies());
     co_return;
   }
@@ -169,9 +175,6 @@ void EnemyActivated::OnTriggerEnter(Collider& other) {
   if (GameObject* enemy = currentEnemy.get())
     if (AI* ai = enemy->GetComponent<AI>()) ai->huntPlayer = true;
 
-  MyGameConstants::gameOverReason = "Oh! You've been caught.";
-  MyGameConstants::isLevelFailed = true;
-
   // The nearest armed soldiers come for the player: at most five of them.
   std::vector<GameObject*> flesh;
   GameObject::FindGameObjectsWithTag("Flesh", flesh);
@@ -184,7 +187,7 @@ void EnemyActivated::OnTriggerEnter(Collider& other) {
     ai->listenRange = 40;
     if (++hunters == 5) break;
   }
-  if (GameManager* gm = gameManager.get()) gm->LevelFailHandler();
+  if (GameManager* gm = gameManager.get()) gm->session().Fail("Oh! You've been caught.");
 }
 
 void HasFriends::Reflect(TypeBuilder<HasFriends>& t) {

@@ -3,16 +3,14 @@
 #include <algorithm>
 #include <string>
 
-#include "core/my_game_constants.h"
+#include "core/level_session.h"
+#include "core/progress.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/input/input.h"
-#include "platform/settings/settings.h"
 
 namespace game {
-
-using engine::Settings;
 
 void HealthPackButton::Reflect(engine::TypeBuilder<HealthPackButton>& t) {
   t.Field("button", &HealthPackButton::button)
@@ -25,13 +23,14 @@ void HealthPackButton::Reflect(engine::TypeBuilder<HealthPackButton>& t) {
 KM_REFLECT(HealthPackButton)
 
 void HealthPackButton::Start() {
-  count_ = std::max(0, Settings::GetInt(MyGameConstants::healthPacks, 1));
+  count_ = Progress::HealthPacks();
   Refresh();
 }
 
 bool HealthPackButton::InPlay() const {
-  if (MyGameConstants::isLevelCompleted || MyGameConstants::isLevelFailed || MyGameConstants::isLevelPaused ||
-      MyGameConstants::isCutSceneEnabled || engine::Time::timeScale != 1.0)
+  const LevelSession* level = LevelSession::Running();
+  if ((level && (level->hasOutcome() || level->paused() || level->cutScenePlaying())) ||
+      engine::Time::timeScale != 1.0)
     return false;
   // The interface shows the on-screen controls only in play; their visibility is the one
   // answer every dialog of the interface agrees on.
@@ -48,9 +47,8 @@ bool HealthPackButton::UseHealthPack() {
   if (!CanUse()) return false;
   engine::PlayerCharacter* p = player.get();
   if (!p->Heal(p->maxHitPoints)) return false;
-  --count_;
-  Settings::SetInt(MyGameConstants::healthPacks, count_);
-  Settings::Save();
+  Progress::UseHealthPack();
+  count_ = Progress::HealthPacks();
   if (engine::AudioSource* s = useSound.get()) s->Play();  // an effect: it follows the effects volume
   KM_LOG("health pack used, " << count_ << " left");
   Refresh();

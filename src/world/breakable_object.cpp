@@ -1,6 +1,6 @@
 #include "world/breakable_object.h"
 
-#include "core/game_manager.h"
+#include "core/level_session.h"
 #include "platform/audio/audio_source.h"
 #include <algorithm>
 
@@ -10,6 +10,8 @@
 #include "platform/core/transform.h"
 #include "platform/fps/arrow_projectile.h"
 #include "platform/fps/bullet_decal.h"
+#include "platform/fps/damage.h"
+#include "platform/fps/npc/npc_damage_receiver.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 
@@ -28,49 +30,42 @@ void BreakableObject::Reflect(engine::TypeBuilder<BreakableObject>& t) {
 }
 KM_REFLECT(BreakableObject)
 
-engine::Event<bool>& BreakableObject::OnEnemyDeath() {
-  static engine::Event<bool> e;
-  return e;
-}
-
-engine::Event<>& BreakableObject::OnFriendDeath() {
-  static engine::Event<> e;
-  return e;
-}
-
-namespace {
-// The game manager listens while it is enabled.
-[[maybe_unused]] const bool kListened = [] {
-  GameManager::RegisterEventSource({[](GameManager* gm) {
-                                      BreakableObject::OnEnemyDeath().Add(gm, &GameManager::OnEnemyDeath);
-                                      BreakableObject::OnFriendDeath().Add(gm, &GameManager::OnFriendDeath);
-                                    },
-                                    [](GameManager* gm) {
-                                      BreakableObject::OnEnemyDeath().Remove(gm, &GameManager::OnEnemyDeath);
-                                      BreakableObject::OnFriendDeath().Remove(gm,
-                                                                              &GameManager::OnFriendDeath);
-                                    }});
-  return true;
-}();
-}  // namespace
-
 void BreakableObject::Start() {
   if (!breakParticles) breakParticles = gameObject()->GetComponent<engine::ParticleEmitter>();
 }
 
 void BreakableObject::ApplyDamage(float damage) {
   isGotBullet = true;
+  const bool wasBroken = broken;
   hitPoints -= damage;
+  ReportPlayerHit(wasBroken);
   if (hitPoints > 0 || broken) return;
   LeaveEffectsBehind();
   if (auto* box = gameObject()->GetComponent<engine::BoxCollider>()) box->SetEnabled(false);
   broken = true;
   StartCoroutine(DetectBroken());
-  if (gameObject()->name.find("Enemy") != std::string::npos)
-    OnEnemyDeath().Raise(isRequiredEnemy);
-  else
-    OnFriendDeath().Raise();
+  // The death is the running level's (none on a practice range without one).
+  if (LevelSession* level = LevelSession::Running()) {
+    if (gameObject()->name.find("Enemy") != std::string::npos)
+      level->enemyDeath.Raise(isRequiredEnemy);
+    else
+      level->friendDeath.Raise();
+  }
   engine::Destroy(gameObject());
+}
+
+// A figure the player shot (a cardboard enemy or friend) is a hit for the interface's marker;
+// crates and other breakables are scenery.
+void BreakableObject::ReportPlayerHit(bool wasBroken) {
+  const engine::DamageInfo* blow = engine::BlowBeingDelivered();
+  if (wasBroken || !blow || !engine::IsPlayerObject(blow->attacker.get())) return;
+  const std::string& n = gameObject()->name;
+  const bool enemy = n.find("Enemy") != std::string::npos;
+  if (!enemy && n.find("Good") == std::string::npos) return;
+  engine::PlayerHit hit;
+  hit.killed = hitPoints <= 0;
+  hit.friendly = !enemy;
+  engine::PlayerHits::onHit.Raise(hit);
 }
 
 // The object and its own emitter and sound are gone at the end of this frame, which would cut

@@ -19,10 +19,6 @@ class BreakableObject : public engine::Component, public engine::DamageTaker {
   bool broken = false;
   bool isGotBullet = false;
 
-  // Raised synchronously inside ApplyDamage, so the kill is counted before it returns.
-  static engine::Event<bool>& OnEnemyDeath();
-  static engine::Event<>& OnFriendDeath();
-
   void Start() override;
   // Takes a hit of `damage` hit points; 0 or below breaks the object once.
   void ApplyDamage(float damage) override;
@@ -32,6 +28,7 @@ class BreakableObject : public engine::Component, public engine::DamageTaker {
  private:
   void FreeStuckThings();
   void LeaveEffectsBehind();
+  void ReportPlayerHit(bool wasBroken);
 };
 
 }  // namespace game

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "core/game_manager.h"
+#include "core/level_session.h"
 #include "core/my_game_constants.h"
 #include "cutscenes/cut_scene_controller.h"
 #include "cutscenes/dialog_animation.h"
@@ -53,8 +54,9 @@ class CutScenesTest : public ::testing::Test {
     Clips::SetAssetsDir(KM_SOURCE_DIR "/assets");
     Engine::Get().SetActiveScene(std::make_unique<Scene>("GamePlay", 1));
     MyGameConstants::currentLevel = 0;
-    MyGameConstants::isCutSceneEnabled = false;
+    SeenCutScenes::Forget();  // every test is a fresh visit
     Time::timeScale = 1;
+    level.Begin(0);
   }
   void TearDown() override {
     // A fresh scene rather than a shutdown: the engine's frame hooks stay in place for the
@@ -66,8 +68,14 @@ class CutScenesTest : public ::testing::Test {
     std::filesystem::remove_all(dir_);
     Time::timeScale = 1;
     MyGameConstants::currentLevel = 0;
-    MyGameConstants::isCutSceneEnabled = false;
+    level.End();
   }
+  // Whether the running level (the game manager's, when one was built) holds its enemies back.
+  static bool CutScenePlaying() {
+    const LevelSession* s = LevelSession::Running();
+    return s && s->cutScenePlaying();
+  }
+  LevelSession level;
   static void Step(double seconds, double frame = kFrame) {
     for (double t = 0; t < seconds - 1e-9; t += frame) Engine::Get().Frame(frame);
   }
@@ -298,6 +306,37 @@ TEST_F(ConversationTest, TheHandOverHappensOnceEvenWithSkipAndNextInOneFrame) {
   EXPECT_EQ(probe->calls, 1);
 }
 
+// SKIP INTRO ends the conversation at once, mid-line, and hands over once. The mission's
+// next start on the same visit (a Restart) leaves the conversation out; back in the menu, the
+// next visit has it again.
+TEST_F(ConversationTest, SkipIntroHandsOverAtOnceAndARestartLeavesItOut) {
+  Build();
+  Engine::Get().Frame(kFrame);
+  Step(2.3);  // the first line is being typed
+  ASSERT_EQ(cs->index(), 0);
+  cs->SkipConversation();
+  EXPECT_EQ(probe->calls, 1);
+  EXPECT_FALSE(cs->gameObject()->activeSelf());
+  cs->SkipConversation();
+  Step(5);
+  EXPECT_EQ(probe->calls, 1);
+  EXPECT_TRUE(SeenCutScenes::Seen(SeenCutScenes::Kind::Opening, 0));
+  EXPECT_FALSE(SeenCutScenes::Seen(SeenCutScenes::Kind::Opening, 1));
+
+  Engine::Get().SetActiveScene(std::make_unique<Scene>("GamePlay", 1));  // Restart
+  Build();
+  EXPECT_FALSE(cs->OpensLevel());
+  Engine::Get().Frame(kFrame);
+  EXPECT_FALSE(cs->gameObject()->activeSelf());
+  Step(10);
+  EXPECT_EQ(probe->calls, 0);  // the game manager started the mission itself
+
+  SeenCutScenes::Forget();  // the menu scene started
+  Engine::Get().SetActiveScene(std::make_unique<Scene>("GamePlay", 1));
+  Build();
+  EXPECT_TRUE(cs->OpensLevel());
+}
+
 TEST_F(ConversationTest, AFrozenGameHoldsTheConversation) {
   Build();
   Engine::Get().Frame(kFrame);
@@ -434,7 +473,7 @@ TEST_F(MissionCutSceneTest, TimelineEventsFireOnceEachInOrderOnASlowFrame) {
   root->SetActive(true);
   Engine::Get().Frame(kFrame);
   anim->Play("t_timeline");
-  EXPECT_TRUE(MyGameConstants::isCutSceneEnabled);
+  EXPECT_TRUE(CutScenePlaying());
   Step(0.2);
   EXPECT_EQ(CallLog::log, "");
   Engine::Get().Frame(0.25);  // one slow frame over three events
@@ -468,6 +507,35 @@ TEST_F(MissionCutSceneTest, ALineTypesWithAClickPerLetterAndCanBeCompletedByATap
   EXPECT_FALSE(box->activeSelf());
 }
 
+// A line the timeline asks for while another is up waits until that one has been shown whole
+// for 2.5 s; lines asked for meanwhile follow in order, each with its own lead-in.
+TEST_F(MissionCutSceneTest, ALineAskedForTooSoonWaitsUntilTheOneUpHasBeenReadWhole) {
+  Build({}, 1);
+  root->SetActive(true);
+  Engine::Get().Frame(kFrame);
+  ctl->showText(0);  // 45 letters: whole at 5.5 s, held to 8 s
+  Step(3);
+  ctl->showText(1);
+  ctl->showText(2);
+  Step(2.45);
+  EXPECT_EQ(hud->cutSceneTxt->text, "Welcome Sergeant Major! You are on a Mission.");
+  Step(2.5);  // 7.95 s: still the first line, whole
+  EXPECT_EQ(hud->cutSceneTxt->text, "Welcome Sergeant Major! You are on a Mission.");
+  Step(0.5);  // 8.45 s: the second line's lead-in
+  EXPECT_EQ(hud->cutSceneTxt->text, "");
+  Step(5.55);  // whole at 13.8 s, held to 16.3
+  EXPECT_EQ(hud->cutSceneTxt->text, "Watch out the enemies and kill all of them first!");
+  Step(2.2);
+  EXPECT_EQ(hud->cutSceneTxt->text, "Watch out the enemies and kill all of them first!");
+  Step(3.8);  // 20 s: the third, whole at 19.9 s
+  EXPECT_EQ(hud->cutSceneTxt->text, "Jump and take the position!");
+  GameObject* box = hud->cutSceneTxt->transform().parent()->gameObject();
+  Step(2.3);
+  EXPECT_TRUE(box->activeSelf());
+  Step(0.3);  // its hold ends at 22.5 s
+  EXPECT_FALSE(box->activeSelf());
+}
+
 TEST_F(MissionCutSceneTest, LevelSixBlacksTheScreenOnItsEmptyLine) {
   MyGameConstants::currentLevel = 6;
   Build({}, 1);
@@ -490,7 +558,7 @@ TEST_F(MissionCutSceneTest, SkipDuringTheFadeFinishesOnceAndHandsOverToPlay) {
   ASSERT_TRUE(hud->EnterCutScene());
   Engine::Get().Frame(kFrame);
   hud->SkipCutScene();
-  EXPECT_FALSE(MyGameConstants::isCutSceneEnabled);
+  EXPECT_FALSE(CutScenePlaying());
   EXPECT_FALSE(root->activeSelf());
   EXPECT_FALSE(hud->cutSceneDialogue->activeSelf());
   std::vector<SceneFader*> faders;
@@ -534,7 +602,7 @@ TEST_F(MissionCutSceneTest, ActorJumpsRunsAndSpeaksLineAfterLine) {
   EXPECT_TRUE(voices[1]->playOnAwake);
   ctl->JumpPlayerFromCopter();  // no second part: the jump finishes the cut scene
   EXPECT_TRUE(actor->GetComponent<Animator>()->GetBool("isJump"));
-  EXPECT_FALSE(MyGameConstants::isCutSceneEnabled);
+  EXPECT_FALSE(CutScenePlaying());
   EXPECT_FALSE(root->activeSelf());
 }
 
@@ -559,10 +627,10 @@ TEST_F(MissionCutSceneTest, ACutSceneLeftUnfinishedDoesNotHoldTheNextLevel) {
   Build({}, 1);
   root->SetActive(true);
   Engine::Get().Frame(kFrame);
-  ASSERT_TRUE(MyGameConstants::isCutSceneEnabled);
+  ASSERT_TRUE(CutScenePlaying());
   Engine::Get().SetActiveScene(std::make_unique<Scene>("Menu", 0));  // home from the pause dialog
   Engine::Get().Frame(kFrame);
-  EXPECT_FALSE(MyGameConstants::isCutSceneEnabled);
+  EXPECT_FALSE(CutScenePlaying());
 }
 
 TEST_F(MissionCutSceneTest, SubtitlesFollowTheStoredSizeAndBackground) {

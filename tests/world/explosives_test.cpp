@@ -15,10 +15,10 @@ class ExplosivesTest : public WorldFixture {
  protected:
   void SetUp() override {
     WorldFixture::SetUp();
-    BreakableObject::OnEnemyDeath().Add(this, [this](bool) { ++enemyDeaths; });
+    session.enemyDeath.Add(this, [this](bool) { ++enemyDeaths; });
   }
   void TearDown() override {
-    BreakableObject::OnEnemyDeath().Remove(this);
+    session.enemyDeath.Remove(this);
     WorldFixture::TearDown();
   }
   // A barrel on the explosives layer, blasting the explosives, cover and breakables layers.
@@ -126,6 +126,43 @@ TEST_F(ExplosivesTest, TheBlastHidesTheModelBelowTheBarrelButLeavesTheScorchMark
   EXPECT_EQ(scorch->transform().parent(), nullptr);
 }
 
+// The barrel goes with its hoops and warning sign while its sound plays out; the effects it
+// carries stay to be seen, and every explosion is announced for the shake and the ring.
+TEST_F(ExplosivesTest, ABlownBarrelLeavesNoHoopsOrSignsStanding) {
+  ExplosiveObject1* barrel = Barrel("Fuel Drum", vec3(0));
+  GameObject* hoop = GameObject::Create("Hoop");
+  hoop->transform().SetParent(&barrel->transform(), false);
+  hoop->AddComponent<MeshRenderer>();
+  GameObject* sign = GameObject::Create("Warning Sign");
+  sign->transform().SetParent(&hoop->transform(), false);
+  sign->AddComponent<MeshRenderer>();
+  GameObject* fx = GameObject::Create("Effects");
+  fx->transform().SetParent(&barrel->transform(), false);
+  auto* spark = fx->AddComponent<MeshRenderer>();
+  barrel->explosionEffect = fx;
+  // A long sound keeps the barrel in the scene, invisible, while it plays.
+  auto* voice = barrel->gameObject()->AddComponent<engine::AudioSource>();
+  voice->clip = engine::AudioClip::Create("t_long_blast", 1, 44100, std::vector<float>(44100 * 3, 0.1f));
+  int blasts = 0;
+  float felt = 0;
+  engine::Explosions::onBlast.Add(this, [&](vec3, float r) {
+    ++blasts;
+    felt = r;
+  });
+  Ref<GameObject> kept(barrel->gameObject());
+  Step();
+  barrel->ApplyDamage(100);
+  StepSeconds(0.4);
+  engine::Explosions::onBlast.Remove(this);
+  ASSERT_TRUE(kept) << "still there while its sound plays";
+  EXPECT_FALSE(kept->GetComponent<MeshRenderer>()->enabled());
+  EXPECT_FALSE(hoop->GetComponent<MeshRenderer>()->enabled());
+  EXPECT_FALSE(sign->GetComponent<MeshRenderer>()->enabled());
+  EXPECT_TRUE(spark->enabled()) << "the blast's own effects are not the barrel's body";
+  EXPECT_EQ(blasts, 1);
+  EXPECT_FLOAT_EQ(felt, barrel->radius);
+}
+
 TEST_F(ExplosivesTest, WithNoReceiversTheColliderStaysUntilTheBarrelGoes) {
   ExplosiveObject1* barrel = Barrel("Barrel", vec3(0));
   barrel->blastMask = {FpsLayers::kCover};  // its own layer is not searched
@@ -193,18 +230,20 @@ TEST_F(ExplosivesTest, AMineFailsTheMissionOnceAndLogsEveryContact) {
   Step();
 
   mine->OnTriggerEnter(*crate->GetComponent<BoxCollider>());
-  EXPECT_FALSE(MyGameConstants::isLevelFailed) << "only the player sets it off";
+  EXPECT_FALSE(session.failed()) << "only the player sets it off";
   mine->OnTriggerEnter(*player->GetComponent<BoxCollider>());
-  EXPECT_TRUE(MyGameConstants::isLevelFailed);
-  EXPECT_EQ(MyGameConstants::gameOverReason, "Oh shit! You lost your health.");
+  EXPECT_TRUE(session.failed());
+  EXPECT_EQ(session.reason(), "Oh shit! You lost your health.");
   EXPECT_TRUE(fx->activeSelf());
   EXPECT_GT(fx->GetComponent<ParticleEmitter>()->particleCount(), 0);
   EXPECT_FALSE(light->activeSelf());
   EXPECT_FALSE(mine->mesh_->enabled());
 
-  MyGameConstants::gameOverReason = "kept";
+  auto* other = Box("Second Mine", vec3(9, 0, 0), vec3(1, 0.2f, 1), FpsLayers::kVolume)->AddComponent<Mine>();
+  Step();
   mine->OnTriggerEnter(*player->GetComponent<BoxCollider>());
-  EXPECT_EQ(MyGameConstants::gameOverReason, "kept") << "a spent mine only logs";
+  other->OnTriggerEnter(*player->GetComponent<BoxCollider>());
+  EXPECT_EQ(session.reason(), "Oh shit! You lost your health.") << "a spent mine only logs";
   std::string log;
   for (const std::string& line : Log::Recent()) log += line + "\n";
   EXPECT_NE(log.find("Untagged Crate"), std::string::npos);

@@ -9,8 +9,11 @@ from scenegen import *
 
 LEVEL_COLORS = ["#4f7d3a", "#5d6f3a", "#7a6a3a", "#3a6d6f", "#6f4f3a", "#3a4f6f", "#6f3a4f", "#4f3a6f",
                 "#2f5f4f", "#5f2f2f"]
-LEVEL_NAMES = ["Ambush Road", "Incoming", "Hill Sweep", "Camp Approach", "Clear the Area", "Strike Back",
-               "The Long Push", "Find Them", "Next Position", "Last Resistance"]
+# What each mission is (docs/levels.md): the drill, the hill outpost, the river valley, the forest
+# road to the camp, the farm, the coastal base, the night camp, the mountain pass, the canyon's
+# sniper duel and the summit.
+LEVEL_NAMES = ["Training Course", "Incoming", "River Crossing", "Camp Approach", "Clear the Area", "Strike Back",
+               "Night Raid", "Find Them", "Sniper Ridge", "Last Resistance"]
 
 C = "Canvas"
 MENU = "Canvas/Menu Controller"
@@ -42,8 +45,9 @@ def chip(name, r, icon, icon_color, value, on_click):
 # ----- main menu ---------------------------------------------------------------------------------
 
 main_menu = node("Main Menu", [stretch()], [
-    node("Title", [rect((0.5, 1), pos=(0, -130), size=(900, 110)), text("KELDMARK", 96, TEXT, bold=True)]),
-    node("Subtitle", [rect((0.5, 1), pos=(0, -205), size=(900, 44)),
+    # Below the chips in the top corner.
+    node("Title", [rect((0.5, 1), pos=(0, -152), size=(900, 110)), text("KELDMARK", 96, TEXT, bold=True)]),
+    node("Subtitle", [rect((0.5, 1), pos=(0, -232), size=(900, 44)),
                       text("TRAINING ISLAND  \u2022  TEN MISSIONS", 28, ACCENT, bold=True)]),
     chip("Coins", rect((1, 1), pos=(-70, -56), size=(210, 64), pivot=(1, 0.5)), "coin", ACCENT, "0",
          click(STORE, "HealthPacksButtonUp")),
@@ -63,6 +67,10 @@ main_menu = node("Main Menu", [stretch()], [
            on_click=click(MENU, "MoreGames"), color=PANEL_LIGHT, label_color=TEXT, sprite="circle"),
     button("Privacy Button", rect((0.5, 0), pos=(0, 44), size=(260, 48)), "Privacy policy",
            on_click=click(MENU, "PrivacyPolice"), color="#00000000", label_color=TEXT_DIM, size=24),
+    # Shown by the menu only while the browser offers to install the game as an app.
+    button("Install Button", rect((0, 1), pos=(52, -56), size=(200, 64), pivot=(0, 0.5)), "INSTALL",
+           on_click=click(MENU, "InstallClicked"), color=PANEL_LIGHT, label_color=ACCENT, size=28, radius=26,
+           active=False),
 ])
 
 
@@ -242,23 +250,23 @@ settings = modal("Settings", (820, 620), [
         option_slider("Look", "Mouse Look", 70, "Mouse look speed", "lookSensitivityMouse", 0.25, 4),
         option_slider("Look", "Pad Look", 0, "Pad look speed", "lookSensitivityPad", 0.25, 4),
         selector("Invert Look", -70, "Invert look", "invertLook", ["OFF", "ON"], page="Look"),
-        selector("Aim Assist", -140, "Touch aim assist", "aimAssist", ["OFF", "ON"], page="Look"),
+        selector("Aim Assist", -140, "Aim assist", "aimAssist", ["OFF", "ON"], page="Look", default=1),
         option_slider("Look", "Opacity", -210, "Controls opacity", "controlOpacity", 0.2, 1, percent=True),
     ]),
     keys_page(),
     page("Play", [
-        selector("Crouch Mode", 140, "Crouch", "crouchMode", ["HOLD", "TOGGLE"], page="Play"),
-        selector("Sprint Mode", 70, "Sprint", "sprintMode", ["HOLD", "TOGGLE"], page="Play"),
-        selector("Zoom Mode", 0, "Zoom", "zoomMode", ["DEFAULT", "HOLD", "TOGGLE"], page="Play"),
-        selector("Hand", -70, "On-screen controls", "leftHanded", ["RIGHT", "LEFT"], page="Play"),
-        selector("Frame Rate", -140, "Frame rate cap", "frameRateCap", ["30", "60", "OFF"], page="Play",
+        selector("Crouch Mode", 150, "Crouch", "crouchMode", ["HOLD", "TOGGLE"], page="Play"),
+        selector("Sprint Mode", 88, "Sprint", "sprintMode", ["HOLD", "TOGGLE"], page="Play"),
+        selector("Zoom Mode", 26, "Zoom", "zoomMode", ["DEFAULT", "HOLD", "TOGGLE"], page="Play"),
+        selector("Hand", -36, "On-screen controls", "leftHanded", ["RIGHT", "LEFT"], page="Play"),
+        selector("Frame Rate", -98, "Frame rate cap", "frameRateCap", ["30", "60", "OFF"], page="Play",
                  values=[30, 60, 0], default=1),
         # The 3D scene's resolution: Auto lowers it (down to 60%) while frames miss the cap.
-        selector("Resolution", -210, "Resolution", "renderScale", ["AUTO", "100%", "85%", "70%"], page="Play",
+        selector("Resolution", -160, "Resolution", "renderScale", ["AUTO", "100%", "85%", "70%"], page="Play",
                  values=[0, 100, 85, 70], default=0),
-        node("Layout Hint", [rect(pos=(0, -262), size=(ROW_W, 44)),
-                             text("Move and resize the controls from the pause menu in a mission.", 22,
-                                  TEXT_DIM)]),
+        selector("Rumble", -222, "Pad rumble", "padRumble", ["OFF", "ON"], page="Play", default=1),
+        node("Layout Hint", [rect(pos=(0, -270), size=(ROW_W, 34)),
+                             text("Move and resize the controls from a mission's pause menu.", 20, TEXT_DIM)]),
     ]),
     close_button(SETTINGS, "CrossButtonClicked"),
 ], {"type": "GameSettings", "settingsDialogue": f"{SETTINGS}/Dialog",
@@ -353,10 +361,12 @@ for i in range(10):
         {"type": "Animator", "controller": "locked_level", "enabled": False}], [
         # The mission seen from its spawn, drawn by MissionCards once and cached; until then
         # (and in headless runs) the card shows its colour and number.
-        node("Shot", [stretch(10), {"type": "RawImage"}]),
-        node("Number", [rect((0, 0), pos=(54, 46), size=(120, 100)),
-                        text(str(i + 1), 84, "#ffffffd0", bold=True)]),
-        node("Locked Veil", [stretch(), image("#000000a0", "roundedRect", radius=24)], active=False),
+        node("Shot", [stretch(10), {"type": "RawImage"}], tag="Backdrop"),
+        # Inside the card's corner, wide enough for "10".
+        node("Number", [rect((0, 0), pos=(90, 62), size=(150, 100)),
+                        text(str(i + 1), 76, "#ffffffd0", bold=True, wrap=False)]),
+        node("Locked Veil", [stretch(), image("#000000a0", "roundedRect", radius=24)], active=False,
+             tag="Backdrop"),
     ], active=(i == 0)))
     level_titles.append(node(f"Title {i}", [rect((0.5, 1), pos=(0, -74), size=(760, 64)), image("#00000000")], [
         node("Text", [stretch(), text(f"MISSION {i + 1}: {LEVEL_NAMES[i].upper()}", 40, TEXT, bold=True)]),
@@ -375,8 +385,9 @@ level_selection = node("Level Selection", [stretch(), {"type": "LevelSelection",
     node("Shade", [stretch(), image("#10180fcc")]),
     *level_titles,
     node("Carousel", [rect(pos=(0, 66), size=(480, 240))], level_pictures + [
+        # Over the locked mission's card on purpose ("Backdrop" for the layout check).
         node("Lock", [rect(pos=(0, 0), size=(120, 120)), image("#000000aa", "circle")], [
-            node("Icon", [stretch(22), image(TEXT, "lock", preserveAspect=True)])]),
+            node("Icon", [stretch(22), image(TEXT, "lock", preserveAspect=True)])], tag="Backdrop"),
         node("Completed", [rect((1, 1), pos=(-20, -20), size=(250, 60), pivot=(1, 1)),
                            image(GOOD, "roundedRect", radius=24)], [
             node("Icon", [rect((0, 0.5), pos=(32, 0), size=(36, 36)), image(TEXT, "check", preserveAspect=True)]),
@@ -453,6 +464,7 @@ doc = {
             node("Menu Controller", [stretch(), {"type": "MainMenu",
                 "mainMenu": "Canvas/Main Menu", "rateUs": RATE, "aboutUs": ABOUT, "settings": SETTINGS,
                 "levelSelection": SEL, "rateUsBtn": "Canvas/Main Menu/Rate Button",
+                "installBtn": "Canvas/Main Menu/Install Button",
                 "soundManager": SOUND, "store": {"path": STORE, "component": "Store"}, "quitPrompt": QUIT,
                 "keyRebinder": {"path": f"{SETTINGS}/Dialog/Keys", "component": "KeyRebinder"}}]),
             main_menu, level_selection, store, rate_prompt, quit_prompt, settings, about, loading,

@@ -35,6 +35,7 @@ typedef void (*LPALCDEVICERESUMESOFT)(ALCdevice*);
 #include "platform/audio/audio_device.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"
+#include "platform/audio/named_clip.h"
 #include "platform/core/application.h"
 #include "platform/core/check.h"
 #include "platform/core/console_commands.h"
@@ -194,7 +195,7 @@ void SyncDevice(Voice& v, const AudioSource& src, AudioClip& clip, const Listene
 
   float gain = src.mute ? 0.0f
                         : std::clamp(src.volume, 0.0f, 1.0f) * v.scale * Audio::groupGain(src.group) *
-                              src.DistanceGain(dist);
+                              Audio::muffle() * src.DistanceGain(dist);
   alSourcef(v.al, AL_GAIN, std::clamp(gain, 0.0f, 1.0f));
   alSourcef(v.al, AL_PITCH, std::max(src.pitch, 0.0f));
   alSourcei(v.al, AL_LOOPING, (!v.oneShot && src.loop) ? AL_TRUE : AL_FALSE);
@@ -424,7 +425,11 @@ void AudioMixer::Forget(AudioSource& owner, int voice) {
 namespace {
 // Kept apart from the voice state: gains outlive devices and Begin/End, as the stored volumes do.
 std::array<float, kAudioGroups> groupGains{1.0f, 1.0f};
+float muffleGain = 1.0f;
 }  // namespace
+
+void Audio::SetMuffle(float gain) { muffleGain = std::isfinite(gain) ? std::clamp(gain, 0.0f, 1.0f) : 1.0f; }
+float Audio::muffle() { return muffleGain; }
 
 void Audio::SetGroupGain(AudioGroup group, float gain) {
   int i = int(group);
@@ -613,6 +618,10 @@ bool StartModule(const PlatformContext& ctx) {
     KM_ERROR(err);
     return false;
   }
+  // Every clip the code names is in the list now (pending until it is made), so a name the
+  // list lacks is found here.
+  for (const std::string& missing : NamedClip::CheckAll())
+    KM_ERROR(ctx.assetsDir << "/sounds.json: no sound " << missing << ": it would play silence");
   Audio::SetVoicesWaitForClips(ctx.mode == RunMode::Window);
   if (ctx.mode != RunMode::Headless) Audio::OpenDefaultDevice();
   Audio::Begin();
@@ -672,7 +681,9 @@ bool PlaySoundCommand(const std::vector<std::string>& args, std::string& out) {
       .Method(
           "effectsGain", +[] { return Audio::groupGain(AudioGroup::Effects); })
       .Method(
-          "musicGain", +[] { return Audio::groupGain(AudioGroup::Music); });
+          "musicGain", +[] { return Audio::groupGain(AudioGroup::Music); })
+      .Method(
+          "muffle", +[] { return Audio::muffle(); });
   return true;
 }();
 }  // namespace

@@ -1,6 +1,9 @@
 #pragma once
 // A soldier's body: hit points, a flinch on each hit, being provoked by hits, and death.
 //
+// A hit that does not kill plays the body's flinch: its `flinchClip`, else its animator's
+// `hitTrigger`, else the `flinchPivot` (the chest of the soldier rig) jerks back and recovers.
+//
 // Provocation: every hit stamps the brain's attackedTime. A hit that lands while the brain is
 // not yet `damaged`, not hunting, with hit points before the hit below 65 % of the initial
 // ones, from a known attacker and not from an explosion turns the soldier on its attacker: the
@@ -42,9 +45,14 @@ class NpcDamageReceiver : public DamageReceiver {
   // the soldier dies: taken off the body where it is, put on the "Weapon" layer, and dropped
   // to the ground or cover below, where it lies on its side. "" drops nothing.
   std::string dropOnDeath;
-  Ref<NpcBrain> brain;  // this soldier's brain; the one on this object when empty
+  // A body with neither a flinch clip nor the trigger: this child is kicked back by a hit.
+  std::string flinchPivot = "Hips/Torso";
+  float flinchDegrees = 14;  // how far it tips back at the blow
+  float flinchTime = 0.25f;  // seconds until it is upright again
+  Ref<NpcBrain> brain;       // this soldier's brain; the one on this object when empty
 
   void Awake() override;
+  void LateUpdate() override;
   void TakeDamage(const DamageInfo& info) override;
   // Takes `amount` hit points from an unknown source (the game's blasts, console).
   void ApplyDamage(float amount);
@@ -63,6 +71,10 @@ class NpcDamageReceiver : public DamageReceiver {
 
   bool dead_ = false;
   std::string deathPose_;
+  Ref<GameObject> flinchPivot_;
+  double flinchStart_ = -1;  // time of the last flinch, -1 when none is playing
+  bool flinchApplied_ = false;
+  quat flinchBase_{1, 0, 0, 0}, flinchWritten_{1, 0, 0, 0};
 };
 
 // Whether `obj` is the player or part of the player's rig (tagged "Player", itself or a parent).
