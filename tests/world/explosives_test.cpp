@@ -102,6 +102,30 @@ TEST_F(ExplosivesTest, GoesOffOnceAfterTheFuseHoweverManyHits) {
   EXPECT_FALSE(kept) << "without a sound to wait for it goes at once";
 }
 
+TEST_F(ExplosivesTest, TheBlastHidesTheModelBelowTheBarrelButLeavesTheScorchMark) {
+  ExplosiveObject1* barrel = Barrel("Barrel", vec3(0));
+  GameObject* look = GameObject::Create("Look");
+  look->transform().SetParent(&barrel->transform(), false);
+  GameObject* part = GameObject::Create("barrel");  // a node of the model, one level further down
+  part->transform().SetParent(&look->transform(), false);
+  auto* drawn = part->AddComponent<MeshRenderer>();
+  GameObject* scorch = GameObject::Create("Scorch");
+  scorch->transform().SetParent(&barrel->transform(), false);
+  auto* mark = scorch->AddComponent<MeshRenderer>();
+  scorch->SetActive(false);
+  barrel->scorchMark = Ref<GameObject>(scorch);
+  Ref<ExplosiveObject1> kept(barrel);
+  Step();
+  barrel->ApplyDamage(100);
+  for (int i = 0; i < 30 && !kept->audioPlayed; ++i) Step();
+  ASSERT_TRUE(kept);
+  ASSERT_TRUE(kept->audioPlayed);
+  EXPECT_FALSE(drawn->enabled()) << "no part of the barrel stays standing in its own blast";
+  EXPECT_TRUE(scorch->activeInHierarchy());
+  EXPECT_TRUE(mark->enabled());
+  EXPECT_EQ(scorch->transform().parent(), nullptr);
+}
+
 // The barrel goes with its hoops and warning sign while its sound plays out; the effects it
 // carries stay to be seen, and every explosion is announced for the shake and the ring.
 TEST_F(ExplosivesTest, ABlownBarrelLeavesNoHoopsOrSignsStanding) {

@@ -152,6 +152,29 @@ def paint(obj, rgb, layer="Col"):
     return obj
 
 
+def point_colours(obj, layer="Col"):
+    """Moves the face-corner colours of `obj` onto its vertices. Blender 3.4's glTF exporter reads
+    face-corner colours by vertex number, so a model of many parts comes out in a few wrong
+    colours; vertex colours it reads right. Every vertex takes the colour of its corners (the
+    parts never share a vertex; a mesh whose faces differ in colour splits them apart first)."""
+    mesh = obj.data
+    src = mesh.color_attributes.get(layer)
+    if src is None or src.domain == "POINT":
+        return obj
+    rgba = [(1.0, 1.0, 1.0, 1.0)] * len(mesh.vertices)
+    for loop in mesh.loops:
+        rgba[loop.vertex_index] = tuple(src.data[loop.index].color)
+    mesh.color_attributes.remove(src)
+    dst = mesh.color_attributes.new(layer, "BYTE_COLOR", "POINT")
+    # The corners hold the linear values that _kit.color() gives; written back as linear, the
+    # file holds them as they are and the reader turns them into the palette's colours again.
+    for i, c in enumerate(rgba):
+        dst.data[i].color = c
+    mesh.color_attributes.active_color = dst
+    mesh.color_attributes.render_color_index = mesh.color_attributes.find(layer)
+    return obj
+
+
 def shade(obj, smooth, angle_deg=40.0):
     """Smooth shading (with an auto-smooth angle so hard edges stay hard) or flat shading."""
     mesh = obj.data
@@ -212,7 +235,8 @@ def empty(name, at=(0, 0, 0), parent=None):
 
 
 def join(name, objects):
-    """Merges `objects` (meshes) into one object called `name` and returns it."""
+    """Merges `objects` (meshes) into one object called `name`, its colours on the vertices, and
+    returns it."""
     bpy.ops.object.select_all(action="DESELECT")
     for o in objects:
         o.select_set(True)
@@ -221,7 +245,8 @@ def join(name, objects):
     obj = bpy.context.view_layer.objects.active
     obj.name = name
     obj.data.name = name
-    return obj
+    # The parts keep their own vertices, so each vertex can take its corners' colour.
+    return point_colours(obj)
 
 
 def armature(name, bones):

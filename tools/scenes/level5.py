@@ -111,7 +111,7 @@ def build():
             sandbags("Yard Sandbags West", (-3.5, 0, -6), 3), sandbags("Yard Sandbags East", (3.5, 0, -7), 3),
             sandbags("Gate Sandbags West", (-3.6, 0, 1.5), 2.4), sandbags("Gate Sandbags East", (3.6, 0, 1.5), 2.4),
             crate("Crate 1", (-5.5, 0, -14), 1.1), crate("Crate 2", (5.2, 0, -15), 1.0, rotation=(0, 25, 0)),
-            *barrel("Fuel Drum 1", (13.5, 0, -1.5)), *barrel("Fuel Drum 2", (-13.5, 0, -3)),
+            *barrel("Fuel Drum 1", (13.5, 0, -1.5), "fuel_drum"), *barrel("Fuel Drum 2", (-13.5, 0, -3), "fuel_drum"),
             {"name": "Radio Mast", "position": [-13, 0, -20], "children": [
                 block("Mast", (0, 4, 0), (0.2, 8, 0.2), "#c8c8c8", layer=STRUCTURE),
                 shape("Light", "sphere", (0, 8.1, 0), "#e04030", radius=0.15, segments=8, rings=5)]},

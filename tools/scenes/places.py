@@ -147,21 +147,18 @@ def blast_effects(name):
                                        _emitter("Shockwave", "shockwave", 180), _emitter("Debris", "debris", 72)]}
 
 
-def barrel(name, pos, color="#b5402b"):
+def barrel(name, pos, model="barrel"):
     """An explosive barrel (ExplosiveObject1): shot to 0 it blasts everything near it, enemies,
-    their breakable cover and the player; returns the barrel and its blast effects."""
+    their breakable cover and the player; returns the barrel and its blast effects. `model` is
+    its look (the red barrel or the olive fuel drum), which the blast hides with it."""
     x, y, z = pos
     return [{"name": name, "layer": EXPLOSIVE, "position": [x, y + 0.5, z], "components": [
-        {"type": "MeshRenderer", "mesh": "cylinder", "material": lit(color), "isStatic": False, "radius": 0.32,
-         "height": 1.0, "segments": 12},
         {"type": "BoxCollider", "size": [0.64, 1.0, 0.64]},
         {"type": "ExplosiveObject1", "hitPoints": 40, "radius": 6, "explosionDamage": 220,
          "explosionEffect": f"../{name} Blast", "scorchMark": "./Scorch",
          "blastMask": [EXPLOSIVE, COVER, BREAKABLE, 8, CHARACTER, FOLIAGE, 0]},
         {"type": "AudioSource", "clip": "explosion", "playOnAwake": False, "spatialBlend": 1, "maxDistance": 150},
-    ], "children": [shape("Hoop 1", "cylinder", (0, -0.2, 0), "#3a3a3a", radius=0.335, height=0.05, segments=12),
-                    shape("Hoop 2", "cylinder", (0, 0.22, 0), "#3a3a3a", radius=0.335, height=0.05, segments=12),
-                    shape("Sign", "box", (0, 0.05, -0.33), "#f2b134", size=[0.26, 0.2, 0.01]),
+    ], "children": [{"name": "Look", "components": [{"type": "ModelInstance", "model": model}]},
                     {"name": "Scorch", "active": False, "position": [0, -0.49, 0], "components": [
                         {"type": "MeshRenderer", "mesh": "cylinder", "material": lit("#1a1714"), "isStatic": False,
                          "castShadows": False, "radius": 1.6, "height": 0.02}]}]},

@@ -11,7 +11,6 @@ import bpy
 from mathutils import Matrix, Quaternion, Vector
 
 import _kit
-from _parts import point_colours
 
 g = _kit.game
 
@@ -162,7 +161,7 @@ def _body(name, arm, look, far):
         _kit.bind_rigid(obj, arm, bone)
     # Colours on the vertices: Blender 3.4's exporter reads face-corner colours by vertex number
     # and would hand one piece's colour to the next (faces in the shirt's colour).
-    body = point_colours(_kit.join(name, [o for _, o in pairs]), game_space=False)
+    body = _kit.join(name, [o for _, o in pairs])  # join puts the colours on the vertices
     _kit.skin(body, arm)
     return body
 

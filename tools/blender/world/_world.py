@@ -11,7 +11,8 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import _kit  # noqa: E402
 import bmesh  # noqa: E402
 import bpy  # noqa: E402
-from _parts import Parts, place, point_colours, rgb, split_faces  # noqa: E402,F401
+from _parts import Parts, place, rgb, split_faces  # noqa: E402,F401
+from _kit import point_colours  # noqa: E402
 from mathutils import Vector  # noqa: E402
 
 PALETTE_ROCK = [(0.47, 0.46, 0.43), (0.52, 0.50, 0.46), (0.42, 0.41, 0.39), (0.56, 0.53, 0.47), (0.38, 0.37, 0.36)]
@@ -47,7 +48,7 @@ def facet_rock(name, mat, size, seed, detail=2, roughness=0.22, palette=PALETTE_
         base = palette[rnd.randrange(len(palette))]
         height = max(0.0, min(1.0, poly.center.z / max(sy, 1e-3)))
         k = (0.82 + 0.25 * height) * rnd.uniform(0.93, 1.07)
-        c = (base[0] * k, base[1] * k, base[2] * k, 1.0)
+        c = _kit.color((base[0] * k, base[1] * k, base[2] * k))
         for li in poly.loop_indices:
             attr.data[li].color = c
     _kit.shade(obj, False)
