@@ -6,6 +6,8 @@
 #include "platform/animation/animator.h"
 #include "platform/core/log.h"
 #include "platform/fps/scene_fader.h"
+#include "platform/locale/strings.h"
+#include "platform/ui/font.h"
 #include "ui/hud.h"
 
 namespace game {
@@ -70,7 +72,8 @@ void CutSceneController::showText(int id) {
   }
   const int level = MyGameConstants::currentLevel;
   std::string line;
-  if (level >= 0 && level < kLevelRows && id >= 0 && id < kLineIds) line = cutSceneTxts[level][id];
+  if (level >= 0 && level < kLevelRows && id >= 0 && id < kLineIds)
+    line = engine::Strings::Translate(cutSceneTxts[level][id]);
   // Two lines typing into one label would interleave their letters.
   StopCoroutine(line_);
   typing_.clear();
@@ -88,12 +91,18 @@ engine::Routine CutSceneController::LineRoutine(std::string text, int id) {
   }
   typing_ = text;
   completeLine_ = false;
-  for (char letter : text) {
+  // The line is already in the player's language; it is typed a whole character at a time.
+  for (size_t i = 0; i < text.size();) {
     if (completeLine_) break;  // the whole line is up already
+    const size_t from = i;
+    engine::NextCodepoint(text, i);
     if (!audioSources.empty())
       if (engine::AudioSource* click = audioSources.front().get()) click->Play();
     if (HUD* hud = uiHandler.get())
-      if (engine::Text* t = hud->cutSceneTxt.get()) t->text += letter;
+      if (engine::Text* t = hud->cutSceneTxt.get()) {
+        t->translate = false;
+        t->text.append(text, from, i - from);
+      }
     co_await engine::WaitForSeconds(kLetterTime);
   }
   typing_.clear();

@@ -3,6 +3,7 @@
 #include "core/key_bindings.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
+#include "platform/locale/strings.h"
 #include "platform/scene/assets.h"
 #include "ui/sound_manager.h"
 
@@ -58,12 +59,19 @@ void KeyRebinder::Update() {
 void KeyRebinder::Refresh() {
   const auto& actions = KeyBindings::Actions();
   for (size_t i = 0; i < keyLabels.size() && i < actions.size(); ++i)
-    if (engine::Text* t = keyLabels[i].get())
+    if (engine::Text* t = keyLabels[i].get()) {
+      t->translate = false;  // key names as the keyboard calls them
       t->text = int(i) == waiting_ ? "..." : Input::KeyName(Input::ButtonKey(actions[i]));
-  if (engine::Text* h = hint.get())
-    h->text = waiting_ >= 0
-                  ? "Press the new key for " + actions[size_t(waiting_)] + " (Escape keeps the old one)"
-                  : "Keys stay where they are on any keyboard layout.";
+    }
+  if (engine::Text* h = hint.get()) {
+    if (waiting_ >= 0) {
+      h->text = "Press the new key for {0} (Escape keeps the old one)";
+      h->args = {engine::Strings::Translate(actions[size_t(waiting_)])};
+    } else {
+      h->text = "Keys stay where they are on any keyboard layout.";
+      h->args.clear();
+    }
+  }
 }
 
 }  // namespace game

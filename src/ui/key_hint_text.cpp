@@ -8,7 +8,10 @@ void KeyHintText::Reflect(engine::TypeBuilder<KeyHintText>& t) { t.Field("label"
 KM_REFLECT(KeyHintText)
 
 void KeyHintText::OnEnable() {
-  if (engine::Text* t = label.get()) t->text = KeyBindings::KeyboardHint();
+  if (engine::Text* t = label.get()) {
+    t->translate = false;  // put together in the player's language already
+    t->text = KeyBindings::KeyboardHint();
+  }
 }
 
 }  // namespace game

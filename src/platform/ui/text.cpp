@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/locale/strings.h"
 #include "platform/ui/sprites.h"
 #include "platform/ui/ui_mesh.h"
 
@@ -25,12 +26,26 @@ KM_REFLECT(Text)
 
 Text::Text() { raycastTarget = false; }
 
+const std::string& Text::shown() {
+  if (!translate) return text;
+  const uint32_t g = Strings::generation();
+  if (!shownTranslated_ || shownGeneration_ != g || shownFrom_ != text || shownArgs_ != args) {
+    shown_ = args.empty() ? Strings::Translate(text) : Strings::Format(text, args);
+    shownFrom_ = text;
+    shownArgs_ = args;
+    shownGeneration_ = g;
+    shownTranslated_ = true;
+  }
+  return shown_;
+}
+
 const TextLayout& Text::LayoutFor(float wrapWidth) {
   if (!wrap) wrapWidth = 0;
-  if (!laidValid_ || laidText_ != text || laidSize_ != fontSize || laidWrap_ != wrapWidth ||
+  const std::string& str = shown();
+  if (!laidValid_ || laidText_ != str || laidSize_ != fontSize || laidWrap_ != wrapWidth ||
       laidBold_ != bold || laidSpacing_ != lineSpacing) {
-    LayoutText(text, fontSize, bold, wrapWidth, lineSpacing, layout_);
-    laidText_ = text;
+    LayoutText(str, fontSize, bold, wrapWidth, lineSpacing, layout_);
+    laidText_ = str;
     laidSize_ = fontSize;
     laidWrap_ = wrapWidth;
     laidBold_ = bold;
@@ -50,12 +65,13 @@ int Text::LineCount() { return int(Layout().lines.size()); }
 
 vec2 Text::PreferredSize() {
   TextLayout unwrapped;
-  LayoutText(text, fontSize, bold, 0, lineSpacing, unwrapped);
+  LayoutText(shown(), fontSize, bold, 0, lineSpacing, unwrapped);
   return {unwrapped.width, unwrapped.height};
 }
 
 void Text::Populate(UiMesh& mesh, const RectPlacement& place) {
   if (text.empty() || fontSize <= 0 || drawColor().a <= 0) return;
+  const std::string& str = shown();
   Rect box = place.ScreenRect();
   const float kx = place.canvasScale * place.scale.x;  // pixels per canvas unit
   const float ky = place.canvasScale * place.scale.y;
@@ -82,7 +98,7 @@ void Text::Populate(UiMesh& mesh, const RectPlacement& place) {
       baseline += offset.y;
       uint32_t prev = 0;
       for (size_t i = line.begin; i < line.end;) {
-        uint32_t cp = NextCodepoint(text, i);
+        uint32_t cp = NextCodepoint(str, i);
         if (prev) x += font.Kerning(prev, cp, fontSize) * kx;
         const AtlasGlyph& gl = atlas.Glyph(cp, bold);
         if (!gl.empty) {
