@@ -5,6 +5,9 @@ The canvas is laid out for 1280x720 and scales by the geometric mean of width an
 the visible canvas runs from about 1110x830 (4:3) to 1410x650 (19.5:9): everything sits within
 that, corner controls at least 60 units in from the edges (rounded phone corners, notches).
 """
+import json
+import os
+
 from scenegen import *
 
 LEVEL_COLORS = ["#4f7d3a", "#5d6f3a", "#7a6a3a", "#3a6d6f", "#6f4f3a", "#3a4f6f", "#6f3a4f", "#4f3a6f",
@@ -171,7 +174,9 @@ def selector(name, y, label, key, choices, page="General", values=None, default=
                                     buttons))
 
 
-PAGES = ["General", "Look", "Play", "Keys"]
+PAGES = ["General", "Look", "Play", "Keys", "Language"]
+# The string tables, each named in its own language (assets/strings/languages.json).
+LANGUAGES = json.load(open(os.path.join(ROOT, "assets", "strings", "languages.json"), encoding="utf-8"))
 ACTIONS = ["Forward", "Back", "Left", "Right", "Sprint", "Jump", "Crouch", "Stance", "Reload", "Grenade",
            "Next Weapon", "Use", "Mouse Look", "Health Pack"]
 
@@ -198,8 +203,20 @@ def keys_page():
     ], active=False)
 
 
+def language_page():
+    """One button per language; the chosen one lit. The names are never translated."""
+    lp = f"{SETTINGS}/Dialog/Language"
+    buttons = [button(f"Option {i}", rect(pos=(0, 104 - i * 72), size=(420, 60)), l["name"],
+                      on_click=click(lp, "Select", i), color=PANEL_LIGHT, label_color=TEXT, size=26, radius=18)
+               for i, l in enumerate(LANGUAGES)]
+    comp = {"type": "LanguageSelector", "soundManager": SOUND, "codes": [l["code"] for l in LANGUAGES],
+            "options": [{"path": f"{lp}/Option {i}", "component": "Image"} for i in range(len(LANGUAGES))],
+            "labels": [{"path": f"{lp}/Option {i}/Label", "component": "Text"} for i in range(len(LANGUAGES))]}
+    return node("Language", [rect((0, 0), (1, 1), (0, -14), (0, 0)), comp], buttons, active=False)
+
+
 def tab_row():
-    w = 190
+    w = 760 // len(PAGES)
     return node("Tabs", [rect((0.5, 1), pos=(0, -118), size=(len(PAGES) * w, 56))], [
         button(f"Tab {p}", rect((0, 0.5), pos=(i * w + w / 2, 0), size=(w - 10, 52)), p.upper(),
                on_click=click(SETTINGS, "ShowPage", i), color=PANEL_LIGHT, label_color=TEXT, size=22, radius=18)
@@ -234,6 +251,7 @@ settings = modal("Settings", (820, 620), [
         option_slider("Look", "Opacity", -210, "Controls opacity", "controlOpacity", 0.2, 1, percent=True),
     ]),
     keys_page(),
+    language_page(),
     page("Play", [
         selector("Crouch Mode", 140, "Crouch", "crouchMode", ["HOLD", "TOGGLE"], page="Play"),
         selector("Sprint Mode", 70, "Sprint", "sprintMode", ["HOLD", "TOGGLE"], page="Play"),
