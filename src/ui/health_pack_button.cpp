@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/difficulty.h"
 #include "core/my_game_constants.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -47,7 +48,8 @@ bool HealthPackButton::CanUse() const {
 bool HealthPackButton::UseHealthPack() {
   if (!CanUse()) return false;
   engine::PlayerCharacter* p = player.get();
-  if (!p->Heal(p->maxHitPoints)) return false;
+  // A pack gives back the difficulty's share of full health (all of it but on "Veteran").
+  if (!p->Heal(p->maxHitPoints * Difficulty::Active().healthPack)) return false;
   --count_;
   Settings::SetInt(MyGameConstants::healthPacks, count_);
   Settings::Save();
