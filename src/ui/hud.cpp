@@ -11,6 +11,7 @@
 #include "platform/core/time.h"
 #include "platform/fps/weapon_set.h"
 #include "platform/settings/settings.h"
+#include "ui/completion_rating.h"
 #include "ui/sound_manager.h"
 
 namespace game {
@@ -52,9 +53,11 @@ void HUD::Reflect(engine::TypeBuilder<HUD>& t) {
       .Field("coinsWonText", &HUD::coinsWonText)
       .Field("coinBalanceText", &HUD::coinBalanceText)
       .Field("rotateCard", &HUD::rotateCard)
+      .Field("rating", &HUD::rating)
       .Field("enableZoomSlider", &HUD::enableZoomSlider)
       .Field("time", &HUD::time)
       .Field("coinCountSeconds", &HUD::coinCountSeconds)
+      .Field("playSeconds", &HUD::playSeconds)
       .Field("modeName", &HUD::modeName)
       .Method("BackKeyPressed", &HUD::BackKeyPressed)
       .Method("EnterCutScene", &HUD::EnterCutScene)
@@ -154,7 +157,10 @@ void HUD::Update() {
     Show(rotateCard, portrait);
     if (portrait && mode_ == HudMode::Play) PauseButtonClicked();
   }
-  if (mode_ == HudMode::Play) ApplyGates();
+  if (mode_ == HudMode::Play) {
+    ApplyGates();
+    playSeconds += engine::Time::deltaTime;  // the mission's time, for its rating
+  }
 }
 
 void HUD::GateControl(Ref<GameObject> control, std::function<bool()> canAct) {
@@ -594,6 +600,7 @@ void HUD::ShowLevelCompleteDialogue() {
   if (engine::Text* t = coinsWonText.get()) t->text = "+" + std::to_string(won);
   if (engine::Text* t = coinBalanceText.get()) t->text = std::to_string(coins);
   Show(levelCompleteDialogue, true);
+  if (CompletionRating* r = rating.get()) r->Show(level, playSeconds);
   StopCoroutine(coinCount_);
   coinCount_ = StartCoroutine(CountCoinsRoutine(coins, coins + won));
 }

@@ -365,6 +365,38 @@ for i in range(10):
         node("Text", [stretch(), text(f"MISSION {i + 1}: {LEVEL_NAMES[i].upper()}", 40, TEXT, bold=True)]),
     ], active=(i == 0)))
 
+# The difficulty, chosen above the card and stored at once; the card's records follow it.
+DIFFICULTIES = ["Recruit", "Soldier", "Veteran"]
+DIFF = f"{SEL}/Difficulty"
+
+
+def difficulty_chips():
+    w = 170
+    chips = [button(f"Option {i}", rect((0, 0.5), pos=(i * w + w / 2, 0), size=(w - 10, 48)), name,
+                    on_click=[binding(DIFF, "Select", i), binding(SEL, "ShowRecords")], color=PANEL_LIGHT,
+                    label_color=TEXT, size=22, radius=16)
+             for i, name in enumerate(DIFFICULTIES)]
+    comp = {"type": "OptionSelector", "key": "Difficulty", "defaultValue": 1, "soundManager": SOUND,
+            "options": [{"path": f"{DIFF}/Option {i}", "component": "Image"} for i in range(3)],
+            "labels": [{"path": f"{DIFF}/Option {i}/Label", "component": "Text"} for i in range(3)]}
+    return node("Difficulty", [rect(pos=(0, 222), size=(3 * w, 52)), comp], chips)
+
+
+def records_strip():
+    """Below the card: per difficulty its name, the best stars and the best time."""
+    cols = []
+    for d, name in enumerate(DIFFICULTIES):
+        cols.append(node(name, [rect(pos=((d - 1) * 190, 0), size=(184, 56))], [
+            node("Name", [rect((0.5, 1), pos=(0, -12), size=(184, 24)),
+                          text(name, 18, TEXT_DIM, bold=True, outline=False, wrap=False)]),
+            *[node(f"Star {s}", [rect((0, 0), pos=(16 + s * 24, 16), size=(22, 22)),
+                                 image("#ffffff2e", "star", preserveAspect=True)]) for s in range(3)],
+            node("Time", [rect((0, 0), pos=(90, 16), size=(100, 26), pivot=(0, 0.5)),
+                          text("\u2013", 17, TEXT_DIM, "middleLeft", bold=True, outline=False, wrap=False)]),
+        ]))
+    return node("Records", [rect(pos=(0, -86), size=(570, 58)), image("#00000055", "roundedRect", radius=18)], cols)
+
+
 level_selection = node("Level Selection", [stretch(), {"type": "LevelSelection",
     "missionsTxt": [{"path": f"{SEL}/Title {i}", "component": "Image"} for i in range(10)],
     "levelsImg": [{"path": f"{SEL}/Carousel/Picture {i}", "component": "Image"} for i in range(10)],
@@ -374,9 +406,15 @@ level_selection = node("Level Selection", [stretch(), {"type": "LevelSelection",
     "playBtn": {"path": f"{SEL}/Play Level", "component": "Button"},
     "unlockAll": f"{SEL}/Unlock Hint",
     "loading": "Canvas/Loading",
+    "recordNames": [{"path": f"{SEL}/Records/{n}/Name", "component": "Text"} for n in DIFFICULTIES],
+    "recordStars": [{"path": f"{SEL}/Records/{n}/Star {s}", "component": "Image"} for n in DIFFICULTIES
+                    for s in range(3)],
+    "recordTimes": [{"path": f"{SEL}/Records/{n}/Time", "component": "Text"} for n in DIFFICULTIES],
     "soundManager": SOUND}], [
     node("Shade", [stretch(), image("#10180fcc")]),
     *level_titles,
+    difficulty_chips(),
+    records_strip(),
     node("Carousel", [rect(pos=(0, 66), size=(480, 240))], level_pictures + [
         node("Lock", [rect(pos=(0, 0), size=(120, 120)), image("#000000aa", "circle")], [
             node("Icon", [stretch(22), image(TEXT, "lock", preserveAspect=True)])]),

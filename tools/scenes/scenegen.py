@@ -126,3 +126,18 @@ def water(name, position, size, color=WATER_COLOR, alpha=0.85, reflect=True, tex
         {"type": "MirrorReflection", "m_TextureSize": texture_size, "enableMirrorReflection": reflect,
          "alpha": alpha, "m_ReflectLayers": reflect_layers},
     ], position=list(position), layer=WATER_LAYER, **kw)
+
+
+# Each mission's rating marks: done within the par time (seconds of play), with at least this
+# share of full health left, and with at least this share of shots on target. One star for a
+# completion, two for two marks met, three for all three.
+RATINGS = {0: (120, 0.5, 0.3), 1: (150, 0.5, 0.3), 2: (240, 0.5, 0.3), 3: (300, 0.5, 0.3), 4: (300, 0.5, 0.3),
+           5: (300, 0.5, 0.3), 6: (330, 0.5, 0.3), 7: (360, 0.5, 0.3), 8: (240, 0.5, 0.45), 9: (240, 0.5, 0.45)}
+
+
+def rated(n, level):
+    """A level's root with its rating marks (the MissionRating component)."""
+    par, health, hits = RATINGS[n]
+    level.setdefault("components", []).append(
+        {"type": "MissionRating", "parTime": par, "minHealth": health, "minAccuracy": hits})
+    return level
