@@ -131,8 +131,9 @@ def water(name, position, size, color=WATER_COLOR, alpha=0.85, reflect=True, tex
 # Each mission's rating marks: done within the par time (seconds of play), with at least this
 # share of full health left, and with at least this share of shots on target. One star for a
 # completion, two for two marks met, three for all three.
-RATINGS = {0: (120, 0.5, 0.3), 1: (150, 0.5, 0.3), 2: (240, 0.5, 0.3), 3: (300, 0.5, 0.3), 4: (300, 0.5, 0.3),
-           5: (300, 0.5, 0.3), 6: (330, 0.5, 0.3), 7: (360, 0.5, 0.3), 8: (240, 0.5, 0.45), 9: (240, 0.5, 0.45)}
+# The par times are a little over twice what the playtest bot takes on "Soldier".
+RATINGS = {0: (60, 0.5, 0.3), 1: (60, 0.5, 0.3), 2: (120, 0.5, 0.3), 3: (110, 0.5, 0.3), 4: (200, 0.5, 0.3),
+           5: (170, 0.5, 0.3), 6: (170, 0.5, 0.2), 7: (120, 0.5, 0.2), 8: (120, 0.5, 0.45), 9: (130, 0.5, 0.45)}
 
 
 def rated(n, level):

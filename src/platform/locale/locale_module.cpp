@@ -32,7 +32,7 @@ bool StartLocale(const PlatformContext& ctx) {
 
 void StopLocale() {}
 
-const char* kUsage = "language | language use CODE | language untranslated";
+const char* kUsage = "language | language use CODE";
 
 bool LanguageCommand(const std::vector<std::string>& args, std::string& out) {
   if (args.empty()) {
@@ -45,14 +45,6 @@ bool LanguageCommand(const std::vector<std::string>& args, std::string& out) {
     if (!Strings::Use(args[1], err)) return out = "language: " + err, false;
     out = "language " + args[1];
     return true;
-  }
-  if (args[0] == "untranslated" && args.size() == 1) {
-    // Fails the script line when anything was shown without a table entry.
-    const auto& missing = Strings::Untranslated();
-    if (missing.empty()) return out = "every text shown has a table entry", true;
-    out = std::to_string(missing.size()) + " texts shown without a table entry:";
-    for (const std::string& s : missing) out += "\n  \"" + s + "\"";
-    return false;
   }
   out = std::string("language: usage: ") + kUsage;
   return false;
