@@ -3,6 +3,7 @@
 #include "core/game_parts.h"
 #include "core/game_manager.h"
 #include "core/my_game_constants.h"
+#include "core/progress.h"
 #include "platform/animation/animation.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -12,7 +13,6 @@
 #include "platform/fps/scene_fader.h"
 #include "platform/physics/collider.h"
 #include "platform/render/mesh_renderer.h"
-#include "platform/settings/settings.h"
 #include "ui/hud.h"
 #include "ui/sound_manager.h"
 
@@ -139,9 +139,7 @@ KM_REFLECT(CollectCheckPoint)
 void CollectCheckPoint::OnTriggerEnter(Collider& other) {
   if (!IsPlayer(other)) return;
   DisableOwnTrigger<engine::SphereCollider>(*this);
-  engine::Settings::SetInt(MyGameConstants::UnlockCheckPointKey(MyGameConstants::currentLevel),
-                           currentCheckPoint);
-  engine::Settings::Save();
+  Progress::ReachCheckpoint(MyGameConstants::currentLevel, currentCheckPoint);
   if (GameObject* next = nextArea.get()) {
     next->SetActive(true);
   } else {

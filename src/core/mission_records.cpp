@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "core/difficulty.h"
-#include "platform/settings/settings.h"
+#include "core/progress.h"
 
 namespace game {
 namespace {
@@ -14,22 +14,31 @@ std::string DifficultyName(int difficulty) {
                                                             : std::to_string(difficulty);
 }
 
+// The two records live with the rest of the player's progress, each under its own owner.
+ProgressRecord Stars() { return Progress::Record("BestStars"); }
+ProgressRecord Times() { return Progress::Record("BestTime"); }
+
+// "3.Veteran": the mission's number and the difficulty's name.
+std::string Name(int level, int difficulty) {
+  return std::to_string(level) + "." + DifficultyName(difficulty);
+}
+
 }  // namespace
 
 std::string MissionRecords::StarsKey(int level, int difficulty) {
-  return "BestStars." + std::to_string(level) + "." + DifficultyName(difficulty);
+  return Stars().Key(Name(level, difficulty));
 }
 
 std::string MissionRecords::TimeKey(int level, int difficulty) {
-  return "BestTime." + std::to_string(level) + "." + DifficultyName(difficulty);
+  return Times().Key(Name(level, difficulty));
 }
 
 MissionRecord MissionRecords::Get(int level, int difficulty) {
   MissionRecord r;
-  const int stars = engine::Settings::GetInt(StarsKey(level, difficulty), 0);
+  const int stars = Stars().GetInt(Name(level, difficulty), 0);
   if (stars < 1 || stars > 3) return r;
   r.stars = stars;
-  const float t = engine::Settings::GetFloat(TimeKey(level, difficulty), 0);
+  const float t = Times().GetFloat(Name(level, difficulty), 0);
   if (std::isfinite(t) && t > 0) r.seconds = t;
   return r;
 }
@@ -38,16 +47,17 @@ bool MissionRecords::Record(int level, int difficulty, int stars, double seconds
   if (stars < 1 || stars > 3) return false;
   const MissionRecord old = Get(level, difficulty);
   bool better = false;
+  ProgressRecord stored = Stars();
   if (stars > old.stars) {
-    engine::Settings::SetInt(StarsKey(level, difficulty), stars);
+    stored.SetInt(Name(level, difficulty), stars);
     better = true;
   }
   if (seconds > 0 && std::isfinite(seconds) && (old.seconds <= 0 || seconds < old.seconds)) {
-    engine::Settings::SetFloat(TimeKey(level, difficulty), float(seconds));
+    Times().SetFloat(Name(level, difficulty), float(seconds));
     better = true;
   }
   // Saved at once, like the coins the same dialog pays: a crash must not lose the record.
-  if (better) engine::Settings::Save();
+  if (better) stored.Save();
   return better;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
-// The player's best rating and best time of each mission on each difficulty, kept in the
-// stored settings with the coins and unlocked missions ("BestStars.3.Veteran" = 2,
-// "BestTime.3.Veteran" = 95.4 seconds). A settings file from before ratings has none of these
-// keys and reads as no stars. This file is the one place that reads or writes them.
+// The player's best rating and best time of each mission on each difficulty, kept with the
+// coins and unlocked missions as two records of the stored progress (Progress::Record):
+// "BestStars.3.Veteran" = 2, "BestTime.3.Veteran" = 95.4 seconds. A settings file from before
+// ratings has none of these keys and reads as no stars.
 #include <string>
 
 namespace game {

@@ -3,10 +3,10 @@
 #include "core/difficulty.h"
 #include "core/mission_records.h"
 #include "core/my_game_constants.h"
+#include "core/progress.h"
 #include "platform/animation/animator.h"
 #include "platform/core/game_object.h"
 #include "platform/scene/scene_manager.h"
-#include "platform/settings/settings.h"
 #include "ui/sound_manager.h"
 
 namespace game {
@@ -45,7 +45,7 @@ void LevelSelection::Click() {
 
 void LevelSelection::OnEnable() {
   const int total = MyGameConstants::totalLevels;
-  currentUnlockedLevel = engine::Settings::GetInt(MyGameConstants::levelsUnlocked, 0);
+  currentUnlockedLevel = Progress::LevelsUnlocked();
   // An edited or damaged file may hold a negative count: the first level is always open.
   if (currentUnlockedLevel < 0) currentUnlockedLevel = 0;
   if (currentUnlockedLevel >= total) {
@@ -65,8 +65,7 @@ void LevelSelection::ShowLevel(int p) {
   if (engine::GameObject* lock = lockBtn.get()) lock->SetActive(!unlocked);
   // Completing a mission opened the next one, so every mission below the stored count is done
   // (after the last mission the count is past the end and marks them all).
-  if (engine::GameObject* done = completedMark.get())
-    done->SetActive(p < engine::Settings::GetInt(MyGameConstants::levelsUnlocked, 0));
+  if (engine::GameObject* done = completedMark.get()) done->SetActive(p < Progress::LevelsUnlocked());
   if (engine::Button* play = playBtn.get()) play->interactable = unlocked;
   auto image = [](const std::vector<engine::Ref<engine::Image>>& list, int i) -> engine::Image* {
     return i >= 0 && i < int(list.size()) ? list[i].get() : nullptr;

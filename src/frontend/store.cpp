@@ -1,15 +1,12 @@
 #include "frontend/store.h"
 
-#include "core/my_game_constants.h"
+#include "core/progress.h"
 #include "platform/animation/animation.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
-#include "platform/settings/settings.h"
 #include "ui/sound_manager.h"
 
 namespace game {
-
-using engine::Settings;
 
 void Store::Reflect(engine::TypeBuilder<Store>& t) {
   t.Field("soundManager", &Store::soundManager)
@@ -69,14 +66,14 @@ void Store::ShowPacks() {
 }
 
 void Store::Start() {
-  TotalCoins = Settings::GetInt(MyGameConstants::coins, 0);
+  TotalCoins = Progress::Coins();
   ShowCoins();
-  noOfHealthPacks = Settings::GetInt(MyGameConstants::healthPacks, 1);
+  noOfHealthPacks = Progress::HealthPacks();
   ShowPacks();
 }
 
 void Store::OnEnable() {
-  TotalCoins = Settings::GetInt(MyGameConstants::coins, 0);
+  TotalCoins = Progress::Coins();
   ShowCoins();
 }
 
@@ -109,8 +106,9 @@ void Store::BuyHealthPackButtonUp(engine::GameObject* obj) {
     KM_WARN("Store: \"" << name << "\" is not one of the four offers");
     return;
   }
-  if (Settings::GetInt(MyGameConstants::healthPacks, 1) >= kPackLimit) return;
-  if (TotalCoins < offer.price) {
+  const Purchase bought = Progress::BuyHealthPacks(offer.packs, offer.price, kPackLimit);
+  if (bought == Purchase::AtLimit) return;
+  if (bought == Purchase::TooFewCoins) {
     DialogSound();
     if (engine::GameObject* d = notEnoughCoinsDialog.get()) {
       CancelInvoke(&Store::HideNotEnoiughCoinsDialogue);
@@ -119,13 +117,9 @@ void Store::BuyHealthPackButtonUp(engine::GameObject* obj) {
     }
     return;
   }
-  TotalCoins -= offer.price;
+  TotalCoins = Progress::Coins();
   ShowCoins();
-  noOfHealthPacks += offer.packs;
-  // Both values in one save, at once: a purchase is paid for and must survive a crash.
-  Settings::SetInt(MyGameConstants::coins, TotalCoins);
-  Settings::SetInt(MyGameConstants::healthPacks, noOfHealthPacks);
-  Settings::Save();
+  noOfHealthPacks = Progress::HealthPacks();
   ShowPacks();
   if (SoundManager* s = soundManager.get()) s->PlayCoinsIncrementSoundLevelComplete();
 }

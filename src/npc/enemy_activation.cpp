@@ -2,11 +2,11 @@
 
 #include "core/game_manager.h"
 #include "core/my_game_constants.h"
+#include "core/progress.h"
 #include "npc/ai.h"
 #include "platform/core/log.h"
 #include "platform/physics/collider.h"
 #include "platform/render/mesh_renderer.h"
-#include "platform/settings/settings.h"
 #include "ui/hud.h"
 
 namespace game {
@@ -105,7 +105,7 @@ void EnemyActivationController2::Start() {
   StartCoroutine(ActivateEnemies());
   if (checkPoints.empty()) return;
   // The marker of the player's stored progress in this level is the only one shown.
-  const int n = Settings::GetInt(MyGameConstants::UnlockCheckPointKey(MyGameConstants::currentLevel), 0);
+  const int n = Progress::Checkpoint(MyGameConstants::currentLevel);
   for (const Ref<GameObject>& m : checkPoints)
     if (GameObject* go = m.get()) go->SetActive(false);
   if (n >= 0 && n < static_cast<int>(checkPoints.size()))

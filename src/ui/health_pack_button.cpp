@@ -5,15 +5,13 @@
 
 #include "core/difficulty.h"
 #include "core/my_game_constants.h"
+#include "core/progress.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/input/input.h"
-#include "platform/settings/settings.h"
 
 namespace game {
-
-using engine::Settings;
 
 void HealthPackButton::Reflect(engine::TypeBuilder<HealthPackButton>& t) {
   t.Field("button", &HealthPackButton::button)
@@ -26,7 +24,7 @@ void HealthPackButton::Reflect(engine::TypeBuilder<HealthPackButton>& t) {
 KM_REFLECT(HealthPackButton)
 
 void HealthPackButton::Start() {
-  count_ = std::max(0, Settings::GetInt(MyGameConstants::healthPacks, 1));
+  count_ = Progress::HealthPacks();
   Refresh();
 }
 
@@ -50,9 +48,8 @@ bool HealthPackButton::UseHealthPack() {
   engine::PlayerCharacter* p = player.get();
   // A pack gives back the difficulty's share of full health (all of it but on "Veteran").
   if (!p->Heal(p->maxHitPoints * Difficulty::Active().healthPack)) return false;
-  --count_;
-  Settings::SetInt(MyGameConstants::healthPacks, count_);
-  Settings::Save();
+  Progress::UseHealthPack();
+  count_ = Progress::HealthPacks();
   if (engine::AudioSource* s = useSound.get()) s->Play();  // an effect: it follows the effects volume
   KM_LOG("health pack used, " << count_ << " left");
   Refresh();

@@ -3,6 +3,7 @@
 #include "core/cut_scene_hooks.h"
 #include "core/game_manager.h"
 #include "core/my_game_constants.h"
+#include "core/progress.h"
 #include "platform/animation/animation.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -10,7 +11,6 @@
 #include "platform/core/screen.h"
 #include "platform/core/time.h"
 #include "platform/fps/weapon_set.h"
-#include "platform/settings/settings.h"
 #include "ui/completion_rating.h"
 #include "ui/sound_manager.h"
 
@@ -18,7 +18,6 @@ namespace game {
 
 using engine::GameObject;
 using engine::Ref;
-using engine::Settings;
 using engine::Time;
 using engine::WaitForSeconds;
 
@@ -585,14 +584,8 @@ void HUD::ShowLevelCompleteDialogue() {
     s->StopGP();
     s->PlayLevelComplete();
   }
-  const int level = MyGameConstants::currentLevel;
-  const int unlocked = Settings::GetInt(MyGameConstants::levelsUnlocked, 0);
-  if (level == unlocked) Settings::SetInt(MyGameConstants::levelsUnlocked, unlocked + 1);
-  const int coins = Settings::GetInt(MyGameConstants::coins, 0);
-  const int won = coins <= 10000 ? 150 + 30 * level : 0;
-  if (won > 0) Settings::SetInt(MyGameConstants::coins, coins + won);
-  // Coins and unlocks are what a player would hate to lose: flush them now.
-  Settings::Save();
+  const CompletionReward reward = Progress::CompleteLevel(MyGameConstants::currentLevel);
+  const int coins = reward.coinsBefore, won = reward.coinsWon;
   static const char* kPraise[] = {"Great Job Sergeant Major!", "That's how A Solider Performs",
                                   "Task Completed! Great Job"};
   MyGameConstants::gameOverReason = kPraise[engine::Random::RangeInclusive(0, 2)];
@@ -600,7 +593,7 @@ void HUD::ShowLevelCompleteDialogue() {
   if (engine::Text* t = coinsWonText.get()) t->text = "+" + std::to_string(won);
   if (engine::Text* t = coinBalanceText.get()) t->text = std::to_string(coins);
   Show(levelCompleteDialogue, true);
-  if (CompletionRating* r = rating.get()) r->Show(level, playSeconds);
+  if (CompletionRating* r = rating.get()) r->Show(MyGameConstants::currentLevel, playSeconds);
   StopCoroutine(coinCount_);
   coinCount_ = StartCoroutine(CountCoinsRoutine(coins, coins + won));
 }
