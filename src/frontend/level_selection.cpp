@@ -24,6 +24,7 @@ void LevelSelection::Reflect(engine::TypeBuilder<LevelSelection>& t) {
       .Field("recordNames", &LevelSelection::recordNames)
       .Field("recordStars", &LevelSelection::recordStars)
       .Field("recordTimes", &LevelSelection::recordTimes)
+      .Field("recordsShown", &LevelSelection::recordsShown)
       .Field("starLitColor", &LevelSelection::starLitColor)
       .Field("starDimColor", &LevelSelection::starDimColor)
       .Field("chosenColor", &LevelSelection::chosenColor)
@@ -89,8 +90,10 @@ void LevelSelection::ShowLevel(int p) {
 void LevelSelection::ShowRecords() {
   const auto& levels = Difficulty::Levels();
   const int chosen = Difficulty::Current();
+  recordsShown = 0;
   for (int d = 0; d < int(levels.size()); ++d) {
     const MissionRecord r = MissionRecords::Get(selectedLevel, d);
+    if (r.stars > 0) ++recordsShown;
     const engine::Color& c = d == chosen ? chosenColor : otherColor;
     if (d < int(recordNames.size()))
       if (engine::Text* t = recordNames[size_t(d)].get()) {

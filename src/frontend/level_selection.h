@@ -35,6 +35,7 @@ class LevelSelection : public engine::Component, public LoadingPanelOwner {
   engine::Color starDimColor{1, 1, 1, 0.18f};
   engine::Color chosenColor{0.957f, 0.945f, 0.91f, 1};
   engine::Color otherColor{0.784f, 0.765f, 0.69f, 0.7f};
+  int recordsShown = 0;  // difficulties the card shows a record for (scripts check it)
   int currentUnlockedLevel = 0;
   int selectedLevel = 0;
 

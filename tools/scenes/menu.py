@@ -209,6 +209,11 @@ def language_page():
     buttons = [button(f"Option {i}", rect(pos=(0, 104 - i * 72), size=(420, 60)), l["name"],
                       on_click=click(lp, "Select", i), color=PANEL_LIGHT, label_color=TEXT, size=26, radius=18)
                for i, l in enumerate(LANGUAGES)]
+    for b in buttons:  # a language's own name reads the same in every language
+        for child in b.get("children", []):
+            for c in child.get("components", []):
+                if c.get("type") == "Text":
+                    c["translate"] = False
     comp = {"type": "LanguageSelector", "soundManager": SOUND, "codes": [l["code"] for l in LANGUAGES],
             "options": [{"path": f"{lp}/Option {i}", "component": "Image"} for i in range(len(LANGUAGES))],
             "labels": [{"path": f"{lp}/Option {i}/Label", "component": "Text"} for i in range(len(LANGUAGES))]}

@@ -32,9 +32,25 @@ State& S() {
   return s;
 }
 
+// Whether a text has a letter in it, so that it reads differently in another language. Digits,
+// signs and punctuation ("3/8", "+150", "\u2013") read the same everywhere.
 bool HasLetter(const std::string& s) {
-  for (unsigned char c : s)
-    if (std::isalpha(c) || c >= 0x80) return true;
+  for (size_t i = 0; i < s.size();) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+      if (std::isalpha(c)) return true;
+      ++i;
+      continue;
+    }
+    // A UTF-8 sequence: its code point, read loosely (a bad byte counts as a letter).
+    const int n = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+    if (n == 0 || i + size_t(n) >= s.size()) return true;
+    uint32_t cp = c & (0x3F >> n);
+    for (int k = 1; k <= n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + size_t(k)]) & 0x3F);
+    i += size_t(n) + 1;
+    const bool symbol = cp < 0xC0 || cp == 0xD7 || cp == 0xF7 || (cp >= 0x2000 && cp < 0x2C00);
+    if (!symbol) return true;
+  }
   return false;
 }
 

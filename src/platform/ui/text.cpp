@@ -11,6 +11,8 @@ namespace engine {
 
 void Text::Reflect(TypeBuilder<Text>& t) {
   t.Field("text", &Text::text)
+      .Field("args", &Text::args)
+      .Field("translate", &Text::translate)
       .Field("fontSize", &Text::fontSize)
       .Field("alignment", &Text::alignment)
       .Field("wrap", &Text::wrap)

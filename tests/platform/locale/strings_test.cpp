@@ -149,10 +149,12 @@ TEST_F(StringsTest, LabelsShowTheLanguageInUseAndNoteTextsNoTableHas) {
   label.translate = false;
   EXPECT_EQ(label.shown(), "TIME {0}");
   // Numbers pass as they are and unnoticed; a text with letters no table has is noted once.
-  EXPECT_EQ(Strings::Translate("3/8"), "3/8");
+  for (const char* same : {"3/8", "+150", "\u2013", "1:05 \u2022 \u00d72 \u2605"})
+    EXPECT_EQ(Strings::Translate(same), same);
   EXPECT_EQ(Strings::Translate("QUIT"), "QUIT");
   EXPECT_EQ(Strings::Translate("QUIT"), "QUIT");
-  EXPECT_EQ(Strings::Untranslated(), std::vector<std::string>{"QUIT"});
+  EXPECT_EQ(Strings::Translate("\u00c4RGER"), "\u00c4RGER");
+  EXPECT_EQ(Strings::Untranslated(), (std::vector<std::string>{"QUIT", "\u00c4RGER"}));
   EXPECT_EQ(FormatPattern("{0} and {1}, {2} {x}", {"a", "b"}), "a and b, {2} {x}");
 }
 
