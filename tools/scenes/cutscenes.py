@@ -240,7 +240,7 @@ def dialog_box_panel():
         button("Next", rect((1, 0), pos=(-100, 60), size=(160, 70)), "NEXT", on_click=[binding(conv, "NextClicked")],
                size=28, radius=24, active=False,
                children=[node("Icon", [rect((1, 0.5), pos=(-24, 0), size=(24, 24)), image("#1b1b14", "next", preserveAspect=True)])]),
-        button("Skip", rect((1, 1), pos=(-100, -44), size=(160, 56)), "SKIP", on_click=[binding(conv, "SkipClicked")],
+        button("Skip", rect((1, 1), pos=(-110, -44), size=(180, 56)), "SKIP", on_click=[binding(conv, "SkipClicked")],
                color=PANEL_LIGHT, label_color=TEXT, size=24, radius=20),
     ], active=False)
 

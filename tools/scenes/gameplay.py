@@ -166,6 +166,11 @@ def controls():
                sprite="circle", children=[node("Ring", [stretch(), image("#f4f1e855", "ring", thickness=3)])],
                **tap("useButton")),
     ]
+    # The round button's word may shrink further than most: "NUTZEN" has to fit where "USE" does.
+    for c in extras[-1]["children"]:
+        for comp in c.get("components", []):
+            if comp.get("type") == "Text":
+                comp["minFontSize"] = 13
     # The look area goes first so that every button lies above it.
     look = node("Look Area", [rect((0.5, 0), (1, 1), (0, 0), (0, 0)), image("#00000000", raycast=True)] +
                 ([{"type": "RQFPSTouchesHandler"}] if TOUCH else []))
@@ -445,7 +450,7 @@ def cut_scene():
                                                                "component": "Text"},
                                "backdrop": {"path": "Canvas/Cut Scene/Subtitle Box", "component": "Image"}}], [
             node("Subtitle", [stretch(16), text("", 32, TEXT, wrap=True, bold=True)])], active=False),
-        button("Skip", rect((1, 1), pos=(-180, -45), size=(170, 64)), "SKIP", on_click=hud_call("SkipCutScene"),
+        button("Skip", rect((1, 1), pos=(-195, -45), size=(200, 64)), "SKIP", on_click=hud_call("SkipCutScene"),
                color=PANEL_LIGHT, label_color=TEXT, size=28, radius=22,
                children=[node("Icon", [rect((1, 0.5), pos=(-30, 0), size=(28, 28)),
                                        image(TEXT, "skip", preserveAspect=True)])]),

@@ -64,7 +64,10 @@ def image(color="#ffffff", sprite="none", raycast=False, **kw):
 
 
 def text(value, size=28, color=TEXT, align="middleCenter", bold=False, outline=True, **kw):
-    c = {"type": "Text", "text": value, "fontSize": size, "color": color, "alignment": align, "bold": bold}
+    # Every label may shrink to 70% of its size to fit its box: a translation can run longer
+    # than the English.
+    c = {"type": "Text", "text": value, "fontSize": size, "minFontSize": max(12, round(size * 0.7)), "color": color,
+         "alignment": align, "bold": bold}
     if outline:
         c["outlineColor"] = SHADOW
     c.update(kw)

@@ -39,6 +39,7 @@ class Text : public Graphic {
   std::vector<std::string> args;  // fill "{0}", "{1}" ... of the translated text
   bool translate = true;          // false: `text` is shown as it is (typed lines already translated)
   float fontSize = 24;            // em size, canvas units
+  float minFontSize = 0;          // above 0: the text shrinks down to this size to fit its box
   TextAlignment alignment = TextAlignment::UpperLeft;
   bool wrap = true;
   bool bold = false;
@@ -56,18 +57,24 @@ class Text : public Graphic {
   const TextLayout& Layout();
   // What the label shows: `text` translated and filled in, kept until one of them changes.
   const std::string& shown();
+  // Whether what it shows stays inside its rectangle: no line wider than the box, and a text
+  // of several lines no taller than it (one line may stand a little over a tight box). A label
+  // without a rectangle of its own, or with an empty one, fits.
+  bool Fits();
 
   void Populate(UiMesh& mesh, const RectPlacement& place) override;
 
  private:
-  const TextLayout& LayoutFor(float wrapWidth);
+  const TextLayout& LayoutFor(float boxW, float boxH);
+  bool FitsBox(const std::string& str, const TextLayout& lay, float size, float boxW, float boxH) const;
   std::string shown_, shownFrom_;
   std::vector<std::string> shownArgs_;
   uint32_t shownGeneration_ = 0;
   bool shownTranslated_ = false;
   TextLayout layout_;
   std::string laidText_;
-  float laidSize_ = -1, laidWrap_ = -1, laidSpacing_ = -1;
+  float laidSize_ = -1, laidMin_ = -1, laidWrap_ = -1, laidBoxW_ = -1, laidBoxH_ = -1, laidSpacing_ = -1;
+  float effectiveSize_ = 24;  // the size laid out: fontSize, or less to fit
   bool laidBold_ = false, laidValid_ = false;
 };
 

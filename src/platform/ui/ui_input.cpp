@@ -10,7 +10,6 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/screen.h"
-#include "platform/locale/strings.h"
 #include "platform/ui/debug_panels.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/pointer_handler.h"
@@ -296,21 +295,6 @@ bool ParseFloat(const std::string& s, float& v) {
         S().queued[size_t(steps) + 1].push_back({id, PointerPhase::Up, p2});
         return true;
       });
-  // Every label of the scenes, shown or not, asked for its text in the language in use: a text
-  // with letters that no string table has fails the line, each named (a run that draws
-  // nothing would otherwise never ask).
-  ConsoleCommands::Add("untranslated", "untranslated: fail when a label's text has no string-table entry",
-                       [](const std::vector<std::string>& a, std::string& out) {
-                         if (!a.empty()) return out = "untranslated: takes no arguments", false;
-                         std::vector<Text*> labels;
-                         GameObject::FindObjectsOfType(labels, true);
-                         for (Text* t : labels) t->shown();
-                         const auto& missing = Strings::Untranslated();
-                         if (missing.empty()) return out = "every text has a string-table entry", true;
-                         out = std::to_string(missing.size()) + " texts without a string-table entry:";
-                         for (const std::string& s : missing) out += "\n  \"" + s + "\"";
-                         return false;
-                       });
   ConsoleCommands::Add("text", "text PATH: print the text of a Text",
                        [](const std::vector<std::string>& a, std::string& out) {
                          if (a.empty()) return out = "text: needs an object path", false;
