@@ -21,7 +21,6 @@ void LevelSelection::Reflect(engine::TypeBuilder<LevelSelection>& t) {
       .Field("unlockAll", &LevelSelection::unlockAll)
       .Field("loading", &LevelSelection::loading)
       .Field("soundManager", &LevelSelection::soundManager)
-      .Field("recordNames", &LevelSelection::recordNames)
       .Field("recordStars", &LevelSelection::recordStars)
       .Field("recordTimes", &LevelSelection::recordTimes)
       .Field("recordsShown", &LevelSelection::recordsShown)
@@ -95,11 +94,6 @@ void LevelSelection::ShowRecords() {
     const MissionRecord r = MissionRecords::Get(selectedLevel, d);
     if (r.stars > 0) ++recordsShown;
     const engine::Color& c = d == chosen ? chosenColor : otherColor;
-    if (d < int(recordNames.size()))
-      if (engine::Text* t = recordNames[size_t(d)].get()) {
-        t->text = levels[size_t(d)].name;
-        t->color = c;
-      }
     for (int s = 0; s < 3; ++s)
       if (size_t(d * 3 + s) < recordStars.size())
         if (engine::Image* img = recordStars[size_t(d * 3 + s)].get())

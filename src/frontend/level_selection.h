@@ -26,9 +26,9 @@ class LevelSelection : public engine::Component, public LoadingPanelOwner {
   engine::Ref<engine::GameObject> unlockAll;
   engine::Ref<engine::GameObject> loading;
   engine::Ref<SoundManager> soundManager;
-  // The card's records, one column per difficulty: its name, three stars (lit for the best
-  // rating) and the best time. The column of the difficulty chosen is highlighted.
-  std::vector<engine::Ref<engine::Text>> recordNames;
+  // The card's records, one column per difficulty (the columns choose the difficulty, through
+  // their own OptionSelector): three stars, lit for the best rating, and the best time, which
+  // stands out on the column of the difficulty chosen.
   std::vector<engine::Ref<engine::Image>> recordStars;  // three per difficulty, in order
   std::vector<engine::Ref<engine::Text>> recordTimes;
   engine::Color starLitColor{0.949f, 0.694f, 0.204f, 1};

@@ -356,7 +356,7 @@ level_pictures = []
 level_titles = []
 for i in range(10):
     level_pictures.append(node(f"Picture {i}", [
-        rect(pos=(0, 0), size=(480, 240)), image(LEVEL_COLORS[i], "roundedRect", radius=24),
+        rect(pos=(0, 0), size=(440, 220)), image(LEVEL_COLORS[i], "roundedRect", radius=24),
         # Enabled only while this level is shown locked: a dark veil and a slow breathing pulse.
         {"type": "Animator", "controller": "locked_level", "enabled": False}], [
         # The mission seen from its spawn, drawn by MissionCards once and cached; until then
@@ -375,31 +375,30 @@ DIFFICULTIES = ["Recruit", "Soldier", "Veteran"]
 DIFF = f"{SEL}/Difficulty"
 
 
-def difficulty_chips():
-    w = 170
-    chips = [button(f"Option {i}", rect((0, 0.5), pos=(i * w + w / 2, 0), size=(w - 10, 48)), name,
-                    on_click=[binding(DIFF, "Select", i), binding(SEL, "ShowRecords")], color=PANEL_LIGHT,
-                    label_color=TEXT, size=22, radius=16)
-             for i, name in enumerate(DIFFICULTIES)]
-    comp = {"type": "OptionSelector", "key": "Difficulty", "defaultValue": 1, "soundManager": SOUND,
-            "options": [{"path": f"{DIFF}/Option {i}", "component": "Image"} for i in range(3)],
-            "labels": [{"path": f"{DIFF}/Option {i}/Label", "component": "Text"} for i in range(3)]}
-    return node("Difficulty", [rect(pos=(0, 222), size=(3 * w, 52)), comp], chips)
-
-
 def records_strip():
-    """Below the card: per difficulty its name, the best stars and the best time."""
+    """Below the card, one column per difficulty: its name and the mission's best stars, and under
+    them the best time. A tap on a column chooses that difficulty (stored at once); the chosen
+    one is lit."""
     cols = []
     for d, name in enumerate(DIFFICULTIES):
-        cols.append(node(name, [rect(pos=((d - 1) * 190, 0), size=(184, 56))], [
-            node("Name", [rect((0.5, 1), pos=(0, -12), size=(184, 24)),
-                          text(name, 18, TEXT_DIM, bold=True, outline=False, wrap=False)]),
-            *[node(f"Star {s}", [rect((0, 0), pos=(16 + s * 24, 16), size=(22, 22)),
+        cols.append(node(f"Option {d}", [rect(pos=((d - 1) * 192, 0), size=(186, 62)),
+                                          image("#00000000", "roundedRect", raycast=True, radius=16),
+                                          {"type": "Button",
+                                           "onClick": [binding(DIFF, "Select", d), binding(SEL, "ShowRecords")]}], [
+            node("Label", [rect((0, 1), pos=(0, -16), size=(104, 26), pivot=(0, 0.5)),
+                           text(name, 19, TEXT_DIM, "middleRight", bold=True, outline=False, wrap=False)]),
+            *[node(f"Star {s}", [rect((0, 1), pos=(120 + s * 24, -16), size=(22, 22)),
                                  image("#ffffff2e", "star", preserveAspect=True)]) for s in range(3)],
-            node("Time", [rect((0, 0), pos=(90, 16), size=(100, 26), pivot=(0, 0.5)),
-                          text("\u2013", 17, TEXT_DIM, "middleLeft", bold=True, outline=False, wrap=False)]),
+            node("Time", [rect((0.5, 0), pos=(0, 15), size=(180, 24)),
+                          text("\u2013", 17, TEXT_DIM, bold=True, outline=False, wrap=False)]),
         ]))
-    return node("Records", [rect(pos=(0, -86), size=(570, 58)), image("#00000055", "roundedRect", radius=18)], cols)
+    comp = {"type": "OptionSelector", "key": "Difficulty", "defaultValue": 1, "soundManager": SOUND,
+            "selectedColor": "#f2b1344d", "idleColor": "#00000000", "selectedLabelColor": ACCENT,
+            "idleLabelColor": TEXT_DIM,
+            "options": [{"path": f"{DIFF}/Option {i}", "component": "Image"} for i in range(3)],
+            "labels": [{"path": f"{DIFF}/Option {i}/Label", "component": "Text"} for i in range(3)]}
+    return node("Difficulty", [rect(pos=(0, -62), size=(582, 66)), image("#00000066", "roundedRect", radius=18),
+                               comp], cols)
 
 
 level_selection = node("Level Selection", [stretch(), {"type": "LevelSelection",
@@ -411,29 +410,28 @@ level_selection = node("Level Selection", [stretch(), {"type": "LevelSelection",
     "playBtn": {"path": f"{SEL}/Play Level", "component": "Button"},
     "unlockAll": f"{SEL}/Unlock Hint",
     "loading": "Canvas/Loading",
-    "recordNames": [{"path": f"{SEL}/Records/{n}/Name", "component": "Text"} for n in DIFFICULTIES],
-    "recordStars": [{"path": f"{SEL}/Records/{n}/Star {s}", "component": "Image"} for n in DIFFICULTIES
+    "recordStars": [{"path": f"{DIFF}/Option {d}/Star {s}", "component": "Image"} for d in range(3)
                     for s in range(3)],
-    "recordTimes": [{"path": f"{SEL}/Records/{n}/Time", "component": "Text"} for n in DIFFICULTIES],
+    "recordTimes": [{"path": f"{DIFF}/Option {d}/Time", "component": "Text"} for d in range(3)],
     "soundManager": SOUND}], [
     node("Shade", [stretch(), image("#10180fcc")]),
     *level_titles,
-    difficulty_chips(),
     records_strip(),
-    node("Carousel", [rect(pos=(0, 66), size=(480, 240))], level_pictures + [
+    node("Carousel", [rect(pos=(0, 88), size=(440, 220))], level_pictures + [
         node("Lock", [rect(pos=(0, 0), size=(120, 120)), image("#000000aa", "circle")], [
             node("Icon", [stretch(22), image(TEXT, "lock", preserveAspect=True)])]),
         node("Completed", [rect((1, 1), pos=(-20, -20), size=(250, 60), pivot=(1, 1)),
                            image(GOOD, "roundedRect", radius=24)], [
             node("Icon", [rect((0, 0.5), pos=(32, 0), size=(36, 36)), image(TEXT, "check", preserveAspect=True)]),
-            node("Text", [rect(pos=(22, 0), size=(196, 50)), text("COMPLETED", 24, TEXT, bold=True)]),
+            node("Text", [rect((0, 0.5), pos=(60, 0), size=(176, 50), pivot=(0, 0.5)),
+                          text("COMPLETED", 24, TEXT, bold=True)]),
         ], active=False),
     ]),
-    button("Previous", rect(pos=(-350, 66), size=(104, 104)), icon="arrowLeft", on_click=click(SEL, "showPreLevel"),
+    button("Previous", rect(pos=(-330, 88), size=(104, 104)), icon="arrowLeft", on_click=click(SEL, "showPreLevel"),
            color=PANEL_LIGHT, label_color=TEXT, sprite="circle"),
-    button("Next", rect(pos=(350, 66), size=(104, 104)), icon="arrowRight", on_click=click(SEL, "showNextLevel"),
+    button("Next", rect(pos=(330, 88), size=(104, 104)), icon="arrowRight", on_click=click(SEL, "showNextLevel"),
            color=PANEL_LIGHT, label_color=TEXT, sprite="circle"),
-    node("Objective", [rect((0.5, 0), pos=(0, 208), size=(860, 76)), text("", 27, TEXT, wrap=True)]),
+    node("Objective", [rect((0.5, 0), pos=(0, 204), size=(860, 70)), text("", 27, TEXT, wrap=True)]),
     button("Play Level", rect((0.5, 0), pos=(0, 116), size=(320, 92)), "START", on_click=click(SEL, "PlayLevel"),
            size=44, radius=30),
     button("Back", rect((0, 1), pos=(100, -74), size=(96, 96)), icon="back", on_click=click(SEL, "BackClicked"),
