@@ -90,7 +90,8 @@ def button(name, r, label=None, icon=None, on_click=None, on_press=None, on_rele
     if icon:
         kids.append(node("Icon", [stretch(14), image(label_color, icon, preserveAspect=True)]))
     if label:
-        kids.append(node("Label", [stretch(6), text(label, size, label_color, bold=True, outline=False)]))
+        # One line: a longer translation shrinks rather than wraps.
+        kids.append(node("Label", [stretch(6), text(label, size, label_color, bold=True, outline=False, wrap=False)]))
     kids += children or []
     return node(name, comps, kids, active=active)
 
