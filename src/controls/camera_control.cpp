@@ -30,6 +30,7 @@ void CameraControl::Reflect(engine::TypeBuilder<CameraControl>& t) {
       .Field("lookRollAmt", &CameraControl::lookRollAmt)
       .Field("reducedTilt", &CameraControl::reducedTilt)
       .Field("tiltScale", &CameraControl::tiltScale)
+      .Field("shakeAngles", &CameraControl::shakeAngles)
       .Field("deathEyeHeight", &CameraControl::deathEyeHeight)
       .Field("deathSink", &CameraControl::deathSink)
       .Field("thirdPersonActive", &CameraControl::thirdPersonActive)
@@ -167,7 +168,9 @@ void CameraControl::Tilt(float dt, float s) {
   }
 
   engine::Transform& cam = transform();
-  engine::quat level = glm::slerp(cam.localRotation(), engine::quat(1, 0, 0, 0), std::min(1.f, dt * r));
+  // Last frame's shake is not part of the tilt that returns to level.
+  const engine::quat unshaken = cam.localRotation() * glm::inverse(shakeApplied_);
+  engine::quat level = glm::slerp(unshaken, engine::quat(1, 0, 0, 0), std::min(1.f, dt * r));
   vec3 e = engine::QuatToEuler(level);
   float lean = m ? m->leanAmt : 0, strafe = m ? m->inputX : 0, side = rig ? rig->sideOffset : 0;
   float k = dt * r;
@@ -178,7 +181,8 @@ void CameraControl::Tilt(float dt, float s) {
   vec3 out(e.x - bobAngles.x + CameraPitchAmt * dt * 75, e.y + bobAngles.y + CameraYawAmt * dt * 75,
            e.z - roll + CameraRollAmt * dt * 75);
   tempCamAngles = engine::EulerToQuat(out);
-  cam.SetLocalRotation(tempCamAngles);
+  shakeApplied_ = engine::EulerToQuat(shakeAngles * tiltScale);
+  cam.SetLocalRotation(tempCamAngles * shakeApplied_);
 }
 
 void CameraControl::LandingDip(float t, float dt) {

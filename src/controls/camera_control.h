@@ -35,6 +35,10 @@ class CameraControl : public engine::FpsCameraView {
   // the roll that movement and turning give the horizon; camera-shake clips are left alone.
   float reducedTilt = 0.35f;  // the share of the roll kept at "reduced"
   float tiltScale = 1;        // the share in use this frame, from the stored option
+  // A blast's shake (BlastShake writes it every frame): degrees of pitch, yaw and roll laid over
+  // the composed rotation and taken off again the next frame, scaled by tiltScale, so the tilt
+  // option's OFF stills it too.
+  engine::vec3 shakeAngles{0};
   // Death: the eye sinks from where the prone body holds it to this height above the feet.
   float deathEyeHeight = 0.22f;  // metres
   float deathSink = 0;           // 0 .. 1, eased in over 0.8 s once the player is dead
@@ -73,6 +77,7 @@ class CameraControl : public engine::FpsCameraView {
   engine::Ref<engine::OriginShifter> shifter_;
   engine::Ref<engine::WeaponSway> sway_;
   engine::Ref<engine::Animation> anim_;
+  engine::quat shakeApplied_{1, 0, 0, 0};
 };
 
 }  // namespace game

@@ -1,5 +1,8 @@
 #include "controls/touch_look.h"
 
+#include <cmath>
+
+#include "controls/aim_assist.h"
 #include "controls/crosshair.h"
 #include "platform/core/game_object.h"
 #include "platform/fps/player_character.h"
@@ -9,8 +12,14 @@ namespace game {
 void RQFPSTouchesHandler::Reflect(engine::TypeBuilder<RQFPSTouchesHandler>&) {}
 KM_REFLECT(RQFPSTouchesHandler)
 
-void RQFPSTouchesHandler::OnBeginDrag(const engine::PointerData& e) { onTouchBeginEvent.Raise(e.position); }
-void RQFPSTouchesHandler::OnDrag(const engine::PointerData& e) { onTouchMovEvent.Raise(e.position); }
+void RQFPSTouchesHandler::OnBeginDrag(const engine::PointerData& e) {
+  mouseDrag = e.pointerId == 0;
+  onTouchBeginEvent.Raise(e.position);
+}
+void RQFPSTouchesHandler::OnDrag(const engine::PointerData& e) {
+  mouseDrag = e.pointerId == 0;
+  onTouchMovEvent.Raise(e.position);
+}
 void RQFPSTouchesHandler::OnEndDrag(const engine::PointerData& e) { onTouchEndEvent.Raise(e.position); }
 
 void TouchScriptVela::Reflect(engine::TypeBuilder<TouchScriptVela>& t) {
@@ -22,6 +31,7 @@ void TouchScriptVela::Reflect(engine::TypeBuilder<TouchScriptVela>& t) {
       .Field("playerCharacter", &TouchScriptVela::playerCharacter)
       .Field("lookController", &TouchScriptVela::lookController)
       .Field("crosshair", &TouchScriptVela::crosshair)
+      .Field("aimAssistPulled", &TouchScriptVela::aimAssistPulled)
       .Method("updateTouchDragWithSlider", &TouchScriptVela::updateTouchDragWithSlider);
 }
 KM_REFLECT(TouchScriptVela)
@@ -62,15 +72,29 @@ void TouchScriptVela::MoveFrom(engine::vec2 p, LookSource source) {
   engine::PlayerCharacter* pc = playerCharacter.get();
   float d = pc && pc->zoomed ? ZoomedTouchDrag : UnZoomedTouchDrag;
   float scale = PlayerOptions::LookSensitivity(source);
-  if (source == LookSource::Touch && PlayerOptions::AimAssist())
+  const bool mouse =
+      source == LookSource::Mouse || (source == LookSource::Touch && RQFPSTouchesHandler::mouseDrag);
+  const bool assisted = !mouse && PlayerOptions::AimAssist();
+  if (assisted)
     if (ChangeCrossHair* c = crosshair.get(); c && c->isEnemyDetected)
       scale *= PlayerOptions::kAimAssistSlowdown;
   engine::LookController* look = lookController.get();
   // A divisor of 0 from the scene would throw the view to infinity; such a step turns nothing.
   if (look && d != 0) {
     // Yaw grows to the right, pitch upward: dragging up tilts the view down (unless inverted).
-    look->yaw += dx * scale / d;
-    look->pitch -= (PlayerOptions::InvertLook() ? -dy : dy) * scale / d;
+    const float yaw = dx * scale / d, pitch = -(PlayerOptions::InvertLook() ? -dy : dy) * scale / d;
+    look->yaw += yaw;
+    look->pitch += pitch;
+    // The pull toward an enemy near the crosshair rides on the player's own step: turning
+    // faster pulls harder, holding still pulls not at all.
+    if (assisted)
+      if (ChangeCrossHair* c = crosshair.get()) {
+        const engine::vec2 pull =
+            AimAssistPull(c->transform(), PlayerOptions::kAimAssistPull * std::hypot(yaw, pitch));
+        look->yaw += pull.x;
+        look->pitch += pull.y;
+        aimAssistPulled += std::hypot(pull.x, pull.y);
+      }
   }
   sx = p.x;
   sy = p.y;

@@ -33,6 +33,9 @@ class RQFPSTouchesHandler : public engine::Component, public engine::PointerHand
   static inline TouchEvent onTouchBeginEvent;  // a drag starts on the look area
   static inline TouchEvent onTouchMovEvent;    // the pointer moves during a drag
   static inline TouchEvent onTouchEndEvent;    // the drag ends, with the last position
+  // The drag being relayed is the mouse's (a free mouse works the look area like a finger):
+  // aim assist stays out of it.
+  static inline bool mouseDrag = false;
 
   void OnBeginDrag(const engine::PointerData& e) override;
   void OnDrag(const engine::PointerData& e) override;
@@ -53,7 +56,8 @@ class TouchScriptVela : public engine::Component {
   float sx = 0, sy = 0;               // last relayed pointer position, pixels
   engine::Ref<engine::PlayerCharacter> playerCharacter;  // its zoomed flag picks the divisor
   engine::Ref<engine::LookController> lookController;    // on this object, found at start
-  engine::Ref<ChangeCrossHair> crosshair;  // its enemy verdict slows a finger's look (aim assist)
+  engine::Ref<ChangeCrossHair> crosshair;  // its enemy verdict slows a finger's or pad's look (aim assist)
+  float aimAssistPulled = 0;               // degrees aim assist has turned the view, all told (scripts)
 
   void Awake() override;
   void Start() override;

@@ -24,4 +24,16 @@ SkippableCutScene* FindSkippableCutScene(engine::GameObject* root) {
   return FindIn<SkippableCutScene>(root, false, [](const SkippableCutScene&) { return true; });
 }
 
+bool SeenCutScenes::Seen(Kind kind, int level) {
+  if (level < 0 || level >= 32) return false;
+  return ((kind == Kind::Opening ? opening_ : mission_) >> level) & 1u;
+}
+
+void SeenCutScenes::MarkSeen(Kind kind, int level) {
+  if (level < 0 || level >= 32) return;
+  (kind == Kind::Opening ? opening_ : mission_) |= 1u << level;
+}
+
+void SeenCutScenes::Forget() { opening_ = mission_ = 0; }
+
 }  // namespace game

@@ -25,6 +25,21 @@ class SkippableCutScene {
   ~SkippableCutScene() = default;
 };
 
+// The cut scenes the player has seen on this visit to a mission, from choosing it in the menu
+// until the menu scene comes back: a Restart goes straight to the objective and the fight
+// instead of playing the opening conversation or the mission's cut scene again.
+class SeenCutScenes {
+ public:
+  enum class Kind { Opening, Mission };
+  static bool Seen(Kind kind, int level);
+  static void MarkSeen(Kind kind, int level);
+  // The menu scene starts: the next visit shows them again.
+  static void Forget();
+
+ private:
+  static inline unsigned opening_ = 0, mission_ = 0;  // one bit a level
+};
+
 // The first active, enabled opening in `root`'s hierarchy that opens its level, or null.
 LevelOpening* FindLevelOpening(engine::GameObject* root);
 // The first cut scene in `root`'s hierarchy, inactive parts included (a two-part cut scene's

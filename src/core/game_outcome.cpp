@@ -6,6 +6,7 @@
 #include "core/my_game_constants.h"
 #include "platform/core/game_object.h"
 #include "platform/thirdperson/level_outcome.h"
+#include "ui/hud.h"
 
 namespace game {
 namespace {
@@ -16,7 +17,12 @@ class GameOutcome final : public engine::LevelOutcomeHandler {
   void FailLevel(const std::string& reason) override {
     MyGameConstants::gameOverReason = reason;
     MyGameConstants::isLevelFailed = true;
-    if (auto* gm = engine::GameObject::FindObjectOfType<GameManager>()) gm->LevelFailHandler();
+    if (auto* gm = engine::GameObject::FindObjectOfType<GameManager>()) {
+      // The character's death: the health bar under the fail dialog reads empty.
+      if (HUD* hud = gm->uiHandlerScript.get(); hud && !MyGameConstants::isLevelCompleted)
+        hud->UpdateHealthBar(0);
+      gm->LevelFailHandler();
+    }
   }
 };
 

@@ -160,6 +160,8 @@ void LevelOver::OnTriggerEnter(Collider& other) {
   KM_LOG(other.gameObject()->tag << " " << other.gameObject()->name);
   if (!IsPlayer(other)) return;
   DisableOwnTrigger<engine::BoxCollider>(*this);
+  // Drowned: the health bar under the fail dialog reads empty.
+  if (HUD* hud = HudOf(gameManager); hud && !MyGameConstants::isLevelCompleted) hud->UpdateHealthBar(0);
   Fail(gameManager, "Drooped into the water!");
 }
 

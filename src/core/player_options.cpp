@@ -24,7 +24,8 @@ float PlayerOptions::LookSensitivity(LookSource source) {
 }
 
 bool PlayerOptions::InvertLook() { return Choice(kInvertLook, 2, 0) == 1; }
-bool PlayerOptions::AimAssist() { return Choice(kAimAssist, 2, 0) == 1; }
+bool PlayerOptions::AimAssist() { return Choice(kAimAssist, 2, 1) == 1; }
+bool PlayerOptions::PadRumble() { return Choice(kPadRumble, 2, 1) == 1; }
 PressMode PlayerOptions::Crouch() { return PressMode(Choice(kCrouchMode, 2, 0)); }
 PressMode PlayerOptions::Sprint() { return PressMode(Choice(kSprintMode, 2, 0)); }
 ZoomMode PlayerOptions::Zoom() { return ZoomMode(Choice(kZoomMode, 3, 0)); }

@@ -63,50 +63,69 @@ GameObject* CutSceneController::SubtitleBoxObject() const {
   return parent ? parent->gameObject() : nullptr;
 }
 
+// A line is shown whole for kHold before the next takes its place: a line the timeline asks for
+// sooner waits its turn.
 void CutSceneController::showText(int id) {
+  if (lineUp_) {
+    pending_.push_back(id);
+    return;
+  }
   HUD* hud = uiHandler.get();
   if (engine::Text* t = hud ? hud->cutSceneTxt.get() : nullptr) t->text.clear();
   if (GameObject* box = SubtitleBoxObject()) {
     box->SetActive(true);
     if (auto* sb = box->GetComponent<SubtitleBox>()) sb->typist = this;
   }
-  const int level = MyGameConstants::currentLevel;
-  std::string line;
-  if (level >= 0 && level < kLevelRows && id >= 0 && id < kLineIds)
-    line = engine::Strings::Translate(cutSceneTxts[level][id]);
-  // Two lines typing into one label would interleave their letters.
+  lineUp_ = true;
   StopCoroutine(line_);
   typing_.clear();
-  line_ = StartCoroutine(LineRoutine(std::move(line), id));
+  line_ = StartCoroutine(LineRoutine(id));
 }
 
-engine::Routine CutSceneController::LineRoutine(std::string text, int id) {
-  co_await engine::WaitForSeconds(kLeadIn);
-  GameObject* box = SubtitleBoxObject();
-  if (box) box->SetActive(true);
-  if (id == 1 && MyGameConstants::currentLevel == 6) {
-    KM_LOG("Black Screen");
+std::string CutSceneController::LineText(int id) const {
+  const int level = MyGameConstants::currentLevel;
+  // In the player's language.
+  if (level >= 0 && level < kLevelRows && id >= 0 && id < kLineIds)
+    return engine::Strings::Translate(cutSceneTxts[level][id]);
+  return {};
+}
+
+engine::Routine CutSceneController::LineRoutine(int id) {
+  for (;;) {
+    const std::string text = LineText(id);
+    co_await engine::WaitForSeconds(kLeadIn);
+    GameObject* box = SubtitleBoxObject();
+    if (box) box->SetActive(true);
+    if (id == 1 && MyGameConstants::currentLevel == 6) {
+      KM_LOG("Black Screen");
+      if (HUD* hud = uiHandler.get())
+        if (GameObject* sheet = hud->fadeOutSheet.get()) sheet->SetActive(true);
+    }
+    typing_ = text;
+    completeLine_ = false;
+    // The line is already translated; it is typed a whole character at a time.
+    for (size_t i = 0; i < text.size();) {
+      if (completeLine_) break;  // the whole line is up already
+      const size_t from = i;
+      engine::NextCodepoint(text, i);
+      if (!audioSources.empty())
+        if (engine::AudioSource* click = audioSources.front().get()) click->Play();
+      if (HUD* hud = uiHandler.get())
+        if (engine::Text* t = hud->cutSceneTxt.get()) {
+          t->translate = false;
+          t->text.append(text, from, i - from);
+        }
+      co_await engine::WaitForSeconds(kLetterTime);
+    }
+    typing_.clear();
+    co_await engine::WaitForSeconds(kHold);
+    if (pending_.empty()) break;
+    id = pending_.front();
+    pending_.erase(pending_.begin());
     if (HUD* hud = uiHandler.get())
-      if (GameObject* sheet = hud->fadeOutSheet.get()) sheet->SetActive(true);
+      if (engine::Text* t = hud->cutSceneTxt.get()) t->text.clear();
   }
-  typing_ = text;
-  completeLine_ = false;
-  // The line is already in the player's language; it is typed a whole character at a time.
-  for (size_t i = 0; i < text.size();) {
-    if (completeLine_) break;  // the whole line is up already
-    const size_t from = i;
-    engine::NextCodepoint(text, i);
-    if (!audioSources.empty())
-      if (engine::AudioSource* click = audioSources.front().get()) click->Play();
-    if (HUD* hud = uiHandler.get())
-      if (engine::Text* t = hud->cutSceneTxt.get()) {
-        t->translate = false;
-        t->text.append(text, from, i - from);
-      }
-    co_await engine::WaitForSeconds(kLetterTime);
-  }
-  typing_.clear();
-  co_await engine::WaitForSeconds(kHold);
+  lineUp_ = false;
   if (GameObject* b = SubtitleBoxObject()) b->SetActive(false);
   if (HUD* hud = uiHandler.get())
     if (engine::Text* t = hud->cutSceneTxt.get()) t->text.clear();
@@ -120,6 +139,7 @@ void CutSceneController::CompleteLine() {
 }
 
 void CutSceneController::FinishCutScene() {
+  SeenCutScenes::MarkSeen(SeenCutScenes::Kind::Mission, MyGameConstants::currentLevel);
   if (MyGameConstants::isCutSceneEnabled) {
     MyGameConstants::isCutSceneEnabled = false;
     holder_ = nullptr;

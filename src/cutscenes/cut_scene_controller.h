@@ -39,7 +39,8 @@ class CutSceneController : public engine::Component, public SkippableCutScene {
   void Start() override;
   void OnDestroy() override;
 
-  // Shows line `id` of the current level; a line still on screen gives way to it.
+  // Shows line `id` of the current level. A line still on screen is shown whole for kHold
+  // first: the new one waits its turn, and lines asked for meanwhile follow in order.
   void showText(int id);
   void JumpPlayerFromCopter();
   void RunPlayerForPosition();
@@ -54,7 +55,8 @@ class CutSceneController : public engine::Component, public SkippableCutScene {
   engine::GameObject* FindActor() const;
 
  private:
-  engine::Routine LineRoutine(std::string text, int id);
+  engine::Routine LineRoutine(int id);
+  std::string LineText(int id) const;
   engine::GameObject* SubtitleBoxObject() const;
   std::vector<engine::Ref<engine::AudioSource>> audioSources;
   bool running_ = false;  // started and not finished
@@ -62,6 +64,8 @@ class CutSceneController : public engine::Component, public SkippableCutScene {
   // the flag when it goes away unfinished.
   static inline const CutSceneController* holder_ = nullptr;
   engine::RoutineHandle line_;  // the line on screen
+  bool lineUp_ = false;         // a line is being typed or held
+  std::vector<int> pending_;    // lines asked for while one was up, in order
   bool completeLine_ = false;
   std::string typing_;  // the newest line while it is being typed
 };

@@ -39,6 +39,7 @@ void CutScene::Reflect(engine::TypeBuilder<CutScene>& t) {
       .Method("ConversationStarted", &CutScene::ConversationStarted)
       .Method("NextClicked", &CutScene::NextClicked)
       .Method("SkipClicked", &CutScene::SkipClicked)
+      .Method("SkipConversation", &CutScene::SkipConversation)
       .Method("YesSirDialog", &CutScene::YesSirDialog)
       .Method("RogerDialog", &CutScene::RogerDialog)
       .Method("LineIndex", &CutScene::LineIndex)
@@ -70,7 +71,16 @@ bool CutScene::OnFieldsLoaded(std::string& err) {
   return true;
 }
 
+bool CutScene::OpensLevel() const {
+  return handOvers_ == 0 && !SeenCutScenes::Seen(SeenCutScenes::Kind::Opening, MyGameConstants::currentLevel);
+}
+
 void CutScene::Start() {
+  // Seen on this visit: the game manager started the mission without it.
+  if (handOvers_ == 0 && !OpensLevel()) {
+    gameObject()->SetActive(false);
+    return;
+  }
   // The gameplay read-outs wait for the mission.
   if (GameManager* gm = gameManager.get())
     if (HUD* hud = gm->uiHandlerScript.get()) hud->ShowReadouts(false);
@@ -204,8 +214,26 @@ void CutScene::SkipClicked() {
   LineComplete();
 }
 
+void CutScene::SkipConversation() {
+  ClickSound();
+  if (handOvers_ > 0) return;
+  if (typing_) {
+    StopCoroutine(printCo);
+    typing_ = false;
+  }
+  CancelInvoke(&CutScene::ConversationStarted);
+  handOverStarted_ = true;
+  HandOverNow();
+}
+
 engine::Routine CutScene::HandOver() {
   co_await engine::WaitForSeconds(kHandOverDelay);
+  HandOverNow();
+}
+
+void CutScene::HandOverNow() {
+  if (handOvers_ > 0) return;
+  SeenCutScenes::MarkSeen(SeenCutScenes::Kind::Opening, MyGameConstants::currentLevel);
   ++handOvers_;
   GameManager* gm = gameManager.get();
   if (gm) {

@@ -2,7 +2,8 @@
 // The opening conversation of the campaign: the drill sergeant addresses the recruits, the
 // player answers, and the level is handed over to the mission. Lines are typed letter by letter
 // into a dialog box with the speaker's portrait; Next moves on once a line is complete, Skip
-// completes the line being typed. The sergeant's body follows the lines through his animation
+// completes the line being typed, SKIP INTRO ends the whole conversation. Once seen, a Restart
+// of the mission leaves it out. The sergeant's body follows the lines through his animation
 // switcher.
 #include <string>
 
@@ -47,11 +48,14 @@ class CutScene : public engine::Component, public LevelOpening {
 
   void Start() override;
   bool OnFieldsLoaded(std::string& err) override;
-  bool OpensLevel() const override { return handOvers_ == 0; }
+  // Not on a Restart after the conversation was seen on this visit (SeenCutScenes).
+  bool OpensLevel() const override;
 
   void ConversationStarted();  // the next-line step
   void NextClicked();
   void SkipClicked();
+  // SKIP INTRO: the whole conversation at once, straight to the hand-over.
+  void SkipConversation();
   void YesSirDialog();
   void RogerDialog();
 
@@ -64,6 +68,7 @@ class CutScene : public engine::Component, public LevelOpening {
   void ClickSound();
   engine::Routine Typing();
   engine::Routine HandOver();
+  void HandOverNow();
 
   int index_ = -1;
   bool advanceToNextDialog = false;

@@ -1,5 +1,6 @@
 #include "frontend/main_menu.h"
 
+#include "core/cut_scene_hooks.h"
 #include "core/my_game_constants.h"
 #include "frontend/about_us.h"
 #include "frontend/game_settings.h"
@@ -42,6 +43,8 @@ void MainMenu::Click() {
 
 void MainMenu::Start() {
   engine::Time::timeScale = 1;  // the menu can be reached from a frozen game
+  // Back in the menu, a mission's visit is over: its cut scenes play again next time.
+  SeenCutScenes::Forget();
   if (SoundManager* s = soundManager.get()) s->PlayMainMenuMusic();
   if (MyGameConstants::isShowLevelSelection) {
     MyGameConstants::isShowLevelSelection = false;

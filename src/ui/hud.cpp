@@ -12,6 +12,7 @@
 #include "platform/core/time.h"
 #include "platform/fps/weapon_set.h"
 #include "ui/completion_rating.h"
+#include "ui/layout_editor.h"
 #include "ui/sound_manager.h"
 
 namespace game {
@@ -49,6 +50,7 @@ void HUD::Reflect(engine::TypeBuilder<HUD>& t) {
       .Field("warningText", &HUD::warningText)
       .Field("soundManager", &HUD::soundManager)
       .Field("gameManager", &HUD::gameManager)
+      .Field("layoutEditor", &HUD::layoutEditor)
       .Field("coinsWonText", &HUD::coinsWonText)
       .Field("coinBalanceText", &HUD::coinBalanceText)
       .Field("rotateCard", &HUD::rotateCard)
@@ -325,7 +327,10 @@ void HUD::OkButtonClicked() {
   const int level = MyGameConstants::currentLevel;
   const bool hasCutScene =
       gm && level >= 0 && level < int(gm->cutScenes.size()) && gm->cutScenes[level].get() != nullptr;
-  if (hasCutScene) {
+  if (hasCutScene && SeenCutScenes::Seen(SeenCutScenes::Kind::Mission, level)) {
+    // Seen on this visit (a Restart): it ends before it begins and play starts at once.
+    if (SkippableCutScene* cut = FindSkippableCutScene(gm->cutScenes[level].get())) cut->FinishCutScene();
+  } else if (hasCutScene) {
     EnterCutScene();
     // A cut scene that waits behind an opening conversation starts now.
     gm->cutScenes[level]->SetActive(true);
@@ -457,8 +462,11 @@ void HUD::BackKeyPressed() {
       PauseButtonClicked();
       break;
     case HudMode::Paused:
-      // The settings panel over the pause dialog closes first, as its close button does.
-      if (GameObject* s = settingsDialog.get(); s && s->activeSelf()) {
+      // The layout editor and the settings panel over the pause dialog close first, as their
+      // DONE and close buttons do.
+      if (LayoutEditor* editor = layoutEditor.get(); editor && editor->gameObject()->activeSelf()) {
+        editor->Done();
+      } else if (GameObject* s = settingsDialog.get(); s && s->activeSelf()) {
         ClickSound();
         s->SetActive(false);
       } else {

@@ -21,6 +21,7 @@ namespace game {
 
 class CompletionRating;
 class GameManager;
+class LayoutEditor;
 class SoundManager;
 
 // The in-level interface's modal state.
@@ -58,6 +59,7 @@ class HUD : public engine::Component, public engine::PlayerReadout {
   engine::Ref<engine::Text> warningText;
   engine::Ref<SoundManager> soundManager;
   engine::Ref<GameManager> gameManager;
+  engine::Ref<LayoutEditor> layoutEditor;  // over the pause dialog; the back key closes it like DONE
 
   // Completion dialog: the coins won ("+150") and the balance, which counts up to the new sum.
   engine::Ref<engine::Text> coinsWonText, coinBalanceText;

@@ -10,6 +10,8 @@
 #include "platform/core/transform.h"
 #include "platform/fps/arrow_projectile.h"
 #include "platform/fps/bullet_decal.h"
+#include "platform/fps/damage.h"
+#include "platform/fps/npc/npc_damage_receiver.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 
@@ -60,7 +62,9 @@ void BreakableObject::Start() {
 
 void BreakableObject::ApplyDamage(float damage) {
   isGotBullet = true;
+  const bool wasBroken = broken;
   hitPoints -= damage;
+  ReportPlayerHit(wasBroken);
   if (hitPoints > 0 || broken) return;
   LeaveEffectsBehind();
   if (auto* box = gameObject()->GetComponent<engine::BoxCollider>()) box->SetEnabled(false);
@@ -71,6 +75,20 @@ void BreakableObject::ApplyDamage(float damage) {
   else
     OnFriendDeath().Raise();
   engine::Destroy(gameObject());
+}
+
+// A figure the player shot (a cardboard enemy or friend) is a hit for the interface's marker;
+// crates and other breakables are scenery.
+void BreakableObject::ReportPlayerHit(bool wasBroken) {
+  const engine::DamageInfo* blow = engine::BlowBeingDelivered();
+  if (wasBroken || !blow || !engine::IsPlayerObject(blow->attacker.get())) return;
+  const std::string& n = gameObject()->name;
+  const bool enemy = n.find("Enemy") != std::string::npos;
+  if (!enemy && n.find("Good") == std::string::npos) return;
+  engine::PlayerHit hit;
+  hit.killed = hitPoints <= 0;
+  hit.friendly = !enemy;
+  engine::PlayerHits::onHit.Raise(hit);
 }
 
 // The object and its own emitter and sound are gone at the end of this frame, which would cut

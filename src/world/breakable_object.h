@@ -32,6 +32,7 @@ class BreakableObject : public engine::Component, public engine::DamageTaker {
  private:
   void FreeStuckThings();
   void LeaveEffectsBehind();
+  void ReportPlayerHit(bool wasBroken);
 };
 
 }  // namespace game

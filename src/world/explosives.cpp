@@ -1,6 +1,7 @@
 #include "world/explosives.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "core/game_manager.h"
 #include "core/my_game_constants.h"
@@ -16,9 +17,15 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_emitter.h"
 #include "platform/scene/scene_loader.h"
+#include "ui/hud.h"
 #include "world/breakable_object.h"
 
 namespace game {
+
+namespace {
+// How far a mine's blast is felt (the shake and the ring): it does no damage of its own.
+constexpr float kFeltRadius = 7;
+}  // namespace
 
 using engine::Collider;
 using engine::FpsLayers;
@@ -91,6 +98,16 @@ void ExplosiveObject1::ApplyDamage(float damage) {
   }
 }
 
+// The barrel goes with its hoops, its warning signs and whatever else is painted on it; the
+// effects it carries (particles, the scorch mark) are not drawn by mesh renderers and stay.
+void ExplosiveObject1::HideBody() {
+  std::vector<engine::MeshRenderer*> parts;
+  gameObject()->GetComponentsInChildren<engine::MeshRenderer>(parts, true);
+  const engine::Transform* fx = explosionEffect ? &explosionEffect->transform() : nullptr;
+  for (engine::MeshRenderer* r : parts)
+    if (!fx || !r->transform().IsChildOf(fx)) r->SetEnabled(false);
+}
+
 void ExplosiveObject1::PlayEffects(const vec3& at) {
   GameObject* fx = explosionEffect.get();
   if (!fx) return;
@@ -109,8 +126,16 @@ void ExplosiveObject1::Damage(GameObject* go, float amount) {
       if (auto* fruit = go->GetComponent<engine::FallingFruit>()) fruit->ApplyDamage(amount);
       break;
     case FpsLayers::kPlayer:
-      if (auto* player = go->GetComponent<engine::PlayerCharacter>())
-        player->ApplyDamage(amount, nullptr, false);
+      if (auto* player = go->GetComponent<engine::PlayerCharacter>()) {
+        // No attacker; the way the blast travelled tells the interface where it came from.
+        engine::DamageInfo info;
+        info.amount = amount;
+        info.explosion = true;
+        info.point = go->transform().position();
+        const vec3 away = info.point - myTransform_->position();
+        info.direction = glm::length(away) > 1e-4f ? glm::normalize(away) : vec3(0);
+        player->TakeDamage(info);
+      }
       break;
     case FpsLayers::kBreakable:
     case FpsLayers::kExplosive:
@@ -151,7 +176,8 @@ engine::Routine ExplosiveObject1::Detonate() {
     scorch->transform().SetPosition(vec3(center.x, scorch->transform().position().y, center.z));
     scorch->SetActive(true);
   }
-  if (auto* r = gameObject()->GetComponent<engine::MeshRenderer>()) r->SetEnabled(false);
+  engine::Explosions::onBlast.Raise(center, radius);
+  HideBody();
   if (auto* a = gameObject()->GetComponent<engine::AudioSource>()) {
     const float scale = float(engine::Time::timeScale);
     a->pitch = engine::Random::Range(0.75f * scale, scale);
@@ -233,6 +259,7 @@ void Mine::OnTriggerEnter(Collider& other) {
 }
 
 void Mine::ExplosionEffect(const vec3& position) {
+  engine::Explosions::onBlast.Raise(position, kFeltRadius);
   if (GameObject* fx = explosion.get()) {
     fx->transform().SetPosition(position);
     fx->SetActive(true);
@@ -242,7 +269,12 @@ void Mine::ExplosionEffect(const vec3& position) {
   if (engine::AudioSource* a = audio_.get()) a->Play();  // an effect: it follows the effects volume
   MyGameConstants::gameOverReason = "Oh shit! You lost your health.";
   MyGameConstants::isLevelFailed = true;
-  if (GameManager* gm = FindGameManager(gameManager)) gm->LevelFailHandler();
+  if (GameManager* gm = FindGameManager(gameManager)) {
+    // The mine leaves the hit points alone, but the player is dead: the bar says so.
+    if (HUD* hud = gm->uiHandlerScript.get(); hud && !MyGameConstants::isLevelCompleted)
+      hud->UpdateHealthBar(0);
+    gm->LevelFailHandler();
+  }
 }
 
 // ----- BlinkingLight ------------------------------------------------------------------------

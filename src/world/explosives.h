@@ -52,6 +52,7 @@ class ExplosiveObject1 : public engine::Component, public engine::DamageTaker {
 
  private:
   void PlayEffects(const engine::vec3& at);
+  void HideBody();
   void Damage(engine::GameObject* receiver, float amount);
   bool FirstHitOnLine(engine::Collider* receiver, const engine::vec3& from, const engine::vec3& to);
   engine::LayerMask mask_;

@@ -93,7 +93,8 @@ TEST_F(PlayerOptionsTest, EveryOptionSurvivesARestartAndBadValuesReadAsDefaults)
   // A fresh store gives the game's own behaviour.
   EXPECT_FLOAT_EQ(PlayerOptions::LookSensitivity(game::LookSource::Touch), 1);
   EXPECT_FALSE(PlayerOptions::InvertLook());
-  EXPECT_FALSE(PlayerOptions::AimAssist());
+  EXPECT_TRUE(PlayerOptions::AimAssist());
+  EXPECT_TRUE(PlayerOptions::PadRumble());
   EXPECT_EQ(PlayerOptions::Crouch(), game::PressMode::Hold);
   EXPECT_EQ(PlayerOptions::Zoom(), game::ZoomMode::Standard);
   EXPECT_FLOAT_EQ(PlayerOptions::ControlOpacity(), 1);
@@ -101,7 +102,8 @@ TEST_F(PlayerOptionsTest, EveryOptionSurvivesARestartAndBadValuesReadAsDefaults)
   Settings::SetFloat(PlayerOptions::kLookMouse, 0.5f);
   Settings::SetFloat(PlayerOptions::kLookPad, 1.5f);
   Settings::SetInt(PlayerOptions::kInvertLook, 1);
-  Settings::SetInt(PlayerOptions::kAimAssist, 1);
+  Settings::SetInt(PlayerOptions::kAimAssist, 0);
+  Settings::SetInt(PlayerOptions::kPadRumble, 0);
   Settings::SetInt(PlayerOptions::kCrouchMode, 1);
   Settings::SetInt(PlayerOptions::kSprintMode, 1);
   Settings::SetInt(PlayerOptions::kZoomMode, 2);
@@ -113,7 +115,8 @@ TEST_F(PlayerOptionsTest, EveryOptionSurvivesARestartAndBadValuesReadAsDefaults)
   EXPECT_FLOAT_EQ(PlayerOptions::LookSensitivity(game::LookSource::Mouse), 0.5f);
   EXPECT_FLOAT_EQ(PlayerOptions::LookSensitivity(game::LookSource::Gamepad), 1.5f);
   EXPECT_TRUE(PlayerOptions::InvertLook());
-  EXPECT_TRUE(PlayerOptions::AimAssist());
+  EXPECT_FALSE(PlayerOptions::AimAssist());
+  EXPECT_FALSE(PlayerOptions::PadRumble());
   EXPECT_EQ(PlayerOptions::Crouch(), game::PressMode::Toggle);
   EXPECT_EQ(PlayerOptions::Sprint(), game::PressMode::Toggle);
   EXPECT_EQ(PlayerOptions::Zoom(), game::ZoomMode::Toggle);

@@ -127,7 +127,7 @@ TEST_F(TouchLookTest, ASceneChangeLeavesNoListenerOfTheOldScene) {
 }
 
 // The player's options on the look: a sensitivity per input, the inverted look for all of
-// them, and aim assist slowing only a finger, only over an enemy.
+// them, and aim assist slowing a finger and a pad, never the mouse, only over an enemy.
 TEST_F(TouchLookTest, SensitivityInversionAndAimAssistPerInput) {
   auto* cross = rig->AddComponent<ChangeCrossHair>();
   relay->crosshair = cross;
@@ -147,6 +147,7 @@ TEST_F(TouchLookTest, SensitivityInversionAndAimAssistPerInput) {
       {"pad inverted", LookSource::Gamepad, true, false, false, 60, 30},
       {"touch, aim assist, open ground", LookSource::Touch, false, true, false, 40, -20},
       {"touch, aim assist, over an enemy", LookSource::Touch, false, true, true, 24, -12},
+      {"pad, aim assist, over an enemy", LookSource::Gamepad, false, true, true, 36, -18},
       {"mouse, aim assist, over an enemy", LookSource::Mouse, false, true, true, 10, -5},
   };
   for (const Case& c : cases) {

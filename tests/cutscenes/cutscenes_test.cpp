@@ -54,6 +54,7 @@ class CutScenesTest : public ::testing::Test {
     Engine::Get().SetActiveScene(std::make_unique<Scene>("GamePlay", 1));
     MyGameConstants::currentLevel = 0;
     MyGameConstants::isCutSceneEnabled = false;
+    SeenCutScenes::Forget();  // every test is a fresh visit
     Time::timeScale = 1;
   }
   void TearDown() override {

@@ -217,7 +217,7 @@ def face(name, skin, hat, hat_shape, moustache=None, brows="#3a2a1c", label="", 
                   disc("Rim", (0, 16), (110, 10), hat, "roundedRect", radius=5)]
     return node(name, [rect(size=(150, 150))], parts + [
         node("Name", [rect((0.5, 0), pos=(0, -22), size=(220, 36)), text(label, 22, ACCENT, bold=True)])],
-                active=active)
+                active=active, tag="Picture")
 
 
 def dialog_box():
@@ -236,13 +236,24 @@ def dialog_box_panel():
             face("Sergeant", "#b98a66", "#7a1f1f", "beret", moustache="#3a2a1c", label="DRILL SERGEANT"),
             face("Recruit", "#d0a27a", "#2f3824", "helmet", label="YOU", active=False),
         ]),
-        node("Line", [rect((0, 0), (1, 1), (105, 12), (-290, -60)), text("", 32, TEXT, "middleLeft", bold=True, wrap=True)]),
+        # Between the portrait and the buttons.
+        node("Line", [rect((0, 0), (1, 1), (30, 12), (-440, -60)), text("", 32, TEXT, "middleLeft", bold=True, wrap=True)]),
         button("Next", rect((1, 0), pos=(-100, 60), size=(160, 70)), "NEXT", on_click=[binding(conv, "NextClicked")],
                size=28, radius=24, active=False,
                children=[node("Icon", [rect((1, 0.5), pos=(-24, 0), size=(24, 24)), image("#1b1b14", "next", preserveAspect=True)])]),
-        button("Skip", rect((1, 1), pos=(-110, -44), size=(180, 56)), "SKIP", on_click=[binding(conv, "SkipClicked")],
-               color=PANEL_LIGHT, label_color=TEXT, size=24, radius=20),
+        skip_button(conv),
     ], active=False)
+
+
+def skip_button(conv):
+    """SKIP beside the line: its word may shrink further than most ("ÜBERSPRINGEN" in its place)."""
+    b = button("Skip", rect((1, 1), pos=(-100, -44), size=(160, 56)), "SKIP", on_click=[binding(conv, "SkipClicked")],
+               color=PANEL_LIGHT, label_color=TEXT, size=24, radius=20)
+    for c in b["children"]:
+        for comp in c.get("components", []):
+            if comp.get("type") == "Text":
+                comp["minFontSize"] = 14
+    return b
 
 
 def conversation():
@@ -271,9 +282,15 @@ def conversation():
         {"name": "Recruits", "children": recruits},
         node("Dialog Canvas", [{"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5,
                                 "sortingOrder": 5}, stretch()], [
-            node("Top Bar", [rect((0, 1), (1, 1), (0, 0), (0, 70), pivot=(0.5, 1)), image("#000000")]),
-            node("Bottom Bar", [rect((0, 0), (1, 0), (0, 0), (0, 70), pivot=(0.5, 0)), image("#000000")]),
+            # The letterbox: the skip button sits on it ("Backdrop" for the layout check).
+            node("Top Bar", [rect((0, 1), (1, 1), (0, 0), (0, 70), pivot=(0.5, 1)), image("#000000")], tag="Backdrop"),
+            node("Bottom Bar", [rect((0, 0), (1, 0), (0, 0), (0, 70), pivot=(0.5, 0)), image("#000000")],
+                 tag="Backdrop"),
             dialog_box(),
+            # In the letterbox's top bar, clear of the dialog box: the whole conversation at once.
+            button("Skip Conversation", rect((1, 1), pos=(-140, -35), size=(230, 52)), "SKIP INTRO",
+                   on_click=[binding(CONV, "SkipConversation")], color=PANEL_LIGHT, label_color=TEXT, size=22,
+                   radius=20),
         ]),
     ]}
 
@@ -306,6 +323,11 @@ def keys3(keys):
 
 
 def timelines():
+    # The hover after the camera's cut at 6.95 s is long enough for each line to be read whole
+    # for 2.5 s: line 0 is typed by 5.8 s, line 1 from 9.4 to 14.3, line 2 from 17.9 to 20.6, and
+    # the actor jumps at 23.3.
+    hover_end = 23.3
+    stretch = lambda t: t if t <= 6.95 else 6.95 + (t - 6.95) * (hover_end - 6.95) / (18.5 - 6.95)
     far = (34, 16, -52)
     approach = [(0, far), (2.5, (16, 7, -30)), (5.5, (HOVER[0], HOVER[1] + 1.2, HOVER[2])), (6.5, HOVER),
                 (10, (HOVER[0], HOVER[1] + 0.15, HOVER[2])), (14, HOVER), (18.5, (HOVER[0], HOVER[1] + 0.1, HOVER[2]))]
@@ -315,15 +337,16 @@ def timelines():
     cam_pos = [(0, cam_a), (6.9, (-3.6, 1.8, -13.2)), (6.95, cam_b), (18.5, (5.2, 2.4, -12.2))]
     cam_rot = [(0, look(cam_a, (20, 9, -36))), (3.0, look(cam_a, (10, 5, -26))), (6.9, look((-3.6, 1.8, -13.2), (2.6, 2.6, -17.6))),
                (6.95, look(cam_b, (2.6, 2.6, -17))), (18.5, look((5.2, 2.4, -12.2), (2.6, 2.8, -17)))]
-    drop = {"length": 18.6, "wrapMode": "Once", "curves": [
-        curve("Helicopter", "localPosition", keys3(approach)), curve("Helicopter", "localRotation", keys3(heli_rot)),
-        curve("Camera", "localPosition", keys3(cam_pos)), curve("Camera", "localRotation", keys3(cam_rot)),
+    timed = lambda keys: keys3([(round(stretch(t), 3), v) for t, v in keys])
+    drop = {"length": round(hover_end + 0.1, 2), "wrapMode": "Once", "curves": [
+        curve("Helicopter", "localPosition", timed(approach)), curve("Helicopter", "localRotation", timed(heli_rot)),
+        curve("Camera", "localPosition", timed(cam_pos)), curve("Camera", "localRotation", timed(cam_rot)),
     ], "events": [
         {"time": 0.3, "function": "showText", "arg": 0},
-        {"time": 7.0, "function": "showText", "arg": 1},
-        {"time": 9.5, "function": "PlayPlayerVO"},
-        {"time": 13.6, "function": "showText", "arg": 2},
-        {"time": 18.5, "function": "JumpPlayerFromCopter"},
+        {"time": 8.4, "function": "showText", "arg": 1},
+        {"time": 10.0, "function": "PlayPlayerVO"},
+        {"time": 16.9, "function": "showText", "arg": 2},
+        {"time": hover_end, "function": "JumpPlayerFromCopter"},
     ]}
     land_y = 0
     actor = [(0, DOOR), (0.25, (DOOR[0], DOOR[1] + 0.3, DOOR[2] + 0.5)), (0.6, (DOOR[0], land_y, DOOR[2] + 1.0)),
@@ -387,11 +410,13 @@ def level0_objects():
 
 
 # Level 6's timeline: its line, then the empty second line that blacks the screen, then play.
-NIGHT_CAMP_CLIP = {"length": 9.5, "wrapMode": "Once", "curves": [
-    curve("Camera", "localPosition", [(0, [0, 11, -9]), (9.5, [0, 8, -6])]),
-    curve("Camera", "localRotation", [(0, [42, 0, 0]), (9.5, [38, 6, 0])])],
-    "events": [{"time": 0.3, "function": "showText", "arg": 0}, {"time": 5.2, "function": "showText", "arg": 1},
-               {"time": 9.4, "function": "FinishCutScene"}]}
+# Each line is up whole for 2.5 s before the next: line 0 is typed by 5.2 s and held to 7.7; the
+# black screen of line 1 comes a second after it is asked for and holds to 11.3.
+NIGHT_CAMP_CLIP = {"length": 11.5, "wrapMode": "Once", "curves": [
+    curve("Camera", "localPosition", [(0, [0, 11, -9]), (11.5, [0, 8, -6])]),
+    curve("Camera", "localRotation", [(0, [42, 0, 0]), (11.5, [38, 6, 0])])],
+    "events": [{"time": 0.3, "function": "showText", "arg": 0}, {"time": 7.8, "function": "showText", "arg": 1},
+               {"time": 11.4, "function": "FinishCutScene"}]}
 
 
 def level6_cut_scene():

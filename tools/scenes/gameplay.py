@@ -76,7 +76,7 @@ def round_button(name, anchor, pos, size, icon, label=None, color=GLASS, icon_co
 
 def move_pad():
     """The four direction buttons under the left thumb."""
-    s, gap = 104, 100
+    s, gap = 96, 100  # the four buttons just clear of each other
     dirs = [("Forward", (0, gap), "arrowUp", "moveForward"), ("Back", (0, -gap), "arrowDown", "moveBackWards"),
             ("Left", (-gap, 0), "arrowLeft", "moveLeft"), ("Right", (gap, 0), "arrowRight", "moveRight")]
     kids = [node("Hub", [rect(size=(70, 70)), image("#0d130d55", "circle")])]
@@ -96,18 +96,20 @@ def zoom_slider():
     """The sniper's zoom lever on the left edge: drag anywhere on it and the handle follows the finger
     up (zoom in) and down. The touch zone covers the whole lever so a thumb need not hit the handle."""
     zs = f"{CTL}/Zoom Slider"
-    comps = [rect((0, 0.5), pos=(60, 80), size=(64, 230))]
+    # On the left edge between the read-outs and the move pad, which leaves it 150 units on a
+    # wide phone; plus and minus sit inside it.
+    comps = [rect((0, 0), pos=(60, 438), size=(64, 150))]
     if TOUCH:
         comps.append({"type": "SliderController",
                       "handleRT": {"path": f"{zs}/Lever/Handle", "component": "RectTransform"},
                       "handleLeverRT": {"path": f"{zs}/Lever", "component": "RectTransform"}})
     return node("Zoom Slider", comps, [
-        node("Lever", [rect(size=(18, 200)), image("#0d130dbb", "roundedRect", radius=9)], [
-            node("Handle", [rect((0.5, 0), pos=(0, 0), size=(60, 60), pivot=(0.5, 0)), image(TEXT, "circle")], [
-                node("Icon", [stretch(14), image("#1b1b14", "zoom", preserveAspect=True)])]),
+        node("Lever", [rect(size=(18, 94)), image("#0d130dbb", "roundedRect", radius=9)], [
+            node("Handle", [rect((0.5, 0), pos=(0, 0), size=(44, 44), pivot=(0.5, 0)), image(TEXT, "circle")], [
+                node("Icon", [stretch(10), image("#1b1b14", "zoom", preserveAspect=True)])]),
         ]),
-        node("Plus", [rect((0.5, 1), pos=(0, 24), size=(40, 40)), image(TEXT, "plus", preserveAspect=True)]),
-        node("Minus", [rect((0.5, 0), pos=(0, -24), size=(40, 40)), image(TEXT, "minus", preserveAspect=True)]),
+        node("Plus", [rect((0.5, 1), pos=(0, -14), size=(26, 26)), image(TEXT, "plus", preserveAspect=True)]),
+        node("Minus", [rect((0.5, 0), pos=(0, 14), size=(26, 26)), image(TEXT, "minus", preserveAspect=True)]),
         node("Touch Zone", [stretch(), image("#00000000", raycast=True)] + ([{"type": "TouchesHandler"}] if TOUCH else [])),
     ])
 
@@ -135,7 +137,9 @@ def controls():
         round_button("Reload", BR, (-120, 380), 96, "reload", **tap("reloadGun")),                     # 3
         node("Spare 4", [rect(size=(1, 1))]),                                                          # 4
         zoom_slider(),                                                                                 # 5
-        button("Move Forward", rect((0.5, 0), pos=(0, 150), size=(300, 110)), "MOVE", icon=None,
+        # Where the fire button is, which the walk hides: under the right thumb, clear of the
+        # controls the walk keeps (sprint, stance, use) on every screen.
+        button("Move Forward", rect((1, 0), pos=(-170, 175), size=(250, 110)), "MOVE", icon=None,
                color=ACCENT, size=40, radius=40,
                children=[node("Arrow", [rect((0, 0.5), pos=(50, 0), size=(56, 56)),
                                         image("#1b1b14", "arrowUp", preserveAspect=True)])],
@@ -181,7 +185,7 @@ def controls():
 MOVABLE = ["Move Pad", "Fire", "Reload", "Grenade", "Crouch", "Jump", "Zoom", "Weapon Switch", "Sprint", "Stance",
            "Use"]
 FIXED = [f"{HUD}/Health", f"{HUD}/Kills", f"{HUD}/Magazine", f"{HUD}/Health Pack", f"{CTL}/Pause",
-         f"{CTL}/Objective", f"{CTL}/Countdown", f"{CTL}/Crosshair"]
+         f"{CTL}/Objective", f"{CTL}/Countdown", f"{CTL}/Crosshair", f"{CTL}/Zoom Slider"]
 
 
 def on_screen_controls(entries, extras):
@@ -231,7 +235,8 @@ def readouts():
         node("Icon", [rect((0, 0.5), pos=(32, 0), size=(36, 36)), image(DANGER, "enemyCrosshair", preserveAspect=True)]),
         node("Count", [rect((0, 0.5), pos=(132, 0), size=(160, 48)), text("0/0", 32, TEXT, bold=True, wrap=False)]),
     ])
-    magazine = node("Magazine", [rect((1, 0), pos=(-305, 510), size=(220, 56)),
+    # Under the fire button, where the thumb is when the magazine runs low.
+    magazine = node("Magazine", [rect((1, 0), pos=(-170, 44), size=(200, 50)),
                                  image("#0d130dbb", "roundedRect", radius=24)], [
         node("Icon", [rect((0, 0.5), pos=(30, 0), size=(30, 30)), image(ACCENT, "reload", preserveAspect=True)]),
         node("Count", [rect((0, 0.5), pos=(125, 0), size=(170, 48)), text("0/0", 32, TEXT, bold=True, wrap=False)]),
@@ -240,9 +245,10 @@ def readouts():
 
 
 def health_pack():
-    # Under the kill counter: shows the packs owned and spends one on a tap (H, gamepad Start).
+    # Beside the kill counter (the left edge below it is the zoom lever's): shows the packs owned
+    # and spends one on a tap (H, gamepad Start).
     root = f"{HUD}/Health Pack"
-    return node("Health Pack", [rect((0, 1), pos=(40, -176), size=(150, 60), pivot=(0, 0.5)),
+    return node("Health Pack", [rect((0, 1), pos=(276, -110), size=(150, 56), pivot=(0, 0.5)),
                                 {"type": "HealthPackButton", "button": f"{root}/Button",
                                  "countText": {"path": f"{root}/Button/Count", "component": "Text"},
                                  "playIndicator": f"{CTL}/Fire",
@@ -259,8 +265,9 @@ def health_pack():
 
 
 def warning_bar():
-    # The bar rests at its anchor; its leaving clip lifts it off the top of the screen.
-    return node("Warning Bar", [rect((0.5, 0.8), size=(760, 76)), image("#d9523bee", "roundedRect", radius=22),
+    # The bar rests 200 units under the top edge, below the read-outs' rows and left of the weapon
+    # buttons; its leaving clip (GoWarningBar) lifts it from there off the top of the screen.
+    return node("Warning Bar", [rect((0.5, 1), pos=(0, -200), size=(760, 76)), image("#d9523bee", "roundedRect", radius=22),
                                 {"type": "Animation", "clips": ["GoWarningBar"], "clip": "GoWarningBar",
                                  "playAutomatically": False}], [
         node("Icon", [rect((0, 0.5), pos=(48, 0), size=(44, 44)), image(TEXT, "info", preserveAspect=True)]),
@@ -282,7 +289,7 @@ def next_position_sign():
 def touch_hint():
     # Over the look area, clear of every read-out and button at every aspect; it fades for good
     # once the player has looked around.
-    return node("Touch Hint", [rect((0.6, 0.5), pos=(0, 120), size=(300, 40)),
+    return node("Touch Hint", [rect((0.5, 0.5), pos=(0, 90), size=(300, 40)),
                                {"type": "LookHint", "look": {"path": LOOK, "component": "LookController"},
                                 "label": {"path": f"{HUD}/Touch Hint/Text", "component": "Text"}}], [
         node("Text", [stretch(), text("Drag here to look around", 22, "#f4f1e8cc", outline=False, wrap=False)]),
@@ -310,8 +317,9 @@ def card(title, title_color, size, children, icon=None):
         node("Title", [stretch(), text(title, 42, "#1b1b14" if title_color == ACCENT else TEXT, bold=True,
                                        outline=False)])])]
     if icon:
+        # A medal pinned on the ribbon: it sits over it on purpose ("Backdrop" for the layout check).
         head.append(node("Badge", [rect((0.5, 1), pos=(0, 66), size=(96, 96)), image(title_color, "circle")], [
-            node("Icon", [stretch(20), image(TEXT, icon, preserveAspect=True)])]))
+            node("Icon", [stretch(20), image(TEXT, icon, preserveAspect=True)])], tag="Backdrop"))
     # Opaque, so nothing of the level shows through the dialog's text.
     return panel("Card", rect(size=size), head + children, color=PANEL_OPAQUE, radius=34)
 
@@ -441,8 +449,9 @@ def fail_dialog():
 def cut_scene():
     # Letterbox bars and a subtitle strip over the scene; the mission cut scene types its lines.
     return node("Cut Scene", [stretch()], [
-        node("Top Bar", [rect((0, 1), (1, 1), (0, 0), (0, 90), pivot=(0.5, 1)), image("#000000")]),
-        node("Bottom Bar", [rect((0, 0), (1, 0), (0, 0), (0, 170), pivot=(0.5, 0)), image("#000000")]),
+        node("Top Bar", [rect((0, 1), (1, 1), (0, 0), (0, 90), pivot=(0.5, 1)), image("#000000")], tag="Backdrop"),
+        node("Bottom Bar", [rect((0, 0), (1, 0), (0, 0), (0, 170), pivot=(0.5, 0)), image("#000000")],
+             tag="Backdrop"),
         # The mission cut scenes type into it and show and hide it; a tap completes the line.
         node("Subtitle Box", [rect((0.5, 0), pos=(0, 85), size=(1040, 130)),
                               image("#00000000", "roundedRect", raycast=True, radius=24),
@@ -487,6 +496,25 @@ def interface_canvas():
     ]))
 
 
+def hit_feedback():
+    """The hit and kill markers around the crosshair and the friendly-fire warning under it; the
+    component also drives the damage flash and the damage direction behind the controls."""
+    hf = f"{HUD}/Hit Feedback"
+    comp = {"type": "HitFeedback", "player": {"path": PLAYER, "component": "PlayerCharacter"}, "view": CAM,
+            "hitMarker": {"path": f"{hf}/Hit Marker", "component": "Image"},
+            "killMarker": {"path": f"{hf}/Kill Marker", "component": "Image"},
+            "friendlyFire": {"path": f"{hf}/Friendly Fire", "component": "Text"},
+            "damageArrow": {"path": f"{HUD}/Damage Direction", "component": "Image"},
+            "edgeFlash": {"path": f"{HUD}/Damage Flash", "component": "Image"}}
+    # Drawn over the crosshair on purpose ("Backdrop" for the layout check).
+    return node("Hit Feedback", [stretch(), comp], [
+        node("Hit Marker", [rect(size=(60, 60)), image("#ffffff00", "hitMarker")], active=False),
+        node("Kill Marker", [rect(size=(84, 84)), image("#ff3b2f00", "hitMarker")], active=False),
+        node("Friendly Fire", [rect(pos=(0, -84), size=(420, 48)),
+                               text("Friendly fire!", 32, "#ffb03a00", bold=True)], active=False),
+    ], tag="Backdrop")
+
+
 def hud():
     look, entries, extras = controls()
     health, kills, magazine = readouts()
@@ -522,13 +550,17 @@ def hud():
             "warningBar": f"{HUD}/Warning Bar",
             "warningText": {"path": f"{HUD}/Warning Bar/Text", "component": "Text"},
             "soundManager": {"path": SM, "component": "SoundManager"},
-            "gameManager": {"path": GM_PATH, "component": "GameManager"}}
+            "gameManager": {"path": GM_PATH, "component": "GameManager"},
+            "layoutEditor": {"path": "Canvas/Layout Editor", "component": "LayoutEditor"}}
     # The HUD keeps inside the screen's safe area (clear of a wide phone's cut-out and rounded
     # corners); the damage flash reaches past it to the screen's edges.
     return node("HUD", [stretch(), comp, {"type": "SafeArea"},
                         {"type": "FocusPause"}], [
-        node("Damage Flash", [stretch(-160), image("#c0201800")]),
+        node("Damage Flash", [stretch(-160), image("#c0201800", "vignette")], active=False),
+        node("Damage Direction", [stretch(-160), image("#d0241a00", "vignette", fillMethod="radial360")],
+             active=False),
         node("Controls", [stretch(), on_screen_controls(entries, extras)], [look] + entries + extras),
+        hit_feedback(),
         health, kills, magazine, health_pack(),
         touch_hint(), next_position_sign(), warning_bar(),
     ])
@@ -541,10 +573,10 @@ def player_rig():
                     "footstepSource": {"path": f"{PLAYER}/Footsteps", "component": "AudioSource"}},
                     {"type": "PlayerCharacter", "weaponObj": WEAPONS, "hudObject": HUD,
                      "reticle": {"path": f"{CTL}/Crosshair", "component": "Image"},
-                     "damageFlash": {"path": f"{HUD}/Damage Flash", "component": "Image"},
                      "look": {"path": LOOK, "component": "LookController"}},
                     {"type": "AimingRig", "mainCamera": {"path": CAM, "component": "Camera"},
-                     "weaponCamera": {"path": f"{CAM}/Weapon Camera", "component": "Camera"}, "weaponObj": WEAPONS}]
+                     "weaponCamera": {"path": f"{CAM}/Weapon Camera", "component": "Camera"}, "weaponObj": WEAPONS},
+                    {"type": "PadRumble"}]
     if TOUCH:
         player_comps[1].update({"uiHandler": {"path": HUD, "component": "HUD"},
                                 "weaponCam": {"path": f"{CAM}/Weapon Camera", "component": "Camera"},
@@ -569,7 +601,9 @@ def player_rig():
                 {"type": "HeadBob", "cameraView": {"path": CAM, "component": CAM_VIEW}},
                 *([{"type": "ChangeCrossHair", "playerCharacter": {"path": PLAYER, "component": "PlayerCharacter"}}]
                   if TOUCH else []),
+                {"type": "BlastShake", "ring": {"path": f"{CAM}/Ear Ring", "component": "AudioSource"}},
                 {"type": "AudioListener"}], [
+                audio("Ear Ring", "ear_ring"),
                 node("Weapon Camera", [{"type": "Camera", "fieldOfView": 50, "nearClipPlane": 0.03, "farClipPlane": 10,
                                         "clearFlags": "Depth", "cullingMask": 2147483648, "depth": 1}]),
                 node("Weapons", [{"type": "PlayerWeaponSet", "buildDefaultWeapons": True, "firstWeapon": 1,

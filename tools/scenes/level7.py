@@ -94,8 +94,17 @@ def ledge_stretch():
              shape("Head", "sphere", (0, 1.66, 0), "#e0c29d", radius=0.16),
              shape("Rifle", "box", (0.2, 1.3, 0.4), "#222427", size=[0.06, 0.09, 0.9])]},
         control_switch("Switch Back", (0, 0, LEDGE[1] - 3.5), f"{ROOT}/Hand Over Out", "#4fb3e0"),
-        canvas("Commando Controls", [jump], order=5),
+        commando_controls(jump),
     ]}
+
+
+def commando_controls(jump):
+    """The commando's jump button, shown only while the level is played: it goes with the other
+    controls on the pause, a fail and the completion."""
+    c = canvas("Commando Controls", [jump], order=5)
+    c["components"].append({"type": "PlayOnlyControls", "hud": {"path": "Canvas/HUD", "component": "HUD"},
+                            "controls": [f"{STRETCH}/Commando Controls/Jump"]})
+    return c
 
 
 def build():

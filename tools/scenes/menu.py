@@ -12,8 +12,11 @@ from scenegen import *
 
 LEVEL_COLORS = ["#4f7d3a", "#5d6f3a", "#7a6a3a", "#3a6d6f", "#6f4f3a", "#3a4f6f", "#6f3a4f", "#4f3a6f",
                 "#2f5f4f", "#5f2f2f"]
-LEVEL_NAMES = ["Ambush Road", "Incoming", "Hill Sweep", "Camp Approach", "Clear the Area", "Strike Back",
-               "The Long Push", "Find Them", "Next Position", "Last Resistance"]
+# What each mission is (docs/levels.md): the drill, the hill outpost, the river valley, the forest
+# road to the camp, the farm, the coastal base, the night camp, the mountain pass, the canyon's
+# sniper duel and the summit.
+LEVEL_NAMES = ["Training Course", "Incoming", "River Crossing", "Camp Approach", "Clear the Area", "Strike Back",
+               "Night Raid", "Find Them", "Sniper Ridge", "Last Resistance"]
 
 C = "Canvas"
 MENU = "Canvas/Menu Controller"
@@ -44,8 +47,9 @@ def chip(name, r, icon, icon_color, value, on_click):
 # ----- main menu ---------------------------------------------------------------------------------
 
 main_menu = node("Main Menu", [stretch()], [
-    node("Title", [rect((0.5, 1), pos=(0, -130), size=(900, 110)), text("KELDMARK", 96, TEXT, bold=True)]),
-    node("Subtitle", [rect((0.5, 1), pos=(0, -205), size=(900, 44)),
+    # Below the chips in the top corner.
+    node("Title", [rect((0.5, 1), pos=(0, -152), size=(900, 110)), text("KELDMARK", 96, TEXT, bold=True)]),
+    node("Subtitle", [rect((0.5, 1), pos=(0, -232), size=(900, 44)),
                       text("TRAINING ISLAND  \u2022  TEN MISSIONS", 28, ACCENT, bold=True)]),
     chip("Coins", rect((1, 1), pos=(-70, -56), size=(210, 64), pivot=(1, 0.5)), "coin", ACCENT, "0",
          click(STORE, "HealthPacksButtonUp")),
@@ -252,7 +256,7 @@ settings = modal("Settings", (820, 620), [
         option_slider("Look", "Mouse Look", 70, "Mouse look speed", "lookSensitivityMouse", 0.25, 4),
         option_slider("Look", "Pad Look", 0, "Pad look speed", "lookSensitivityPad", 0.25, 4),
         selector("Invert Look", -70, "Invert look", "invertLook", ["OFF", "ON"], page="Look"),
-        selector("Aim Assist", -140, "Touch aim assist", "aimAssist", ["OFF", "ON"], page="Look"),
+        selector("Aim Assist", -140, "Aim assist (touch, pad)", "aimAssist", ["OFF", "ON"], page="Look", default=1),
         option_slider("Look", "Opacity", -210, "Controls opacity", "controlOpacity", 0.2, 1, percent=True),
     ]),
     keys_page(),
@@ -264,9 +268,7 @@ settings = modal("Settings", (820, 620), [
         selector("Hand", -70, "On-screen controls", "leftHanded", ["RIGHT", "LEFT"], page="Play"),
         selector("Frame Rate", -140, "Frame rate cap", "frameRateCap", ["30", "60", "OFF"], page="Play",
                  values=[30, 60, 0], default=1),
-        node("Layout Hint", [rect(pos=(0, -210), size=(ROW_W, 44)),
-                             text("Move and resize the controls from the pause menu in a mission.", 22,
-                                  TEXT_DIM)]),
+        selector("Rumble", -210, "Pad rumble", "padRumble", ["OFF", "ON"], page="Play", default=1),
     ]),
     close_button(SETTINGS, "CrossButtonClicked"),
 ], {"type": "GameSettings", "settingsDialogue": f"{SETTINGS}/Dialog",
@@ -361,10 +363,12 @@ for i in range(10):
         {"type": "Animator", "controller": "locked_level", "enabled": False}], [
         # The mission seen from its spawn, drawn by MissionCards once and cached; until then
         # (and in headless runs) the card shows its colour and number.
-        node("Shot", [stretch(10), {"type": "RawImage"}]),
-        node("Number", [rect((0, 0), pos=(54, 46), size=(120, 100)),
-                        text(str(i + 1), 84, "#ffffffd0", bold=True)]),
-        node("Locked Veil", [stretch(), image("#000000a0", "roundedRect", radius=24)], active=False),
+        node("Shot", [stretch(10), {"type": "RawImage"}], tag="Backdrop"),
+        # Inside the card's corner, wide enough for "10".
+        node("Number", [rect((0, 0), pos=(90, 62), size=(150, 100)),
+                        text(str(i + 1), 76, "#ffffffd0", bold=True, wrap=False)]),
+        node("Locked Veil", [stretch(), image("#000000a0", "roundedRect", radius=24)], active=False,
+             tag="Backdrop"),
     ], active=(i == 0)))
     level_titles.append(node(f"Title {i}", [rect((0.5, 1), pos=(0, -74), size=(760, 64)), image("#00000000")], [
         node("Text", [stretch(), text(f"MISSION {i + 1}: {LEVEL_NAMES[i].upper()}", 40, TEXT, bold=True)]),
@@ -381,7 +385,7 @@ def records_strip():
     one is lit."""
     cols = []
     for d, name in enumerate(DIFFICULTIES):
-        cols.append(node(f"Option {d}", [rect(pos=((d - 1) * 192, 0), size=(186, 62)),
+        cols.append(node(f"Option {d}", [rect(pos=((d - 1) * 192, 0), size=(186, 58)),
                                           image("#00000000", "roundedRect", raycast=True, radius=16),
                                           {"type": "Button",
                                            "onClick": [binding(DIFF, "Select", d), binding(SEL, "ShowRecords")]}], [
@@ -397,7 +401,7 @@ def records_strip():
             "idleLabelColor": TEXT_DIM,
             "options": [{"path": f"{DIFF}/Option {i}", "component": "Image"} for i in range(3)],
             "labels": [{"path": f"{DIFF}/Option {i}/Label", "component": "Text"} for i in range(3)]}
-    return node("Difficulty", [rect(pos=(0, -62), size=(582, 66)), image("#00000066", "roundedRect", radius=18),
+    return node("Difficulty", [rect(pos=(0, -57), size=(582, 62)), image("#00000066", "roundedRect", radius=18),
                                comp], cols)
 
 
@@ -418,8 +422,9 @@ level_selection = node("Level Selection", [stretch(), {"type": "LevelSelection",
     *level_titles,
     records_strip(),
     node("Carousel", [rect(pos=(0, 88), size=(440, 220))], level_pictures + [
+        # Over the locked mission's card on purpose ("Backdrop" for the layout check).
         node("Lock", [rect(pos=(0, 0), size=(120, 120)), image("#000000aa", "circle")], [
-            node("Icon", [stretch(22), image(TEXT, "lock", preserveAspect=True)])]),
+            node("Icon", [stretch(22), image(TEXT, "lock", preserveAspect=True)])], tag="Backdrop"),
         node("Completed", [rect((1, 1), pos=(-20, -20), size=(250, 60), pivot=(1, 1)),
                            image(GOOD, "roundedRect", radius=24)], [
             node("Icon", [rect((0, 0.5), pos=(32, 0), size=(36, 36)), image(TEXT, "check", preserveAspect=True)]),
@@ -431,7 +436,7 @@ level_selection = node("Level Selection", [stretch(), {"type": "LevelSelection",
            color=PANEL_LIGHT, label_color=TEXT, sprite="circle"),
     button("Next", rect(pos=(330, 88), size=(104, 104)), icon="arrowRight", on_click=click(SEL, "showNextLevel"),
            color=PANEL_LIGHT, label_color=TEXT, sprite="circle"),
-    node("Objective", [rect((0.5, 0), pos=(0, 204), size=(860, 70)), text("", 27, TEXT, wrap=True)]),
+    node("Objective", [rect((0.5, 0), pos=(0, 196), size=(860, 64)), text("", 27, TEXT, wrap=True)]),
     button("Play Level", rect((0.5, 0), pos=(0, 116), size=(320, 92)), "START", on_click=click(SEL, "PlayLevel"),
            size=44, radius=30),
     button("Back", rect((0, 1), pos=(100, -74), size=(96, 96)), icon="back", on_click=click(SEL, "BackClicked"),

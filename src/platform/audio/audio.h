@@ -58,6 +58,10 @@ class Audio {
   // slider changes what is already playing.
   static void SetGroupGain(AudioGroup group, float gain);
   static float groupGain(AudioGroup group);
+  // A gain over every source, 0..1 (1 until set): the world going dull after a blast nearby.
+  // Apart from the group gains, which are the player's volumes.
+  static void SetMuffle(float gain);
+  static float muffle();
 
   // Voices in use (playing or paused), of the pool's `kVoices`.
   static int busyVoices();

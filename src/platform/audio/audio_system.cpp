@@ -194,7 +194,7 @@ void SyncDevice(Voice& v, const AudioSource& src, AudioClip& clip, const Listene
 
   float gain = src.mute ? 0.0f
                         : std::clamp(src.volume, 0.0f, 1.0f) * v.scale * Audio::groupGain(src.group) *
-                              src.DistanceGain(dist);
+                              Audio::muffle() * src.DistanceGain(dist);
   alSourcef(v.al, AL_GAIN, std::clamp(gain, 0.0f, 1.0f));
   alSourcef(v.al, AL_PITCH, std::max(src.pitch, 0.0f));
   alSourcei(v.al, AL_LOOPING, (!v.oneShot && src.loop) ? AL_TRUE : AL_FALSE);
@@ -424,7 +424,11 @@ void AudioMixer::Forget(AudioSource& owner, int voice) {
 namespace {
 // Kept apart from the voice state: gains outlive devices and Begin/End, as the stored volumes do.
 std::array<float, kAudioGroups> groupGains{1.0f, 1.0f};
+float muffleGain = 1.0f;
 }  // namespace
+
+void Audio::SetMuffle(float gain) { muffleGain = std::isfinite(gain) ? std::clamp(gain, 0.0f, 1.0f) : 1.0f; }
+float Audio::muffle() { return muffleGain; }
 
 void Audio::SetGroupGain(AudioGroup group, float gain) {
   int i = int(group);

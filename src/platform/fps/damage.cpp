@@ -16,7 +16,11 @@ bool Takes(Component& c) {
   return c.GetType().IsA(DamageReceiver::StaticType()) || TakerOf(c);
 }
 
+const DamageInfo* g_blow = nullptr;
+
 }  // namespace
+
+const DamageInfo* BlowBeingDelivered() { return g_blow; }
 
 bool DeliverDamage(GameObject* hitObject, const DamageInfo& info) {
   if (!hitObject) return false;
@@ -36,7 +40,11 @@ bool DeliverDamage(GameObject* hitObject, const DamageInfo& info) {
         static_cast<DamageReceiver*>(c)->TakeDamage(info);
         took = true;
       } else if (DamageTaker* taker = TakerOf(*c)) {
+        // A chain (a blast set off by this blow) delivers blows of its own inside the call.
+        const DamageInfo* outer = g_blow;
+        g_blow = &info;
         taker->ApplyDamage(info.amount);
+        g_blow = outer;
         took = true;
       }
     }

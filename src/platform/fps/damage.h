@@ -15,6 +15,7 @@
 // Player shots hit FpsLayers::kShotMask; shots stop at the first solid thing whether or not it
 // takes damage, so nothing is hit through a wall.
 #include "platform/core/damage_taker.h"
+#include "platform/core/event.h"
 #include "platform/core/game_object.h"
 #include "platform/physics/layers.h"
 
@@ -70,9 +71,32 @@ class DamageReceiver : public Component {
   virtual void TakeDamage(const DamageInfo& info) = 0;
 };
 
+// What one of the player's own blows did, for the interface's hit marker: raised by whatever
+// took it and can tell (the soldiers' bodies, the game's breakable figures).
+struct PlayerHit {
+  bool killed = false;    // the blow finished it off
+  bool friendly = false;  // an ally or a friendly figure
+};
+struct PlayerHits {
+  // The list outlives scenes: listeners remove themselves when disabled.
+  static inline Event<PlayerHit> onHit;
+};
+
+// Every explosion in the world, with its centre and radius in metres: the interface shakes the
+// view and rings the player's ears by how near it went off. Raised by the blasts of explosive
+// props, mine charges and grenades, and by the game's own explosives.
+struct Explosions {
+  // The list outlives scenes: listeners remove themselves when disabled.
+  static inline Event<vec3, float> onBlast;
+};
+
 // Hands a blow to the nearest object, from `hitObject` up through its parents, that can take
 // it. Returns whether anything took it (false for null, for plain scenery, and for inactive or
 // disabled receivers).
 bool DeliverDamage(GameObject* hitObject, const DamageInfo& info);
+
+// While DeliverDamage hands a blow's amount to a DamageTaker, the whole blow (who dealt it);
+// null at any other time, and for an amount that came some other way.
+const DamageInfo* BlowBeingDelivered();
 
 }  // namespace engine

@@ -131,6 +131,7 @@ int Grenade::Explode() {
   vec3 c = transform().position();
   // The grenade's own body is out of the world before the blast looks around.
   if (Collider* col = GetComponent<Collider>()) col->SetEnabled(false);
+  Explosions::onBlast.Raise(c, radius);
   int n = Blast(c, radius, damage, force, thrower.get(), gameObject());
   BlastEffects(c);
   Destroy(gameObject());

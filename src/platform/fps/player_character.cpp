@@ -78,15 +78,24 @@ void PlayerCharacter::ShowHealth() {
 
 void PlayerCharacter::ApplyDamageAmount(float amount) { ApplyDamage(amount, nullptr, false); }
 
-void PlayerCharacter::TakeDamage(const DamageInfo& info) {
-  ApplyDamage(info.amount, info.attacker.get(), info.melee);
-}
+void PlayerCharacter::TakeDamage(const DamageInfo& info) { Hurt(info); }
 
 void PlayerCharacter::ApplyDamage(float amount, GameObject* attacker, bool melee) {
+  DamageInfo info;
+  info.amount = amount;
+  info.attacker = attacker;
+  info.melee = melee;
+  Hurt(info);
+}
+
+void PlayerCharacter::Hurt(const DamageInfo& info) {
+  const float amount = info.amount;
+  GameObject* attacker = info.attacker.get();
   if (dead_ || invulnerable || !(amount > 0)) return;
   hitPoints = std::max(0.f, hitPoints - amount);
   flash_ = std::min(1.f, flash_ + 0.35f + amount / 100.f);
   ShowHealth();
+  onPlayerHurt.Raise(info);
   if (hitPoints > 0) return;
   // The first blow that empties the hit points kills; later ones find the player dead.
   dead_ = true;

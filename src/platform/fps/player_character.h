@@ -23,6 +23,9 @@ class PlayerCharacter : public DamageReceiver {
   // Raised once when the player's hit points run out. The list outlives scenes: listeners
   // remove themselves when disabled.
   static inline Event<> onPlayerDeath;
+  // Raised after every blow that takes hit points (the killing one too), with the blow: its
+  // attacker and direction say where it came from when they are known.
+  static inline Event<const DamageInfo&> onPlayerHurt;
 
   float hitPoints = 100;  // 0..maxHitPoints
   float maxHitPoints = 100;
@@ -70,6 +73,7 @@ class PlayerCharacter : public DamageReceiver {
   FpsInput* input() const;
 
  private:
+  void Hurt(const DamageInfo& info);
   Routine DeathRoutine();
   void ShowHealth();
   void RefreshReticle();

@@ -158,6 +158,9 @@ void NoteDevice(const RawEvent& e, bool locked) {
   using K = RawEvent::Kind;
   switch (e.kind) {
     case K::KeyDown:
+      // A phone's back key is no keyboard: the touch player stays a touch player.
+      if (e.code != SDL_SCANCODE_AC_BACK) g_lastDevice = InputDevice::Keyboard;
+      break;
     case K::ButtonDown:
       g_lastDevice = InputDevice::Keyboard;
       break;
@@ -482,6 +485,8 @@ void Input::SetCursorLocked(bool locked) {
 }
 bool Input::cursorLocked() { return S().cursorLocked; }
 int Input::gamepadCount() { return int(S().pads.size()); }
+void Input::Rumble(float low, float high, double seconds) { input::RumblePads(low, high, seconds); }
+int Input::rumbleCount() { return input::g_rumbles; }
 InputDevice Input::lastDevice() { return g_lastDevice; }
 
 int Input::ButtonKey(std::string_view button) {

@@ -67,6 +67,11 @@ class Input {
 
   // Gamepads currently connected (all of them merge into the same bindings).
   static int gamepadCount();
+  // Shakes every connected pad: `low` and `high` are the two motors' strengths 0..1, for
+  // `seconds` (at most 5). Pads without motors, and no pads at all, stay still.
+  static void Rumble(float low, float high, double seconds);
+  // Rumble requests since the start (also without a pad), for tests and the console.
+  static int rumbleCount();
 
   // The player's own keys. Keys are physical positions (scancodes), so a binding stays on the
   // same key whatever the keyboard layout; KeyName says what that key is called on this one.

@@ -166,6 +166,7 @@ bool GetKeyFn(std::string n) { return Input::GetKey(n); }
 bool GetBackKeyDownFn() { return Input::GetBackKeyDown(); }
 void SetCursorLockedFn(bool on) { Input::SetCursorLocked(on); }
 bool CursorLockedFn() { return Input::cursorLocked(); }
+int RumbleCountFn() { return Input::rumbleCount(); }
 
 [[maybe_unused]] const bool kInputType = [] {
   StaticTypeBuilder("Input")
@@ -177,7 +178,8 @@ bool CursorLockedFn() { return Input::cursorLocked(); }
       .Method("GetKey", &GetKeyFn)
       .Method("GetBackKeyDown", &GetBackKeyDownFn)
       .Method("SetCursorLocked", &SetCursorLockedFn)
-      .Method("cursorLocked", &CursorLockedFn);
+      .Method("cursorLocked", &CursorLockedFn)
+      .Method("rumbleCount", &RumbleCountFn);
   return true;
 }();
 

@@ -105,6 +105,15 @@ void CloseController(SDL_JoystickID instance) {
 
 }  // namespace
 
+int g_rumbles = 0;
+
+void RumblePads(float low, float high, double seconds) {
+  ++g_rumbles;
+  auto motor = [](float v) { return Uint16(std::clamp(v, 0.f, 1.f) * 65535.f); };
+  const Uint32 ms = Uint32(std::clamp(seconds, 0.0, 5.0) * 1000);
+  for (const OpenPad& p : g_open) SDL_GameControllerRumble(p.controller, motor(low), motor(high), ms);
+}
+
 void TranslateSdlEvent(const void* sdlEvent) {
   if (!sdlEvent) return;
   const SDL_Event& ev = *static_cast<const SDL_Event*>(sdlEvent);

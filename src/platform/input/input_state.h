@@ -168,6 +168,9 @@ void ResetBindingState();
 void RegisterConsoleCommands();
 // Window-system side, in input_sdl.cpp.
 void TranslateSdlEvent(const void* sdlEvent);
+// Input::Rumble's side in the window system, and the count of requests.
+void RumblePads(float low, float high, double seconds);
+extern int g_rumbles;
 void SetRelativeMouse(bool on);
 
 }  // namespace engine::input

@@ -16,6 +16,7 @@ void Image::Reflect(TypeBuilder<Image>& t) {
       .Field("fillMethod", &Image::fillMethod)
       .Field("fillOrigin", &Image::fillOrigin)
       .Field("fillClockwise", &Image::fillClockwise)
+      .Field("fillOffsetDegrees", &Image::fillOffsetDegrees)
       .Field("preserveAspect", &Image::preserveAspect);
 }
 KM_REFLECT(Image)
@@ -119,7 +120,7 @@ void AddRoundedRect(QuadSink& sink, const Rect& box, float r, const Rect& disc) 
 // A radial fill of the quad `q` around the centre of `box`: a fan whose outer points lie on the
 // quad's edges, with the corners it sweeps past added so every triangle has a straight edge.
 void AddRadial(UiMesh& mesh, const Rect& q, const Rect& uv, const Rect& box, float amount, int origin,
-               bool clockwise, uint32_t rgba, vec2 edge, float fieldPerTexel) {
+               float offsetDegrees, bool clockwise, uint32_t rgba, vec2 edge, float fieldPerTexel) {
   vec2 c = box.center();
   const float aa = AntiAliasWidth(UiAtlas::FieldPerPixel(q, uv, fieldPerTexel));
   auto vertexAt = [&](vec2 p) {
@@ -133,9 +134,9 @@ void AddRadial(UiMesh& mesh, const Rect& q, const Rect& uv, const Rect& box, flo
   };
   constexpr float kPi = 3.14159265358979f;
   const float starts[4] = {-kPi / 2, 0, kPi / 2, kPi};  // bottom, right, top, left
-  float a0 = starts[std::clamp(origin, 0, 3)];
-  float sweep = std::clamp(amount, 0.f, 1.f) * 2 * kPi;
   float dir = clockwise ? -1.f : 1.f;
+  float a0 = starts[std::clamp(origin, 0, 3)] + dir * offsetDegrees * (kPi / 180);
+  float sweep = std::clamp(amount, 0.f, 1.f) * 2 * kPi;
   // Corner angles relative to the start, in the sweep direction, in [0, 2 pi).
   vec2 corners[4] = {q.min, {q.max.x, q.min.y}, q.max, {q.min.x, q.max.y}};
   float rel[4];
@@ -236,7 +237,9 @@ void Image::Populate(UiMesh& mesh, const RectPlacement& place) {
   if (amount < 1 && fillMethod == FillMethod::Radial360) {
     // A rounded rectangle is nine slices; its radial fill is drawn with square corners.
     if (kind == SpriteKind::RoundedRect) uv = {atlas.SolidUV(), atlas.SolidUV()};
-    AddRadial(mesh, quad, uv, box, amount, fillOrigin, fillClockwise, rgba, edge, fieldPerTexel);
+    AddRadial(mesh, quad, uv, box, amount, fillOrigin,
+              std::isfinite(fillOffsetDegrees) ? fillOffsetDegrees : 0, fillClockwise, rgba, edge,
+              fieldPerTexel);
     return;
   }
   QuadSink sink{mesh, rgba, edge, clip, fieldPerTexel};

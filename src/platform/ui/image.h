@@ -25,6 +25,7 @@ class Image : public Graphic {
   // Radial360: 0 bottom, 1 right, 2 top, 3 left.
   int fillOrigin = 0;
   bool fillClockwise = true;    // radial fill direction as seen on screen
+  float fillOffsetDegrees = 0;  // radial fill: turns its start away from fillOrigin, in its direction
   bool preserveAspect = false;  // shapes and icons stay square, centred in the rectangle
 
   // Index into SpriteNames(); solid (0) for a name that is not known.

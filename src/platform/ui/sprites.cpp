@@ -219,6 +219,14 @@ const std::vector<IconDef>& Icons() {
          return U(Segment(p, {0.22f, 0.22f}, {0.78f, 0.78f}, 0.07f),
                   Segment(p, {0.22f, 0.78f}, {0.78f, 0.22f}, 0.07f));
        }},
+      // Four ticks on the diagonals around an open centre: the hit marker over a crosshair.
+      {"hitMarker",
+       [](vec2 p) {
+         return U(U(Segment(p, {0.1f, 0.1f}, {0.32f, 0.32f}, 0.045f),
+                    Segment(p, {0.9f, 0.9f}, {0.68f, 0.68f}, 0.045f)),
+                  U(Segment(p, {0.1f, 0.9f}, {0.32f, 0.68f}, 0.045f),
+                    Segment(p, {0.9f, 0.1f}, {0.68f, 0.32f}, 0.045f)));
+       }},
       {"play",
        [](vec2 p) {
          return Polygon(p, {{0.3f, 0.18f}, {0.84f, 0.5f}, {0.3f, 0.82f}});

@@ -49,6 +49,7 @@ bool Blast::Shielded(const vec3& center, const vec3& point, const Transform* sou
 
 int Blast::Detonate(const vec3& center, const BlastSettings& s, GameObject* source, GameObject* attacker) {
   blockers_ = s.blockers;
+  Explosions::onBlast.Raise(center, s.radius);
   const Transform* src = source ? &source->transform() : nullptr;
   Physics::OverlapSphere(center, s.radius, overlaps_, s.mask, QueryTriggerInteraction::Ignore);
   victims_.clear();

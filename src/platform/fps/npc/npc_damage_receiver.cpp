@@ -29,6 +29,9 @@ void NpcDamageReceiver::Reflect(TypeBuilder<NpcDamageReceiver>& t) {
       .Field("deathTrigger", &NpcDamageReceiver::deathTrigger)
       .Field("fallTime", &NpcDamageReceiver::fallTime)
       .Field("removeDelay", &NpcDamageReceiver::removeDelay)
+      .Field("flinchPivot", &NpcDamageReceiver::flinchPivot)
+      .Field("flinchDegrees", &NpcDamageReceiver::flinchDegrees)
+      .Field("flinchTime", &NpcDamageReceiver::flinchTime)
       .Field("brain", &NpcDamageReceiver::brain)
       .Method("ApplyDamage", &NpcDamageReceiver::ApplyDamage);
 }
@@ -71,10 +74,18 @@ void NpcDamageReceiver::TakeDamage(const DamageInfo& info) {
     Provoke(b, info, before);
   }
   hitPoints -= amount;
-  if (hitPoints <= 0)
+  const bool byPlayer = IsPlayerObject(info.attacker.get());
+  const bool killed = hitPoints <= 0;
+  if (killed)
     Die(info);
   else
     HitReaction();
+  if (byPlayer) {
+    PlayerHit hit;
+    hit.killed = killed;
+    hit.friendly = (b && b->factionNum == 1) || gameObject()->name.find("Good") != std::string::npos;
+    PlayerHits::onHit.Raise(hit);
+  }
 }
 
 void NpcDamageReceiver::Provoke(NpcBrain* b, const DamageInfo& info, float before) {
@@ -111,7 +122,40 @@ void NpcDamageReceiver::HitReaction() {
     }
   }
   if (Animator* an = go->GetComponentInChildren<Animator>())
-    if (!hitTrigger.empty() && an->HasParameter(hitTrigger)) an->SetTrigger(hitTrigger);
+    if (!hitTrigger.empty() && an->HasParameter(hitTrigger)) {
+      an->SetTrigger(hitTrigger);
+      return;
+    }
+  // No flinch of its own: the chest jerks back from the blow and recovers (LateUpdate), over
+  // whatever the body's animation is doing.
+  if (!flinchPivot_) {
+    Transform* t = transform().Find(flinchPivot);
+    if (t) flinchPivot_ = t->gameObject();
+  }
+  if (flinchPivot_) flinchStart_ = Time::time;
+}
+
+void NpcDamageReceiver::LateUpdate() {
+  GameObject* pivot = flinchPivot_.get();
+  if (!pivot || flinchStart_ < 0) return;
+  Transform& t = pivot->transform();
+  // The animation writes the pivot every frame it plays; where it did not, take off last
+  // frame's kick before adding this one's, so kicks never pile up.
+  quat base = t.localRotation();
+  if (flinchApplied_ && base == flinchWritten_) base = flinchBase_;
+  const float k = float((Time::time - flinchStart_) / std::max(0.01f, flinchTime));
+  if (k >= 1) {
+    if (flinchApplied_) t.SetLocalRotation(base);
+    flinchApplied_ = false;
+    flinchStart_ = -1;
+    return;
+  }
+  // A sharp kick back that eases out: full at the blow, gone after flinchTime.
+  const float angle = -flinchDegrees * (1 - k) * (1 - k);
+  flinchBase_ = base;
+  flinchWritten_ = base * glm::angleAxis(glm::radians(angle), vec3(1, 0, 0));
+  t.SetLocalRotation(flinchWritten_);
+  flinchApplied_ = true;
 }
 
 void NpcDamageReceiver::Die(const DamageInfo& info) {
