@@ -11,31 +11,107 @@ using engine::Settings;
 
 const std::vector<std::string>& KeyBindings::Actions() {
   static const std::vector<std::string> actions = {
-      "Forward", "Back",   "Left",    "Right",       "Sprint", "Jump",       "Crouch",
-      "Stance",  "Reload", "Grenade", "Next Weapon", "Use",    "Mouse Look", "Health Pack"};
+      "Forward", "Back",   "Left",   "Right",   "Sprint",      "Jump", "Crouch",     "Fire",
+      "Zoom",    "Stance", "Reload", "Grenade", "Next Weapon", "Use",  "Mouse Look", "Health Pack"};
   return actions;
 }
 
-void KeyBindings::ApplyStored() {
-  for (const std::string& a : Actions())
-    if (Settings::HasKey(StoredKey(a))) Input::SetButtonKey(a, Settings::GetInt(StoredKey(a), -1));
+namespace {
+
+// One device's half of the bindings: keys or pad buttons, read and written the same way.
+struct Half {
+  std::string (*stored)(const std::string&);
+  int (*first)(std::string_view);
+  bool (*setFirst)(std::string_view, int);
+  void (*remove)(std::string_view, int);
+};
+const Half kKeys{&KeyBindings::StoredKey, &Input::ButtonKey, &Input::SetButtonKey, &Input::RemoveButtonKey};
+const Half kPad{&KeyBindings::StoredPad, &Input::ButtonPad, &Input::SetButtonPad, &Input::RemoveButtonPad};
+
+// What the player chose wins over the bindings file's other keys: a chosen key leaves every
+// other button, so it cannot also fire or move; the movement axes follow the movement actions.
+void Settle(const Half& h) {
+  for (const std::string& a : KeyBindings::Actions()) {
+    if (!Settings::HasKey(h.stored(a))) continue;
+    const int code = h.first(a);
+    if (code < 0) continue;
+    for (const std::string& other : Input::ButtonNames())
+      if (other != a && h.first(other) != code) h.remove(other, code);
+  }
 }
 
-bool KeyBindings::Rebind(const std::string& action, int scancode) {
-  const int old = Input::ButtonKey(action);
-  if (!Input::SetButtonKey(action, scancode)) return false;
-  Settings::SetInt(StoredKey(action), scancode);
-  for (const std::string& other : Actions())
-    if (other != action && Input::ButtonKey(other) == scancode && old > 0) {
-      Input::SetButtonKey(other, old);
-      Settings::SetInt(StoredKey(other), old);
+void SettleAll() {
+  Settle(kKeys);
+  Settle(kPad);
+  Input::AxisFollowsButton("Horizontal", false, "Left");
+  Input::AxisFollowsButton("Horizontal", true, "Right");
+  Input::AxisFollowsButton("Vertical", false, "Back");
+  Input::AxisFollowsButton("Vertical", true, "Forward");
+}
+
+void Apply(const Half& h) {
+  for (const std::string& a : KeyBindings::Actions())
+    if (Settings::HasKey(h.stored(a))) h.setFirst(a, Settings::GetInt(h.stored(a), -1));
+}
+
+bool Bind(const Half& h, const std::string& action, int code) {
+  const int old = h.first(action);
+  if (!h.setFirst(action, code)) return false;
+  Settings::SetInt(h.stored(action), code);
+  for (const std::string& other : KeyBindings::Actions())
+    if (other != action && h.first(other) == code) {
+      if (old >= 0 && old != code) {
+        h.setFirst(other, old);
+        Settings::SetInt(h.stored(other), old);
+      } else {
+        h.remove(other, code);
+      }
     }
+  SettleAll();
   Settings::Save();
   return true;
 }
 
+}  // namespace
+
+void KeyBindings::ApplyStored() {
+  Apply(kKeys);
+  Apply(kPad);
+  SettleAll();
+}
+
+bool KeyBindings::Rebind(const std::string& action, int scancode) {
+  if (!KeyKeepsItsJob(scancode).empty()) return false;
+  return Bind(kKeys, action, scancode);
+}
+
+bool KeyBindings::RebindPad(const std::string& action, int padButton) {
+  if (!PadButtonKeepsItsJob(padButton).empty()) return false;
+  return Bind(kPad, action, padButton);
+}
+
+std::string KeyBindings::PadButtonKeepsItsJob(int padButton) {
+  if (padButton == Input::PadButtonFromName("back")) return "keeps the old button";
+  if (padButton == Input::PadButtonFromName("guide")) return "belongs to the system";
+  return "";
+}
+
+std::string KeyBindings::KeyKeepsItsJob(int scancode) {
+  // The window's own keys: they keep working in every scene, whatever is bound.
+  static const std::pair<const char*, const char*> kReserved[] = {{"escape", "keeps the old key"},
+                                                                  {"f3", "shows the frame timings"},
+                                                                  {"f11", "switches full screen"},
+                                                                  {"f12", "takes screenshots"}};
+  for (const auto& [name, job] : kReserved)
+    if (Input::KeyFromName(name) == scancode) return job;
+  return "";
+}
+
 void KeyBindings::ForgetStored() {
-  for (const std::string& a : Actions()) Settings::DeleteKey(StoredKey(a));
+  for (const std::string& a : Actions()) {
+    Settings::DeleteKey(StoredKey(a));
+    Settings::DeleteKey(StoredPad(a));
+  }
   Settings::Save();
 }
 
@@ -59,10 +135,13 @@ std::string KeyBindings::KeyboardHint() {
   using engine::Strings;
   std::string hint = Strings::Format("Keyboard: {0} move", {moveKeys});
   static const std::pair<const char*, const char*> kActions[] = {
-      {"Sprint", "{0} sprint"},           {"Jump", "{0} jump"},     {"Crouch", "{0} crouch"},
-      {"Stance", "{0} stance"},           {"Reload", "{0} reload"}, {"Grenade", "{0} grenade"},
-      {"Next Weapon", "{0} next weapon"}, {"Use", "{0} use"},       {"Health Pack", "{0} health pack"}};
+      {"Sprint", "{0} sprint"},           {"Jump", "{0} jump"},
+      {"Crouch", "{0} crouch"},           {"Stance", "{0} stance"},
+      {"Reload", "{0} reload"},           {"Grenade", "{0} grenade"},
+      {"Next Weapon", "{0} next weapon"}, {"Use", "{0} use"},
+      {"Health Pack", "{0} health pack"}, {"Fire", "{0} fire"}};
   for (const auto& [action, what] : kActions) hint += ", " + Strings::Format(what, {KeyOf(action)});
+  if (Input::ButtonKey("Zoom") > 0) hint += ", " + Strings::Format("{0} zoom", {KeyOf("Zoom")});
   hint += ", " + Strings::Translate("right mouse zoom.") + "  " +
           Strings::Format("{0}: look with the mouse (left button fires), {0} again frees it.",
                           {KeyOf("Mouse Look")});

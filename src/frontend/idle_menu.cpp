@@ -7,17 +7,14 @@
 namespace game {
 
 void IdleMenu::Reflect(engine::TypeBuilder<IdleMenu>& t) {
-  t.Field("mainMenu", &IdleMenu::mainMenu)
-      .Field("dialogs", &IdleMenu::dialogs)
+  t.Field("busy", &IdleMenu::busy)
       .Field("missionCards", &IdleMenu::missionCards)
       .Field("idleSeconds", &IdleMenu::idleSeconds);
 }
 KM_REFLECT(IdleMenu)
 
 bool IdleMenu::Quiet() const {
-  const engine::GameObject* menu = mainMenu.get();
-  if (!menu || !menu->activeInHierarchy()) return false;
-  for (const auto& d : dialogs)
+  for (const auto& d : busy)
     if (const engine::GameObject* g = d.get(); g && g->activeInHierarchy()) return false;
   if (const MissionCards* c = missionCards.get(); c && !c->finished()) return false;
   return engine::Application::notice().empty();

@@ -1,8 +1,10 @@
 #pragma once
-// An idle main menu costs next to nothing: once the bare main menu has been on screen for
-// `idleSeconds` without input (no dialog open, every mission card drawn, no notice showing),
-// the picture stays as it is and the windowed runner draws no new frame until the player
-// touches something or the window changes. The island's water stands still meanwhile.
+// An idle menu costs next to nothing: once the front end has been on screen for `idleSeconds`
+// without input (whatever panel is up: the main menu, the carousel, settings, the store, a
+// prompt), with every mission card drawn, no notice showing and nothing in `busy` up (the
+// loading panel), the picture stays as it is and the windowed runner draws no new frame until
+// the player touches something or the window changes. The island's water stands still
+// meanwhile, as does the pulse of a locked mission card.
 #include <vector>
 
 #include "platform/core/component.h"
@@ -14,9 +16,8 @@ class MissionCards;
 class IdleMenu : public engine::Component {
   KM_COMPONENT(IdleMenu, engine::Component)
  public:
-  engine::Ref<engine::GameObject> mainMenu;              // must be showing
-  std::vector<engine::Ref<engine::GameObject>> dialogs;  // none of these may be showing
-  engine::Ref<MissionCards> missionCards;                // must have drawn every card
+  std::vector<engine::Ref<engine::GameObject>> busy;  // none of these may be showing
+  engine::Ref<MissionCards> missionCards;             // must have drawn every card
   float idleSeconds = 2;
 
   void Update() override;

@@ -1,7 +1,9 @@
 #pragma once
-// The settings panel's KEYS page: each action's key by its name on this keyboard; a press on
-// one asks for a new key, the next key pressed takes its place (Escape keeps the old one), and
-// RESET KEYS brings back the game's own. Keys are stored by scancode (core/key_bindings.h).
+// The settings panel's KEYS page: each action's key by its name on this keyboard (its pad
+// button while the player is on a gamepad); a press on one asks for a new one, and the next key
+// or pad button pressed takes its place (Escape or the pad's Back keeps the old one; F3, F11 and
+// F12 keep their own jobs). RESET KEYS brings back the game's own. Stored as
+// core/key_bindings.h says.
 #include <vector>
 
 #include "platform/core/component.h"
@@ -23,11 +25,15 @@ class KeyRebinder : public engine::Component {
   void Rebind(int action);  // waits for the key of that action
   void ResetKeys();
   int waiting() const { return waiting_; }
+  // Whether this frame's back key is the page's: it is waiting, or Escape has just answered it.
+  bool TakesBackKey() const;
 
  private:
   void Refresh();
   int waiting_ = -1;
-  bool skipFrame_ = false;  // the click that asked must not count as the key
+  bool skipFrame_ = false;        // the click that asked must not count as the key
+  long long answeredFrame_ = -1;  // the frame the last wait ended in
+  bool showPad_ = false;          // the labels name pad buttons
 };
 
 }  // namespace game

@@ -4,6 +4,7 @@
 #include "core/my_game_constants.h"
 #include "frontend/about_us.h"
 #include "frontend/game_settings.h"
+#include "frontend/key_rebinder.h"
 #include "frontend/level_selection.h"
 #include "frontend/outbound_links.h"
 #include "frontend/rate_us.h"
@@ -28,6 +29,8 @@ void MainMenu::Reflect(engine::TypeBuilder<MainMenu>& t) {
       .Field("rateUsBtn", &MainMenu::rateUsBtn)
       .Field("soundManager", &MainMenu::soundManager)
       .Field("store", &MainMenu::store)
+      .Field("quitPrompt", &MainMenu::quitPrompt)
+      .Field("keyRebinder", &MainMenu::keyRebinder)
       .Method("BackPressed", &MainMenu::BackPressed)
       .Method("PlayClicked", &MainMenu::PlayClicked)
       .Method("MoreGames", &MainMenu::MoreGames)
@@ -71,6 +74,9 @@ void MainMenu::BackPressed() {
     engine::GameObject* g = r.get();
     return g && g->activeInHierarchy();
   };
+  if (const KeyRebinder* keys = keyRebinder.get(); keys && keys->TakesBackKey()) return;
+  if (shown(quitPrompt))
+    if (auto* ask = quitPrompt->GetComponent<QuitPrompt>()) return ask->CancelClicked();
   if (Store* st = store.get()) {
     if (shown(st->notEnoughCoinsDialog)) return st->OkButtonDownNoCoinsDialogUp();
     if (shown(st->healthPacksDialog)) return st->CloseButtonUpHealthPacksDialog();
@@ -86,8 +92,16 @@ void MainMenu::BackPressed() {
       if (shown(sel->loading)) return;  // a mission is loading: too late to go back
       return sel->BackClicked();
     }
-  Click();
-  engine::Application::Quit();
+  switch (backRule) {
+    case MenuBackRule::Stay:
+      return;
+    case MenuBackRule::Ask:
+      if (engine::GameObject* ask = quitPrompt.get()) return ask->SetActive(true);
+      [[fallthrough]];
+    case MenuBackRule::Quit:
+      Click();
+      engine::Application::Quit();
+  }
 }
 
 void MainMenu::PlayClicked() {

@@ -4,12 +4,15 @@
 // MyGameConstants::isShowLevelSelection set, it goes straight to level selection.
 //
 // The back key closes what is on top (a store dialog, the rate prompt as Not Now, the about or
-// settings panel, the level carousel as its Back button does) and quits only from the bare main
-// menu.
+// settings panel, the level carousel as its Back button does, the quit prompt as Cancel). On the
+// bare main menu it quits on a phone, asks "Quit the game?" on a desktop and does nothing in a
+// page (quit_prompt.h). While the key page waits for a key, the back key is that page's.
+#include "frontend/quit_prompt.h"
 #include "platform/core/component.h"
 
 namespace game {
 
+class KeyRebinder;
 class SoundManager;
 class Store;
 
@@ -18,7 +21,10 @@ class MainMenu : public engine::Component {
  public:
   engine::Ref<engine::GameObject> mainMenu, rateUs, aboutUs, settings, levelSelection, rateUsBtn;
   engine::Ref<SoundManager> soundManager;
-  engine::Ref<Store> store;  // its dialogs close on the back key
+  engine::Ref<Store> store;                    // its dialogs close on the back key
+  engine::Ref<engine::GameObject> quitPrompt;  // "Quit the game?"; without one, back quits
+  engine::Ref<KeyRebinder> keyRebinder;        // its waits for a key take the back key
+  MenuBackRule backRule = MenuBackRuleHere();  // what back does on the bare menu (tests set it)
 
   void Start() override;
   void Update() override;

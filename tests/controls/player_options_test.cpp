@@ -4,7 +4,10 @@
 #include "controls/controls_fixture.h"
 #include <nlohmann/json.hpp>
 
+#include <SDL.h>
+
 #include "core/key_bindings.h"
+#include "platform/core/engine.h"
 #include "core/player_options.h"
 #include "platform/input/input.h"
 #include "platform/settings/settings.h"
@@ -161,6 +164,90 @@ TEST_F(PlayerOptionsTest, ReboundKeysSwapAndComeBackAfterARestart) {
   ASSERT_TRUE(engine::Input::LoadBindingsJson(bindings, "test", err)) << err;
   game::KeyBindings::ApplyStored();
   EXPECT_EQ(engine::Input::ButtonKey("Jump"), 44);
+  Settings::Close();
+  std::filesystem::remove_all(dir);
+}
+
+// The game's own bindings file, rebound as a player would: a chosen key or pad button leaves
+// every other action (so Jump on the up arrow does not also walk, Jump on Left Ctrl does not also
+// fire), the commando's movement axes follow the movement keys, the window's keys stay theirs,
+// and all of it, pad buttons too, comes back after a restart.
+TEST_F(PlayerOptionsTest, RebindingReachesFireZoomThePadAndTheThirdPersonAxes) {
+  const auto dir = std::filesystem::temp_directory_path() / ("km_rebind_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  const std::string file = std::string(KM_SOURCE_DIR) + "/assets/input.json";
+  using engine::Input;
+  const int up = Input::KeyFromName("up"), ctrl = Input::KeyFromName("left ctrl"),
+            i = Input::KeyFromName("i"), j = Input::KeyFromName("j"), v = Input::KeyFromName("v"),
+            padA = Input::PadButtonFromName("a"), padY = Input::PadButtonFromName("y"),
+            padBack = Input::PadButtonFromName("back");
+  auto holding = [](int scancode, auto&& check) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.scancode = SDL_Scancode(scancode);
+    Input::HandleSdlEvent(&e);
+    engine::Engine::Get().Frame(1.0 / 60);
+    check();
+    e.type = SDL_KEYUP;
+    Input::HandleSdlEvent(&e);
+    engine::Engine::Get().Frame(1.0 / 60);
+  };
+  for (int run = 0; run < 2; ++run) {
+    ASSERT_TRUE(Settings::Open(dir.string()));
+    std::string err;
+    ASSERT_TRUE(Input::LoadBindings(file, err)) << err;
+    game::KeyBindings::ApplyStored();
+    if (run == 0) {
+      ASSERT_TRUE(game::KeyBindings::Rebind("Jump", up));
+      ASSERT_TRUE(game::KeyBindings::Rebind("Forward", i));
+      ASSERT_TRUE(game::KeyBindings::Rebind("Grenade", ctrl));  // Fire's key: Fire gets G
+      ASSERT_TRUE(game::KeyBindings::Rebind("Zoom", v));        // Zoom had only the mouse
+      ASSERT_TRUE(game::KeyBindings::RebindPad("Jump", padY));  // Next Weapon's: it gets A
+      EXPECT_FALSE(game::KeyBindings::Rebind("Jump", Input::KeyFromName("f12")));
+      EXPECT_FALSE(game::KeyBindings::Rebind("Jump", Input::KeyFromName("f11")));
+      EXPECT_FALSE(game::KeyBindings::Rebind("Jump", Input::KeyFromName("f3")));
+      EXPECT_FALSE(game::KeyBindings::RebindPad("Jump", padBack));
+      Settings::Close();
+      continue;
+    }
+    const std::string when = "after a restart";
+    EXPECT_EQ(Input::ButtonKey("Jump"), up) << when;
+    EXPECT_EQ(Input::ButtonKey("Fire"), Input::KeyFromName("g")) << when;
+    EXPECT_EQ(Input::ButtonKey("Grenade"), ctrl) << when;
+    EXPECT_EQ(Input::ButtonKey("Zoom"), v) << when;
+    EXPECT_EQ(Input::ButtonPad("Jump"), padY) << when;
+    EXPECT_EQ(Input::ButtonPad("Next Weapon"), padA) << when;
+    holding(up, [] {
+      EXPECT_TRUE(Input::GetButton("Jump"));
+      EXPECT_FALSE(Input::GetButton("Forward")) << "the up arrow is Jump's now";
+      EXPECT_EQ(Input::GetAxisRaw("Vertical"), 0.f) << "nor does it walk the commando";
+    });
+    holding(ctrl, [] {
+      EXPECT_TRUE(Input::GetButton("Grenade"));
+      EXPECT_FALSE(Input::GetButton("Fire")) << "a rebound key must not also fire";
+    });
+    holding(i, [] {
+      EXPECT_TRUE(Input::GetButton("Forward"));
+      EXPECT_EQ(Input::GetAxisRaw("Vertical"), 1.f) << "the commando walks on the player's Forward key";
+    });
+    holding(j, [] { EXPECT_EQ(Input::GetAxisRaw("Vertical"), 0.f); });
+    holding(Input::KeyFromName("w"),
+            [] { EXPECT_EQ(Input::GetAxisRaw("Vertical"), 0.f) << "W is free now"; });
+    holding(Input::KeyFromName("a"), [] { EXPECT_EQ(Input::GetAxisRaw("Horizontal"), -1.f); });
+    holding(v, [] { EXPECT_TRUE(Input::GetButton("Zoom")); });
+    game::KeyBindings::ForgetStored();
+    Settings::Close();
+  }
+  // A settings file from before pad buttons were stored loads as it did.
+  ASSERT_TRUE(Settings::Open(dir.string()));
+  Settings::SetInt(game::KeyBindings::StoredKey("Reload"), Input::KeyFromName("t"));
+  std::string err;
+  ASSERT_TRUE(Input::LoadBindings(file, err)) << err;
+  game::KeyBindings::ApplyStored();
+  EXPECT_EQ(Input::ButtonKey("Reload"), Input::KeyFromName("t"));
+  EXPECT_EQ(Input::ButtonPad("Reload"), Input::PadButtonFromName("x"));
+  EXPECT_EQ(Input::ButtonKey("Forward"), Input::KeyFromName("w"));
+  game::KeyBindings::ForgetStored();
   Settings::Close();
   std::filesystem::remove_all(dir);
 }

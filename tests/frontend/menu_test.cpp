@@ -1,13 +1,20 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
 #include "core/my_game_constants.h"
+#include "core/key_bindings.h"
+#include "frontend/key_rebinder.h"
 #include "frontend/level_selection.h"
 #include "frontend/main_menu.h"
+#include "frontend/quit_prompt.h"
 #include "frontend/outbound_links.h"
 #include "frontend/rate_us.h"
+#include "ui/focus_pause.h"
+#include "platform/audio/audio_listener.h"
 #include "platform/core/application.h"
 #include "platform/core/console_commands.h"
 #include "platform/input/input.h"
@@ -278,8 +285,113 @@ TEST_F(MenuTest, BackKeyClosesTheCarouselAndQuitsOnlyFromTheMainMenu) {
 
   Restart();
   EXPECT_FALSE(Application::quitRequested());
+  menu->backRule = MenuBackRule::Quit;
   PressBack();
-  EXPECT_TRUE(Application::quitRequested()) << "back on the bare main menu quits";
+  EXPECT_TRUE(Application::quitRequested()) << "back on a phone's bare main menu quits";
+}
+
+// The back key on the bare main menu: a phone quits, a desktop asks first (and without its
+// question quits as before), a page never ends; while the key page waits, back is its own.
+TEST_F(MenuTest, BackOnTheBareMenuQuitsAsksOrStaysByWhereTheGameRuns) {
+  struct Case {
+    const char* name;
+    MenuBackRule rule;
+    bool withPrompt, quits, asks;
+  } cases[] = {
+      {"phone", MenuBackRule::Quit, true, true, false},
+      {"desktop", MenuBackRule::Ask, true, false, true},
+      {"desktop without the question", MenuBackRule::Ask, false, true, false},
+      {"page", MenuBackRule::Stay, true, false, false},
+  };
+  Settings::SetInt("RateUs", 1);  // no rate prompt on top
+  for (const Case& c : cases) {
+    Restart();
+    Engine::Get().quitRequested = false;
+    GameObject* ask = Make("Quit Prompt", menu->gameObject(), false);
+    ask->AddComponent<QuitPrompt>();
+    if (c.withPrompt) menu->quitPrompt = ask;
+    menu->backRule = c.rule;
+    PressBack();
+    EXPECT_EQ(Application::quitRequested(), c.quits) << c.name;
+    EXPECT_EQ(ask->activeSelf(), c.asks) << c.name;
+    if (!c.asks) continue;
+    PressBack();
+    EXPECT_FALSE(ask->activeSelf()) << c.name << ": back again closes the question";
+    EXPECT_FALSE(Application::quitRequested()) << c.name;
+    PressBack();
+    ask->GetComponent<QuitPrompt>()->QuitClicked();
+    EXPECT_TRUE(Application::quitRequested()) << c.name << ": QUIT ends the game";
+  }
+
+  // The key page waiting for a key, and the frame its Escape answers it in: back is the page's.
+  Restart();
+  Engine::Get().quitRequested = false;
+  menu->backRule = MenuBackRule::Quit;
+  auto* keys = Make("Keys", menu->gameObject())->AddComponent<KeyRebinder>();
+  menu->keyRebinder = keys;
+  Engine::Get().Frame(1.0 / 60);
+  keys->Rebind(5);
+  Engine::Get().Frame(1.0 / 60);
+  std::string out;
+  ASSERT_TRUE(ConsoleCommands::Find("key")->handler({"escape", "tap"}, out)) << out;
+  Engine::Get().Frame(1.0 / 60);
+  EXPECT_FALSE(Application::quitRequested()) << "the Escape that keeps the old key must not also quit";
+  EXPECT_EQ(keys->waiting(), -1);
+  PressBack();
+  EXPECT_TRUE(Application::quitRequested());
+}
+
+// The key page takes a pad button as it takes a key, names the pad's buttons once the player
+// is on the pad, and the pad's Back keeps the old button.
+TEST_F(MenuTest, TheKeyPageRebindsAGamepadButton) {
+  Build();
+  std::string err;
+  ASSERT_TRUE(Input::LoadBindings(std::string(KM_SOURCE_DIR) + "/assets/input.json", err)) << err;
+  auto* keys = Make("Keys", menu->gameObject(), false)->AddComponent<KeyRebinder>();
+  const auto& actions = KeyBindings::Actions();
+  for (size_t i = 0; i < actions.size(); ++i)
+    keys->keyLabels.push_back(Make(actions[i], keys->gameObject())->AddComponent<Text>());
+  const int jump = int(std::find(actions.begin(), actions.end(), "Jump") - actions.begin());
+  keys->gameObject()->SetActive(true);
+  auto pad = [](const char* name, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+    e.cbutton.which = 3;
+    e.cbutton.button = Uint8(Input::PadButtonFromName(name));
+    Input::HandleSdlEvent(&e);
+    Engine::Get().Frame(1.0 / 60);
+  };
+  auto press = [&](const char* name) {
+    pad(name, true);
+    pad(name, false);
+  };
+  Engine::Get().Frame(1.0 / 60);
+  keys->Rebind(jump);
+  Engine::Get().Frame(1.0 / 60);
+  press("y");
+  EXPECT_EQ(keys->waiting(), -1);
+  EXPECT_EQ(Input::ButtonPad("Jump"), Input::PadButtonFromName("y"));
+  EXPECT_EQ(Input::ButtonPad("Next Weapon"), Input::PadButtonFromName("a")) << "Y's old action takes A";
+  EXPECT_EQ(keys->keyLabels[size_t(jump)]->text, "Pad Y") << "on the pad, the page names pad buttons";
+  EXPECT_EQ(Settings::GetInt(KeyBindings::StoredPad("Jump"), -1), Input::PadButtonFromName("y"));
+  keys->Rebind(jump);
+  Engine::Get().Frame(1.0 / 60);
+  press("back");
+  EXPECT_EQ(keys->waiting(), -1);
+  EXPECT_EQ(Input::ButtonPad("Jump"), Input::PadButtonFromName("y")) << "the pad's Back keeps the old button";
+  KeyBindings::ForgetStored();
+}
+
+// Minimised or put away, the menu's music goes quiet as a mission's does, and comes back.
+TEST_F(MenuTest, TheMenuMutesWhenTheWindowIsPutAway) {
+  Build();
+  Make("Focus Pause", menu->gameObject())->AddComponent<FocusPause>();
+  Engine::Get().Frame(1.0 / 60);
+  ASSERT_FALSE(AudioListener::pause);
+  Application::focusChanged().Raise(false);
+  EXPECT_TRUE(AudioListener::pause);
+  Application::focusChanged().Raise(true);
+  EXPECT_FALSE(AudioListener::pause);
 }
 
 TEST_F(MenuTest, DamagedUnlockCountsStillOpenAPlayableCarousel) {

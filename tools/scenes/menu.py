@@ -25,6 +25,7 @@ STORE = "Canvas/Store"
 SETTINGS = "Canvas/Settings"
 ABOUT = "Canvas/About"
 RATE = "Canvas/Rate Prompt"
+QUIT = "Canvas/Quit Prompt"
 SM = "Sound Manager"
 SOUND = {"path": SM, "component": "SoundManager"}
 SHADE = "#05080599"
@@ -107,6 +108,16 @@ rate_prompt = modal("Rate Prompt", (640, 360), [
 ], {"type": "RateUs", "soundManager": SOUND})
 
 
+# ----- quit prompt (the back key on a desktop's bare main menu) ----------------------------------
+
+quit_prompt = modal("Quit Prompt", (560, 280), [
+    node("Question", [rect((0.5, 1), pos=(0, -88), size=(500, 90)), text("Quit the game?", 38, TEXT, bold=True)]),
+    button("Quit", rect((0.5, 0), pos=(-130, 70), size=(230, 78)), "QUIT", on_click=click(QUIT, "QuitClicked")),
+    button("Cancel", rect((0.5, 0), pos=(130, 70), size=(230, 78)), "CANCEL",
+           on_click=click(QUIT, "CancelClicked"), color=PANEL_LIGHT, label_color=TEXT),
+], {"type": "QuitPrompt", "soundManager": SOUND})
+
+
 # ----- settings ----------------------------------------------------------------------------------
 
 ROW_W = 700
@@ -181,8 +192,8 @@ def selector(name, y, label, key, choices, page="General", values=None, default=
 PAGES = ["General", "Look", "Play", "Keys", "Language"]
 # The string tables, each named in its own language (assets/strings/languages.json).
 LANGUAGES = json.load(open(os.path.join(ROOT, "assets", "strings", "languages.json"), encoding="utf-8"))
-ACTIONS = ["Forward", "Back", "Left", "Right", "Sprint", "Jump", "Crouch", "Stance", "Reload", "Grenade",
-           "Next Weapon", "Use", "Mouse Look", "Health Pack"]
+ACTIONS = ["Forward", "Back", "Left", "Right", "Sprint", "Jump", "Crouch", "Fire", "Zoom", "Stance", "Reload",
+           "Grenade", "Next Weapon", "Use", "Mouse Look", "Health Pack"]
 
 
 def keys_page():
@@ -190,12 +201,13 @@ def keys_page():
     kp = f"{SETTINGS}/Dialog/Keys"
     rows = []
     for i, a in enumerate(ACTIONS):
-        x, y = (-190 if i < 7 else 190), 126 - (i % 7) * 50
-        rows.append(node(a, [rect(pos=(x, y), size=(370, 50))], [
-            node("Label", [rect((0, 0.5), pos=(0, 0), size=(200, 48), pivot=(0, 0.5)),
+        half = len(ACTIONS) // 2
+        x, y = (-190 if i < half else 190), 130 - (i % half) * 42
+        rows.append(node(a, [rect(pos=(x, y), size=(370, 42))], [
+            node("Label", [rect((0, 0.5), pos=(0, 0), size=(200, 40), pivot=(0, 0.5)),
                            text(a, 24, TEXT, "middleLeft", bold=True)]),
-            button("Key", rect((1, 0.5), pos=(-80, 0), size=(160, 46)), "?", on_click=click(kp, "Rebind", i),
-                   color=PANEL_LIGHT, label_color=ACCENT, size=22, radius=14),
+            button("Key", rect((1, 0.5), pos=(-85, 0), size=(170, 38)), "?", on_click=click(kp, "Rebind", i),
+                   color=PANEL_LIGHT, label_color=ACCENT, size=20, radius=12),
         ]))
     comp = {"type": "KeyRebinder", "soundManager": SOUND,
             "keyLabels": [{"path": f"{kp}/{a}/Key/Label", "component": "Text"} for a in ACTIONS],
@@ -494,16 +506,17 @@ doc = {
         canvas("Canvas", [
             node("Mission Cards", [{"type": "MissionCards", "pictures": [
                 {"path": f"{SEL}/Carousel/Picture {i}/Shot", "component": "RawImage"} for i in range(10)]}]),
-            # Once nothing moves on the bare main menu, no new frame is drawn until the next input.
-            node("Idle Menu", [{"type": "IdleMenu", "mainMenu": "Canvas/Main Menu",
-                                "dialogs": [SEL, STORE + "/Health Packs Dialog", STORE + "/Not Enough Coins Dialog",
-                                            RATE, SETTINGS, ABOUT, "Canvas/Loading"],
+            # Once nothing moves on the front end, no new frame is drawn until the next input.
+            node("Idle Menu", [{"type": "IdleMenu", "busy": ["Canvas/Loading"],
                                 "missionCards": {"path": "Canvas/Mission Cards", "component": "MissionCards"}}]),
+            # Minimised or put away, the menu's music goes quiet as a mission's does.
+            node("Focus Pause", [{"type": "FocusPause"}]),
             node("Menu Controller", [stretch(), {"type": "MainMenu",
                 "mainMenu": "Canvas/Main Menu", "rateUs": RATE, "aboutUs": ABOUT, "settings": SETTINGS,
                 "levelSelection": SEL, "rateUsBtn": "Canvas/Main Menu/Rate Button",
-                "soundManager": SOUND, "store": {"path": STORE, "component": "Store"}}]),
-            main_menu, level_selection, store, rate_prompt, settings, about, loading,
+                "soundManager": SOUND, "store": {"path": STORE, "component": "Store"}, "quitPrompt": QUIT,
+                "keyRebinder": {"path": f"{SETTINGS}/Dialog/Keys", "component": "KeyRebinder"}}]),
+            main_menu, level_selection, store, rate_prompt, quit_prompt, settings, about, loading,
         ]),
     ],
 }

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "platform/settings/settings.h"
 
@@ -18,14 +20,73 @@ bool IsFolder(const std::string& p) {
   std::error_code ec;
   return fs::is_directory(p, ec);
 }
+
+// The pictures folder named in the desktop's user-dirs.dirs, empty when none.
+std::string PicturesDirFromDesktop(const std::string& home) {
+  std::string config;
+  if (const char* c = std::getenv("XDG_CONFIG_HOME"); c && c[0] == '/')
+    config = c;
+  else
+    config = home + "/.config";
+  std::ifstream in(config + "/user-dirs.dirs");
+  if (!in) return "";
+  std::ostringstream text;
+  text << in.rdbuf();
+  return PicturesDirFromUserDirs(text.str(), home);
+}
 }  // namespace
+
+std::string PicturesDirFromUserDirs(const std::string& text, const std::string& home) {
+  std::string found;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    size_t i = line.find_first_not_of(" \t");
+    if (i == std::string::npos || line[i] == '#') continue;
+    const std::string key = "XDG_PICTURES_DIR=";
+    if (line.compare(i, key.size(), key) != 0) continue;
+    i += key.size();
+    if (i >= line.size() || line[i] != '"') continue;
+    std::string value;
+    bool closed = false, usable = true;
+    const std::string homeWord = "$HOME";
+    if (line.compare(i + 1, homeWord.size(), homeWord) == 0 &&
+        (i + 1 + homeWord.size() >= line.size() || line[i + 1 + homeWord.size()] == '/' ||
+         line[i + 1 + homeWord.size()] == '"')) {
+      value = home;
+      i += homeWord.size();
+    }
+    for (++i; i < line.size(); ++i) {
+      const char c = line[i];
+      if (c == '\\' && i + 1 < line.size()) {
+        value += line[++i];
+      } else if (c == '"') {
+        closed = true;
+        break;
+      } else if (c == '$' || c == '`') {
+        usable = false;  // anything a shell would expand or run
+        break;
+      } else {
+        value += c;
+      }
+    }
+    if (!closed || !usable || value.empty() || value[0] != '/') continue;
+    while (value.size() > 1 && value.back() == '/') value.pop_back();
+    // The last line wins, as it does when the file is read by a shell.
+    found = value == home ? "" : value;
+  }
+  return found;
+}
 
 std::string PicturesFolder(std::string& err) {
   std::string base;
   const char* xdg = std::getenv("XDG_PICTURES_DIR");
+  const char* home = std::getenv("HOME");
+  const bool hasHome = home && home[0] == '/' && IsFolder(home);
   if (xdg && xdg[0] == '/') {
     base = xdg;
-  } else if (const char* home = std::getenv("HOME"); home && home[0] == '/' && IsFolder(home)) {
+  } else if (std::string desktopDir = hasHome ? PicturesDirFromDesktop(home) : ""; !desktopDir.empty()) {
+    base = desktopDir;
+  } else if (hasHome) {
     base = std::string(home) + "/Pictures";
   } else {
     return err = "no pictures folder: neither $XDG_PICTURES_DIR nor $HOME names a folder", "";

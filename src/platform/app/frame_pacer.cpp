@@ -19,4 +19,10 @@ double FramePacer::WaitAfterFrame(double now) {
   return next_ - now;
 }
 
+bool FrameOwed(const FrameWants& w) {
+  if (!w.windowed || w.countingFrames) return true;
+  if (w.windowHidden) return w.framesWhileHidden < kFramesAfterHiding;
+  return w.eventArrived || !w.sceneStill;
+}
+
 }  // namespace engine

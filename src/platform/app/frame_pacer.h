@@ -19,4 +19,20 @@ class FramePacer {
   double next_ = -1;  // when the next frame may start; negative before the first frame
 };
 
+// Whether the windowed loop owes the player a new frame now, or may wait for the next event.
+// A frame costs most of a core on a software driver, so a picture that cannot change is not
+// drawn again: a scene that says nothing on it moves (Application::stillFrame) waits for input,
+// and a minimised or hidden window draws only the few frames the game needs to hear of it
+// (the pause, the muted sound), then waits until it is shown again.
+struct FrameWants {
+  bool windowed = false;        // a player's window; offscreen and headless runs draw every frame
+  bool countingFrames = false;  // --frames or a script counts on every frame coming
+  bool sceneStill = false;      // the scene's word that nothing on it moves
+  bool eventArrived = false;    // an input or window event since the last frame
+  bool windowHidden = false;    // minimised or hidden: nothing of it shows
+  int framesWhileHidden = 0;    // frames run since it was hidden
+};
+constexpr int kFramesAfterHiding = 3;  // the focus loss handled, the pause shown, the sound held
+bool FrameOwed(const FrameWants& w);
+
 }  // namespace engine

@@ -109,20 +109,33 @@ struct Window {
     const desktop::WindowPlace p = desktop::StoredWindowPlace();
     if (p.hasSize && !o.sizeGiven) SDL_SetWindowSize(window, p.width, p.height);
     if (p.hasPosition) {
-      int w = 0, h = 0;
+      int w = 0, h = 0, x = 0, y = 0;
       SDL_GetWindowSize(window, &w, &h);
-      const SDL_Rect placed{p.x, p.y, w, h};
+      // The stored corner is the frame's; SDL moves the window's inside, less the frame it
+      // knows of.
+      desktop::InsideCornerFor(p.x, p.y, Borders(), x, y);
+      const SDL_Rect placed{x, y, w, h};
       for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d) {
         SDL_Rect bounds, overlap;
         // Enough of the title bar on a screen to grab it again.
         if (SDL_GetDisplayBounds(d, &bounds) == 0 && SDL_IntersectRect(&placed, &bounds, &overlap) &&
             overlap.w >= 100 && overlap.h >= 50) {
-          SDL_SetWindowPosition(window, p.x, p.y);
+          SDL_SetWindowPosition(window, x, y);
           break;
         }
       }
     }
     UpdateScreen();
+  }
+
+  // Minimised or hidden: nothing drawn would be seen. A page's tab put away gets no frames from
+  // the browser anyway, so there the flags are not trusted to stop them.
+  bool Hidden() const {
+#ifdef __EMSCRIPTEN__
+    return false;
+#else
+    return window && (SDL_GetWindowFlags(window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
+#endif
   }
 
   // Remembers a plain window's size and place (not full screen or maximised ones).
@@ -132,10 +145,18 @@ struct Window {
     if (f &
         (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED))
       return;
-    int x = 0, y = 0, w = 0, h = 0;
+    int x = 0, y = 0, w = 0, h = 0, frameX = 0, frameY = 0;
     SDL_GetWindowPosition(window, &x, &y);
     SDL_GetWindowSize(window, &w, &h);
-    desktop::StoreWindowPlace(x, y, w, h);
+    desktop::FrameCorner(x, y, Borders(), frameX, frameY);
+    desktop::StoreWindowPlace(frameX, frameY, w, h);
+  }
+
+  // The window manager's frame as SDL knows it now (nothing where it cannot say).
+  desktop::FrameBorders Borders() const {
+    desktop::FrameBorders b;
+    if (SDL_GetWindowBordersSize(window, &b.top, &b.left, &b.bottom, &b.right) != 0) b = {};
+    return b;
   }
 
   void Close() {
@@ -258,6 +279,7 @@ struct RunLoop {
   bool scriptDone = false;
   int framesLeftForScript = 0;
   int frame = 0;
+  int framesWhileHidden = 0;  // frames run since the window was minimised or hidden
   std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
   std::chrono::steady_clock::time_point started = last;
   FramePacer pacer;
@@ -520,12 +542,18 @@ bool RunLoop::Step() {
 
   SDL_Event e;
   bool event = false;
-  // A still scene (the idle menu) costs nothing: the window sleeps until something happens.
-  // Not while frames are being counted (--frames, a script): those would never come.
-  const bool mayIdle = windowMode && o.frames < 0 && scriptDone;
+  // A still scene (an idle menu) or a window nobody sees costs nothing: the loop sleeps until
+  // something happens. Not while frames are being counted (--frames, a script): those would
+  // never come.
+  FrameWants wants;
+  wants.windowed = windowMode;
+  wants.countingFrames = o.frames >= 0 || !scriptDone;
+  wants.sceneStill = Application::stillFrame;
+  wants.windowHidden = windowMode && win.Hidden();
+  wants.framesWhileHidden = framesWhileHidden;
   if (win.sdlStarted) {
 #ifndef __EMSCRIPTEN__  // a page must never block; it skips still frames below instead
-    if (mayIdle && Application::stillFrame && SDL_WaitEventTimeout(&e, 500)) {
+    if (!FrameOwed(wants) && SDL_WaitEventTimeout(&e, 500)) {
       HandleEvent(e, win, windowMode);
       event = true;
     }
@@ -540,10 +568,15 @@ bool RunLoop::Step() {
       Application::stillFrame = false;
       Application::secondsSinceInput = 0;
     }
-    if (Application::stillFrame && mayIdle) {
+    wants.eventArrived = event;
+    wants.sceneStill = Application::stillFrame;
+    wants.windowHidden = win.Hidden();
+    if (!wants.windowHidden) framesWhileHidden = wants.framesWhileHidden = 0;
+    if (!FrameOwed(wants)) {
       last = std::chrono::steady_clock::now();
       return true;
     }
+    if (wants.windowHidden) ++framesWhileHidden;
   }
 
   double dt = kVirtualFrame;

@@ -489,26 +489,87 @@ void Input::Rumble(float low, float high, double seconds) { input::RumblePads(lo
 int Input::rumbleCount() { return input::g_rumbles; }
 InputDevice Input::lastDevice() { return g_lastDevice; }
 
-int Input::ButtonKey(std::string_view button) {
-  const State& s = S();
-  auto it = s.bindings.buttonIndex.find(button);
-  if (it == s.bindings.buttonIndex.end()) return -1;
-  const auto& keys = s.bindings.buttons[size_t(it->second)].keys;
-  return keys.empty() ? -1 : keys.front();
-}
+namespace {
 
-bool Input::SetButtonKey(std::string_view button, int scancode) {
+// The keys (or the pad buttons) of a named button; null for an unknown name.
+std::vector<int>* ButtonList(std::string_view button, bool pad) {
   State& s = S();
   auto it = s.bindings.buttonIndex.find(button);
-  if (it == s.bindings.buttonIndex.end() || scancode <= 0 || scancode >= kNumKeys) return false;
-  auto& keys = s.bindings.buttons[size_t(it->second)].keys;
-  if (keys.empty())
-    keys.push_back(scancode);
+  if (it == s.bindings.buttonIndex.end()) return nullptr;
+  ButtonDef& b = s.bindings.buttons[size_t(it->second)];
+  return pad ? &b.pad : &b.keys;
+}
+
+// One side of a key axis's first key source (its keys or its pad buttons); null when it has none.
+std::vector<int>* AxisSide(std::string_view axis, bool positive, bool pad) {
+  State& s = S();
+  auto it = s.bindings.axisIndex.find(axis);
+  if (it == s.bindings.axisIndex.end()) return nullptr;
+  for (AxisSource& src : s.bindings.axes[size_t(it->second)].sources)
+    if (src.kind == AxisKind::Keys)
+      return pad ? (positive ? &src.posPad : &src.negPad) : (positive ? &src.posKeys : &src.negKeys);
+  return nullptr;
+}
+
+int First(const std::vector<int>* list) { return list && !list->empty() ? list->front() : -1; }
+
+// Makes `code` the list's first entry; its other entries stay, less any copy of `code`.
+void SetFirst(std::vector<int>& list, int code) {
+  if (list.empty())
+    list.push_back(code);
   else
-    keys.front() = scancode;
-  // The same key twice in one button would count once anyway; keep the list plain.
-  keys.erase(std::remove(keys.begin() + 1, keys.end(), scancode), keys.end());
+    list.front() = code;
+  list.erase(std::remove(list.begin() + 1, list.end(), code), list.end());
+}
+
+bool ValidKey(int scancode) { return scancode > 0 && scancode < kNumKeys; }
+bool ValidPad(int button) { return button >= 0 && button < kPadButtons; }
+
+}  // namespace
+
+int Input::ButtonKey(std::string_view button) { return First(ButtonList(button, false)); }
+int Input::ButtonPad(std::string_view button) { return First(ButtonList(button, true)); }
+
+bool Input::SetButtonKey(std::string_view button, int scancode) {
+  std::vector<int>* keys = ButtonList(button, false);
+  if (!keys || !ValidKey(scancode)) return false;
+  SetFirst(*keys, scancode);
   return true;
+}
+
+bool Input::SetButtonPad(std::string_view button, int padButton) {
+  std::vector<int>* pad = ButtonList(button, true);
+  if (!pad || !ValidPad(padButton)) return false;
+  SetFirst(*pad, padButton);
+  return true;
+}
+
+void Input::RemoveButtonKey(std::string_view button, int scancode) {
+  if (std::vector<int>* keys = ButtonList(button, false))
+    keys->erase(std::remove(keys->begin(), keys->end(), scancode), keys->end());
+}
+
+void Input::RemoveButtonPad(std::string_view button, int padButton) {
+  if (std::vector<int>* pad = ButtonList(button, true))
+    pad->erase(std::remove(pad->begin(), pad->end(), padButton), pad->end());
+}
+
+bool Input::AxisFollowsButton(std::string_view axis, bool positive, std::string_view button) {
+  std::vector<int>* keys = AxisSide(axis, positive, false);
+  std::vector<int>* pad = AxisSide(axis, positive, true);
+  const std::vector<int>* buttonKeys = ButtonList(button, false);
+  const std::vector<int>* buttonPad = ButtonList(button, true);
+  if (!keys || !pad || !buttonKeys || !buttonPad) return false;
+  *keys = *buttonKeys;
+  *pad = *buttonPad;
+  return true;
+}
+
+int Input::AnyPadButtonDown() {
+  const State& s = S();
+  for (int b = 0; b < kPadButtons; ++b)
+    if (s.pad[b].down) return b;
+  return -1;
 }
 
 std::vector<std::string> Input::ButtonNames() {
@@ -517,6 +578,8 @@ std::vector<std::string> Input::ButtonNames() {
   for (const ButtonDef& b : s.bindings.buttons) names.push_back(b.name);
   return names;
 }
+
+int Input::KeyFromName(std::string_view key) { return input::KeyFromName(key); }
 
 int Input::AnyKeyDown() {
   const State& s = S();

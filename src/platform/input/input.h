@@ -80,12 +80,30 @@ class Input {
   // Makes `scancode` the first key of the button; its other keys stay. False for an unknown
   // button or a scancode out of range.
   static bool SetButtonKey(std::string_view button, int scancode);
+  // The same for a gamepad button (SDL's numbering; the triggers past half travel count too).
+  static int ButtonPad(std::string_view button);
+  static bool SetButtonPad(std::string_view button, int padButton);
+  // Takes a key (a pad button) away from a named button altogether.
+  static void RemoveButtonKey(std::string_view button, int scancode);
+  static void RemoveButtonPad(std::string_view button, int padButton);
+  // Gives one side of a key axis ("Horizontal", positive) the keys and pad buttons of a named
+  // button ("Right"), so the axis follows the keys the player chose. False for an unknown name
+  // or an axis without keys.
+  static bool AxisFollowsButton(std::string_view axis, bool positive, std::string_view button);
   // The named buttons of the bindings, in file order.
   static std::vector<std::string> ButtonNames();
   // The scancode of a key that went down this frame, or -1.
   static int AnyKeyDown();
+  // A gamepad button that went down this frame, or -1.
+  static int AnyPadButtonDown();
+  // A pad button as the player reads it ("Pad A", "Pad Left Shoulder"); empty for none.
+  static std::string PadButtonName(int button);
+  // A pad button by its bindings-file name ("left shoulder"), or -1.
+  static int PadButtonFromName(std::string_view name);
   // The key's name on the current keyboard layout ("W", "Left Shift"); empty for none.
   static std::string KeyName(int scancode);
+  // The scancode of a key by its bindings-file name ("f12", "left shift"), or -1.
+  static int KeyFromName(std::string_view key);
 
   // Replaces the bindings from a file or from parsed JSON. On failure the old bindings stay and
   // `error` says where: "input.json: /axes/Look X/deadZone: must be a number from 0 to 0.99".

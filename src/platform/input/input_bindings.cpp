@@ -391,6 +391,21 @@ bool ParseBindings(const Json& j, const std::string& source, Bindings& out, std:
 
 namespace engine {
 
+std::string Input::PadButtonName(int button) {
+  for (const auto& [name, code] : input::PadButtonNames())
+    if (code == button) {
+      // "left shoulder" reads "Left Shoulder", "a" reads "A".
+      std::string shown(name);
+      for (size_t i = 0; i < shown.size(); ++i)
+        if (i == 0 || shown[i - 1] == ' ')
+          shown[i] = char(std::toupper(static_cast<unsigned char>(shown[i])));
+      return "Pad " + shown;
+    }
+  return "";
+}
+
+int Input::PadButtonFromName(std::string_view name) { return input::PadButtonFromName(name); }
+
 std::string Input::KeyName(int scancode) {
   if (scancode <= 0 || scancode >= SDL_NUM_SCANCODES) return "";
   // The key's symbol on the layout in use: the key under the left hand's ring finger is "W"

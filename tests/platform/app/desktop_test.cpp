@@ -118,6 +118,70 @@ TEST_F(DesktopTest, WindowPlaceSurvivesARestartAndRefusesUnusableSizes) {
   EXPECT_FALSE(desktop::StoredWindowPlace().hasSize);
 }
 
+// A window manager that puts the frame's corner where the window is moved to, as X11's
+// usual ones do, with SDL taking off the frame it knows of. Start after start, the window
+// must come back where it was left, whether the frame is known when the window is put back
+// (a late start) or not yet (the usual first frames).
+TEST(DesktopWindowPlace, TheWindowComesBackWhereItWasLeftStartAfterStart) {
+  const desktop::FrameBorders frame{30, 4, 4, 4};
+  for (const bool knownAtRestore : {false, true}) {
+    const desktop::FrameBorders known = knownAtRestore ? frame : desktop::FrameBorders{};
+    int storedX = 0, storedY = 0;
+    desktop::FrameCorner(200, 150, frame, storedX, storedY);  // the player left it there
+    for (int start = 0; start < 5; ++start) {
+      int askX = 0, askY = 0;
+      desktop::InsideCornerFor(storedX, storedY, known, askX, askY);
+      const int frameX = askX - known.left, frameY = askY - known.top;  // where SDL moves the frame
+      const int insideX = frameX + frame.left, insideY = frameY + frame.top;
+      EXPECT_EQ(insideX, 200) << "start " << start << (knownAtRestore ? " (frame known)" : "");
+      EXPECT_EQ(insideY, 150) << "start " << start << (knownAtRestore ? " (frame known)" : "");
+      desktop::FrameCorner(insideX, insideY, frame, storedX, storedY);  // the run ends
+    }
+  }
+}
+
+TEST(DesktopPictures, TheDesktopsPicturesFolderIsReadWithoutAShell) {
+  struct Case {
+    const char* name;
+    std::string text, expect;
+  };
+  const std::string home = "/home/ann";
+  const std::vector<Case> cases = {
+      {"home relative", "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_PICTURES_DIR=\"$HOME/Bilder\"\n",
+       "/home/ann/Bilder"},
+      {"absolute", "XDG_PICTURES_DIR=\"/data/photos/\"", "/data/photos"},
+      {"comments and blanks", "# XDG_PICTURES_DIR=\"/no\"\n\n  XDG_PICTURES_DIR=\"$HOME/P\"", "/home/ann/P"},
+      {"escaped quote and space", "XDG_PICTURES_DIR=\"$HOME/My \\\"Pics\\\"\"", "/home/ann/My \"Pics\""},
+      {"last line wins", "XDG_PICTURES_DIR=\"/a\"\nXDG_PICTURES_DIR=\"/b\"", "/b"},
+      {"switched off", "XDG_PICTURES_DIR=\"$HOME\"", ""},
+      {"relative", "XDG_PICTURES_DIR=\"Pictures\"", ""},
+      {"unquoted", "XDG_PICTURES_DIR=$HOME/Pictures", ""},
+      {"unclosed", "XDG_PICTURES_DIR=\"$HOME/Pictures", ""},
+      {"another variable", "XDG_PICTURES_DIR=\"$XDG_DATA_HOME/pics\"", ""},
+      {"command", "XDG_PICTURES_DIR=\"/tmp/$(touch /tmp/km_pwned)\"", ""},
+      {"backquotes", "XDG_PICTURES_DIR=\"/tmp/`id`\"", ""},
+      {"$HOME glued to a word", "XDG_PICTURES_DIR=\"$HOMEX/p\"", ""},
+      {"other keys only", "XDG_MUSIC_DIR=\"$HOME/Music\"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(desktop::PicturesDirFromUserDirs(c.text, home), c.expect) << c.name;
+}
+
+TEST_F(DesktopTest, F12UsesThePicturesFolderTheDesktopNames) {
+  const fs::path home = root_ / "home";
+  fs::create_directories(home / ".config");
+  fs::create_directories(home / "Bilder");
+  fs::copy_file(fs::path(KM_SOURCE_DIR) / "tests/platform/app/user-dirs.dirs",
+                home / ".config/user-dirs.dirs");
+  ScopedEnv xdg("XDG_PICTURES_DIR", std::nullopt);
+  ScopedEnv config("XDG_CONFIG_HOME", std::nullopt);
+  ScopedEnv h("HOME", home.string());
+  std::string err;
+  EXPECT_EQ(desktop::PicturesFolder(err), (home / "Bilder/Keldmark").string()) << err;
+  // XDG_CONFIG_HOME moves the file; with none there, the plain ~/Pictures.
+  ScopedEnv elsewhere("XDG_CONFIG_HOME", (root_ / "empty-config").string());
+  EXPECT_EQ(desktop::PicturesFolder(err), (home / "Pictures/Keldmark").string()) << err;
+}
+
 bool Parse(std::vector<std::string> args, Options& o, std::string& err) {
   std::vector<char*> argv = {const_cast<char*>("keldmark")};
   for (auto& a : args) argv.push_back(a.data());

@@ -60,3 +60,38 @@ TEST(FramePacer, ChangingTheCapTakesEffectAtOnce) {
 }
 
 }  // namespace
+
+// When a windowed game draws: every frame while anything may change or frames are counted,
+// none for a still scene until an event, and only the few frames after hiding that the game
+// needs to hear of it while the window is minimised.
+TEST(FrameOwed, AStillPictureOrAHiddenWindowIsNotDrawnAgain) {
+  struct Case {
+    const char* name;
+    FrameWants w;
+    bool owed;
+  };
+  auto wants = [](bool windowed, bool counting, bool still, bool event, bool hidden, int hiddenFrames) {
+    FrameWants w;
+    w.windowed = windowed;
+    w.countingFrames = counting;
+    w.sceneStill = still;
+    w.eventArrived = event;
+    w.windowHidden = hidden;
+    w.framesWhileHidden = hiddenFrames;
+    return w;
+  };
+  const Case cases[] = {
+      {"a moving scene", wants(true, false, false, false, false, 0), true},
+      {"a still scene", wants(true, false, true, false, false, 0), false},
+      {"a still scene, then a click", wants(true, false, true, true, false, 0), true},
+      {"a still scene in a scripted run", wants(true, true, true, false, false, 0), true},
+      {"offscreen runs count every frame", wants(false, false, true, false, true, 50), true},
+      {"just minimised: the pause is still to show", wants(true, false, false, false, true, 0), true},
+      {"minimised, the last settling frame", wants(true, false, false, false, true, kFramesAfterHiding - 1),
+       true},
+      {"minimised and settled", wants(true, false, false, false, true, kFramesAfterHiding), false},
+      {"minimised: a pad's stick moved", wants(true, false, false, true, true, kFramesAfterHiding), false},
+      {"minimised in a scripted run", wants(true, true, false, false, true, 100), true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FrameOwed(c.w), c.owed) << c.name;
+}
