@@ -270,12 +270,18 @@ KM_REFLECT(Hide)
 
 void Hide::HideIt() { gameObject()->SetActive(false); }
 
-void Death::Reflect(engine::TypeBuilder<Death>&) {}
+void Death::Reflect(engine::TypeBuilder<Death>& t) { t.Field("alreadyDown", &Death::alreadyDown); }
 KM_REFLECT(Death)
 
 void Death::Awake() {
-  if (auto* anim = gameObject()->GetComponent<engine::Animation>())
-    anim->Play("death" + std::to_string(engine::Random::RangeInclusive(1, 3)));
+  auto* anim = gameObject()->GetComponent<engine::Animation>();
+  if (!anim) return;
+  const std::string clip = "death" + std::to_string(engine::Random::RangeInclusive(1, 3));
+  anim->Play(clip);
+  if (engine::AnimationState* s = alreadyDown ? anim->GetState(clip) : nullptr) {
+    s->wrapMode = engine::WrapMode::ClampForever;  // lies still at the last frame
+    s->time = s->length();
+  }
 }
 
 void StartLevel::Reflect(engine::TypeBuilder<StartLevel>& t) {

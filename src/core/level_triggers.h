@@ -123,6 +123,9 @@ class Hide : public engine::Component {
 class Death : public engine::Component {
   KM_COMPONENT(Death, engine::Component)
  public:
+  // A body that was lying there before the level began (mission 2's fallen soldiers) starts at
+  // the end of its fall instead of falling in front of the player.
+  bool alreadyDown = false;
   void Awake() override;  // plays death1, death2 or death3
 };
 

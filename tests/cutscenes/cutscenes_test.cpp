@@ -299,6 +299,37 @@ TEST_F(ConversationTest, TheHandOverHappensOnceEvenWithSkipAndNextInOneFrame) {
   EXPECT_EQ(probe->calls, 1);
 }
 
+// SKIP INTRO ends the conversation at once, mid-line, and hands over once. The mission's
+// next start on the same visit (a Restart) leaves the conversation out; back in the menu, the
+// next visit has it again.
+TEST_F(ConversationTest, SkipIntroHandsOverAtOnceAndARestartLeavesItOut) {
+  Build();
+  Engine::Get().Frame(kFrame);
+  Step(2.3);  // the first line is being typed
+  ASSERT_EQ(cs->index(), 0);
+  cs->SkipConversation();
+  EXPECT_EQ(probe->calls, 1);
+  EXPECT_FALSE(cs->gameObject()->activeSelf());
+  cs->SkipConversation();
+  Step(5);
+  EXPECT_EQ(probe->calls, 1);
+  EXPECT_TRUE(SeenCutScenes::Seen(SeenCutScenes::Kind::Opening, 0));
+  EXPECT_FALSE(SeenCutScenes::Seen(SeenCutScenes::Kind::Opening, 1));
+
+  Engine::Get().SetActiveScene(std::make_unique<Scene>("GamePlay", 1));  // Restart
+  Build();
+  EXPECT_FALSE(cs->OpensLevel());
+  Engine::Get().Frame(kFrame);
+  EXPECT_FALSE(cs->gameObject()->activeSelf());
+  Step(10);
+  EXPECT_EQ(probe->calls, 0);  // the game manager started the mission itself
+
+  SeenCutScenes::Forget();  // the menu scene started
+  Engine::Get().SetActiveScene(std::make_unique<Scene>("GamePlay", 1));
+  Build();
+  EXPECT_TRUE(cs->OpensLevel());
+}
+
 TEST_F(ConversationTest, AFrozenGameHoldsTheConversation) {
   Build();
   Engine::Get().Frame(kFrame);
@@ -466,6 +497,35 @@ TEST_F(MissionCutSceneTest, ALineTypesWithAClickPerLetterAndCanBeCompletedByATap
   Step(7.95);
   EXPECT_TRUE(box->activeSelf());
   Step(0.1);
+  EXPECT_FALSE(box->activeSelf());
+}
+
+// A line the timeline asks for while another is up waits until that one has been shown whole
+// for 2.5 s; lines asked for meanwhile follow in order, each with its own lead-in.
+TEST_F(MissionCutSceneTest, ALineAskedForTooSoonWaitsUntilTheOneUpHasBeenReadWhole) {
+  Build({}, 1);
+  root->SetActive(true);
+  Engine::Get().Frame(kFrame);
+  ctl->showText(0);  // 45 letters: whole at 5.5 s, held to 8 s
+  Step(3);
+  ctl->showText(1);
+  ctl->showText(2);
+  Step(2.45);
+  EXPECT_EQ(hud->cutSceneTxt->text, "Welcome Sergeant Major! You are on a Mission.");
+  Step(2.5);  // 7.95 s: still the first line, whole
+  EXPECT_EQ(hud->cutSceneTxt->text, "Welcome Sergeant Major! You are on a Mission.");
+  Step(0.5);  // 8.45 s: the second line's lead-in
+  EXPECT_EQ(hud->cutSceneTxt->text, "");
+  Step(5.55);  // whole at 13.8 s, held to 16.3
+  EXPECT_EQ(hud->cutSceneTxt->text, "Watch out the enemies and kill all of them first!");
+  Step(2.2);
+  EXPECT_EQ(hud->cutSceneTxt->text, "Watch out the enemies and kill all of them first!");
+  Step(3.8);  // 20 s: the third, whole at 19.9 s
+  EXPECT_EQ(hud->cutSceneTxt->text, "Jump and take the position!");
+  GameObject* box = hud->cutSceneTxt->transform().parent()->gameObject();
+  Step(2.3);
+  EXPECT_TRUE(box->activeSelf());
+  Step(0.3);  // its hold ends at 22.5 s
   EXPECT_FALSE(box->activeSelf());
 }
 

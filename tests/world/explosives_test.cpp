@@ -101,6 +101,43 @@ TEST_F(ExplosivesTest, GoesOffOnceAfterTheFuseHoweverManyHits) {
   EXPECT_FALSE(kept) << "without a sound to wait for it goes at once";
 }
 
+// The barrel goes with its hoops and warning sign while its sound plays out; the effects it
+// carries stay to be seen, and every explosion is announced for the shake and the ring.
+TEST_F(ExplosivesTest, ABlownBarrelLeavesNoHoopsOrSignsStanding) {
+  ExplosiveObject1* barrel = Barrel("Fuel Drum", vec3(0));
+  GameObject* hoop = GameObject::Create("Hoop");
+  hoop->transform().SetParent(&barrel->transform(), false);
+  hoop->AddComponent<MeshRenderer>();
+  GameObject* sign = GameObject::Create("Warning Sign");
+  sign->transform().SetParent(&hoop->transform(), false);
+  sign->AddComponent<MeshRenderer>();
+  GameObject* fx = GameObject::Create("Effects");
+  fx->transform().SetParent(&barrel->transform(), false);
+  auto* spark = fx->AddComponent<MeshRenderer>();
+  barrel->explosionEffect = fx;
+  // A long sound keeps the barrel in the scene, invisible, while it plays.
+  auto* voice = barrel->gameObject()->AddComponent<engine::AudioSource>();
+  voice->clip = engine::AudioClip::Create("t_long_blast", 1, 44100, std::vector<float>(44100 * 3, 0.1f));
+  int blasts = 0;
+  float felt = 0;
+  engine::Explosions::onBlast.Add(this, [&](vec3, float r) {
+    ++blasts;
+    felt = r;
+  });
+  Ref<GameObject> kept(barrel->gameObject());
+  Step();
+  barrel->ApplyDamage(100);
+  StepSeconds(0.4);
+  engine::Explosions::onBlast.Remove(this);
+  ASSERT_TRUE(kept) << "still there while its sound plays";
+  EXPECT_FALSE(kept->GetComponent<MeshRenderer>()->enabled());
+  EXPECT_FALSE(hoop->GetComponent<MeshRenderer>()->enabled());
+  EXPECT_FALSE(sign->GetComponent<MeshRenderer>()->enabled());
+  EXPECT_TRUE(spark->enabled()) << "the blast's own effects are not the barrel's body";
+  EXPECT_EQ(blasts, 1);
+  EXPECT_FLOAT_EQ(felt, barrel->radius);
+}
+
 TEST_F(ExplosivesTest, WithNoReceiversTheColliderStaysUntilTheBarrelGoes) {
   ExplosiveObject1* barrel = Barrel("Barrel", vec3(0));
   barrel->blastMask = {FpsLayers::kCover};  // its own layer is not searched

@@ -199,8 +199,10 @@ def layout_editor():
     """Over the controls while the player arranges them: a clear sheet that takes the drags, an
     outline around the chosen control and a bar of buttons along the top."""
     ed = "Canvas/Layout Editor"
-    tool = lambda name, x, label, method, w=170, color=PANEL_LIGHT, label_color=TEXT: button(
-        name, rect((0.5, 1), pos=(x, -62), size=(w, 64)), label, on_click=[binding(ed, method)], color=color,
+    # The bar sits under the read-outs' two rows and left of the weapon buttons on every screen,
+    # so it covers nothing the player is arranging the controls around.
+    tool = lambda name, x, label, method, w=150, color=PANEL_LIGHT, label_color=TEXT: button(
+        name, rect((0.5, 1), pos=(x, -206), size=(w, 64)), label, on_click=[binding(ed, method)], color=color,
         label_color=label_color, size=22, radius=22)
     return node("Layout Editor", [stretch(), image("#00000040", raycast=True),
                                   {"type": "LayoutEditor",
@@ -210,13 +212,13 @@ def layout_editor():
                                    "handText": {"path": f"{ed}/Mirror/Label", "component": "Text"},
                                    "soundManager": {"path": SM, "component": "SoundManager"}}], [
         node("Outline", [rect((0, 0), size=(100, 100)), image(ACCENT, "ring", thickness=0.06)], active=False),
-        node("Hint", [rect((0.5, 1), pos=(0, -126), size=(900, 36)),
-                      text("Drag a control to move it. Tap one, then SMALLER or BIGGER.", 22, TEXT)]),
-        tool("Reset", -400, "RESET", "ResetLayout"),
-        tool("Mirror", -200, "RIGHT-HANDED", "MirrorLayout", w=210),
-        tool("Smaller", 0, "SMALLER", "Smaller"),
-        tool("Bigger", 180, "BIGGER", "Bigger"),
-        tool("Done", 370, "DONE", "Done", color=ACCENT, label_color="#1b1b14"),
+        node("Hint", [rect((0.5, 1), pos=(0, -156), size=(900, 28)),
+                      text("Drag a control to move it; tap one to resize it.", 20, TEXT)]),
+        tool("Reset", -334, "RESET", "ResetLayout", w=130),
+        tool("Mirror", -152, "RIGHT-HANDED", "MirrorLayout", w=210),
+        tool("Smaller", 40, "SMALLER", "Smaller"),
+        tool("Bigger", 197, "BIGGER", "Bigger", w=140),
+        tool("Done", 339, "DONE", "Done", w=120, color=ACCENT, label_color="#1b1b14"),
     ], active=False)
 
 
@@ -506,13 +508,14 @@ def hit_feedback():
             "friendlyFire": {"path": f"{hf}/Friendly Fire", "component": "Text"},
             "damageArrow": {"path": f"{HUD}/Damage Direction", "component": "Image"},
             "edgeFlash": {"path": f"{HUD}/Damage Flash", "component": "Image"}}
-    # Drawn over the crosshair on purpose ("Backdrop" for the layout check).
+    # The markers are drawn over the crosshair on purpose ("Backdrop" for the layout check); the
+    # warning sits just under it, clear of the buttons on every screen.
     return node("Hit Feedback", [stretch(), comp], [
-        node("Hit Marker", [rect(size=(60, 60)), image("#ffffff00", "hitMarker")], active=False),
-        node("Kill Marker", [rect(size=(84, 84)), image("#ff3b2f00", "hitMarker")], active=False),
-        node("Friendly Fire", [rect(pos=(0, -84), size=(420, 48)),
-                               text("Friendly fire!", 32, "#ffb03a00", bold=True)], active=False),
-    ], tag="Backdrop")
+        node("Hit Marker", [rect(size=(60, 60)), image("#ffffff00", "hitMarker")], active=False, tag="Backdrop"),
+        node("Kill Marker", [rect(size=(84, 84)), image("#ff3b2f00", "hitMarker")], active=False, tag="Backdrop"),
+        node("Friendly Fire", [rect(pos=(0, -62), size=(420, 44)),
+                               text("Friendly fire!", 30, "#ffb03a00", bold=True)], active=False),
+    ])
 
 
 def hud():

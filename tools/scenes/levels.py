@@ -10,6 +10,7 @@ Run: python3 tools/scenes/levels.py
 import math
 
 import cutscenes
+import soldiers
 from scenegen import *
 
 # Layers the shooter cares about (see src/platform/fps/damage.h).
@@ -344,6 +345,10 @@ def level1():
             enemy_soldier("Enemy Soldier 2", (3.5, 0, 14), facing=190),
             enemy_soldier("Enemy Soldier 3", (-0.5, 0, 17.5), facing=175),
         ]},
+        # Men who fell in the morning's skirmish, lying on the range in one of the three death
+        # poses, drawn when the level starts (Death).
+        {"name": "Fallen", "children": [fallen("Fallen Soldier 1", (-2.6, 0, 7.6), 150),
+                                        fallen("Fallen Soldier 2", (5.6, 0, 15.2), 235)]},
         {"name": "Range Cover", "children": [
             crate("Crate 1", (-5.5, 0, 9), 1.1), crate("Crate 2", (4.5, 0, 12.5), 1.0, rotation=(0, 30, 0)),
             sandbags("Berm", (0, 0, 16), 3.2),
@@ -352,6 +357,15 @@ def level1():
         trigger("Bullet Catcher", (0, 3, hl - 0.8), (2 * hw, 6, 1.0), [{"type": "BulletResolved"}]),
         block("Backstop", (0, 1.5, hl - 0.2), (2 * hw, 3, 0.4), "#6d5b3e", layer=STRUCTURE),
     ]}
+
+
+def fallen(name, pos, facing):
+    """A dead soldier as scenery: the soldier model alone, no body to shoot or brain, its pose
+    one of death1..death3 picked by Death when the level starts."""
+    return {"name": name, "position": list(pos), "rotation": [0, facing, 0], "children": [
+        {"name": "Model", "components": [
+            {"type": "Animation", "clips": ["death1", "death2", "death3"], "playAutomatically": False},
+            {"type": "Death", "alreadyDown": True}], "children": [soldiers.rig(soldiers.ENEMY_LOOK)]}]}
 
 
 def placeholder(n):

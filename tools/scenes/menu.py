@@ -268,7 +268,7 @@ settings = modal("Settings", (820, 620), [
         option_slider("Look", "Mouse Look", 70, "Mouse look speed", "lookSensitivityMouse", 0.25, 4),
         option_slider("Look", "Pad Look", 0, "Pad look speed", "lookSensitivityPad", 0.25, 4),
         selector("Invert Look", -70, "Invert look", "invertLook", ["OFF", "ON"], page="Look"),
-        selector("Aim Assist", -140, "Aim assist (touch, pad)", "aimAssist", ["OFF", "ON"], page="Look", default=1),
+        selector("Aim Assist", -140, "Aim assist", "aimAssist", ["OFF", "ON"], page="Look", default=1),
         option_slider("Look", "Opacity", -210, "Controls opacity", "controlOpacity", 0.2, 1, percent=True),
     ]),
     keys_page(),

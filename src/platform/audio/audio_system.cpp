@@ -676,7 +676,9 @@ bool PlaySoundCommand(const std::vector<std::string>& args, std::string& out) {
       .Method(
           "effectsGain", +[] { return Audio::groupGain(AudioGroup::Effects); })
       .Method(
-          "musicGain", +[] { return Audio::groupGain(AudioGroup::Music); });
+          "musicGain", +[] { return Audio::groupGain(AudioGroup::Music); })
+      .Method(
+          "muffle", +[] { return Audio::muffle(); });
   return true;
 }();
 }  // namespace

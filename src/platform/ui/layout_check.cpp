@@ -116,7 +116,9 @@ std::vector<LayoutProblem> CheckLayout() {
     const Rect r = item.place.ScreenRect();
     const float area = std::max(0.f, r.width()) * std::max(0.f, r.height());
     if (g->raycastTarget && area >= 0.9f * screenArea && dynamic_cast<Image*>(g)) {
-      units.clear();  // a modal sheet: whatever was drawn before it is behind it
+      // A dialog's shade dims what is behind it out of the way; a light sheet (the layout
+      // editor's, over the controls it arranges) leaves it in view, and in the check.
+      if (g->color.a >= 0.4f) units.clear();
       continue;
     }
     if (area > 0.25f * screenArea || Tagged(go, "Backdrop")) continue;
@@ -141,8 +143,10 @@ std::vector<LayoutProblem> CheckLayout() {
   std::vector<LayoutProblem> out;
   for (size_t i = 0; i < units.size(); ++i) {
     const Unit& a = units[i];
-    const vec2 off = Overlap(a.rect, screen);
-    if (off.x < a.rect.width() - kSlack || off.y < a.rect.height() - kSlack)
+    // Wholly off the screen (a bar that slid away) is not seen at all; partly is a fault.
+    const vec2 on = Overlap(a.rect, screen);
+    if (on.x <= 0 || on.y <= 0) continue;
+    if (on.x < a.rect.width() - kSlack || on.y < a.rect.height() - kSlack)
       out.push_back({"\"" + a.go->Path() + "\" reaches past the edge of the screen"});
     // A label stays on what it sits on: the nearest panel or control below it in the tree.
     if (a.text)

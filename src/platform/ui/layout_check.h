@@ -8,12 +8,12 @@
 // sliders, drag areas), a text with something to show (measured by its laid-out lines, not its
 // rectangle), and any other image that is not see-through. Skipped: whatever covers more than a
 // quarter of the screen (look areas, backdrops, a dialog's card, whose own buttons and labels
-// count), everything drawn before the last full-screen sheet that takes the pointer (a modal
-// dialog's shade hides what is behind it), and objects tagged "Backdrop" with all below them
-// (a letterbox bar, a medal pinned on a ribbon, markers over the crosshair: things others sit
-// on, or that sit on others, on purpose). An object tagged "Picture" (a portrait drawn from
-// shapes) counts as one thing, the box around its parts. A part never clashes with what it
-// sits on, nor with another part of the same control.
+// count), everything drawn before the last full-screen sheet that takes the pointer and dims
+// the screen (a modal dialog's shade hides what is behind it), and objects tagged "Backdrop" with all below
+// them (a letterbox bar, a medal pinned on a ribbon, markers over the crosshair: things others sit on, or
+// that sit on others, on purpose). An object tagged "Picture" (a portrait drawn from shapes) counts as one
+// thing, the box around its parts. A part never clashes with what it sits on, nor with another part of the
+// same control.
 //
 // The console's `layoutcheck [NOTE]` runs it and fails with the list; tools/layout_check walks
 // every screen of the game with it at each screen size the game supports.
