@@ -85,14 +85,21 @@ void MissionCards::Reflect(engine::TypeBuilder<MissionCards>& t) {
 KM_REFLECT(MissionCards)
 
 std::string MissionCards::CacheFolder() {
-  std::string base;
-  if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && xdg[0] == '/')
-    base = xdg;
-  else if (const char* home = std::getenv("HOME"); home && home[0] == '/')
-    base = std::string(home) + "/.cache";
-  else
+  // Only the game's own folders are made, under a base that already exists: a HOME or cache
+  // folder that names nothing stays that way, and the pictures are simply drawn each start.
+  std::string root, cache;
+  if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && xdg[0] == '/') {
+    root = xdg;
+    cache = root;
+  } else if (const char* home = std::getenv("HOME"); home && home[0] == '/') {
+    root = home;
+    cache = root + "/.cache";
+  } else {
     return "";
-  return base + "/keldmark/cards";
+  }
+  std::error_code ec;
+  if (!std::filesystem::is_directory(root, ec)) return "";
+  return cache + "/keldmark/cards";
 }
 
 void MissionCards::Start() {

@@ -2,9 +2,10 @@
 // The pictures on the level carousel's cards: each mission seen from its spawn, drawn once by
 // the game's own renderer from that mission's ground (its level file's meshes, set out over the
 // island the menu already shows) and kept in the game's cache folder
-// ($XDG_CACHE_HOME/keldmark/cards, else ~/.cache/keldmark/cards). A picture is made again when
-// its level file or spawn changes. One mission is drawn per frame, in the background of the
-// menu; a run without a renderer (headless) keeps the plain cards.
+// ($XDG_CACHE_HOME/keldmark/cards, else ~/.cache/keldmark/cards; none when that base folder does
+// not exist). A picture is made again when its level file or spawn changes. One mission is drawn
+// per frame, in the background of the menu; a run without a renderer (headless) keeps the plain
+// cards.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -33,6 +34,7 @@ class MissionCards : public engine::Component {
   void Update() override;
   void OnDestroy() override;
 
+  // Empty when there is no cache base, or it is not an existing folder (nothing is made then).
   static std::string CacheFolder();
   // Every card has its picture (or none will come): nothing left to draw.
   bool finished() const { return pending_.empty() && drawing_ < 0; }

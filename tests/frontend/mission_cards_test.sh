@@ -29,4 +29,14 @@ truncate -s 1000 "$cards/level7.card"
 run "frames 3" "expect MissionCards.fromCache == 8" "until MissionCards.drawn == 2 10" "frames 30" \
   "expect MissionCards.drawn == 2"
 run "frames 3" "expect MissionCards.fromCache == 10"
+
+echo "== a cache base or home that does not exist is left so: the pictures are drawn, nothing is made"
+for base in XDG_CACHE_HOME HOME; do
+  (
+    unset XDG_CACHE_HOME
+    export "$base=$work/missing/$base"
+    run "until MissionCards.drawn == 10 30" "expect MissionCards.fromCache == 0"
+  )
+  test ! -e "$work/missing"
+done
 echo "== mission cards pass"

@@ -28,8 +28,11 @@ if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate "$prefix/share/applications/org.keldmark.Keldmark.desktop"
 fi
 # Nothing of the build's tests or benchmarks goes into the install.
+need share/man/man6/keldmark.6.gz
+need share/doc/keldmark/copyright
 extra=$(find "$prefix" -type f ! -path "$prefix/share/keldmark/*" ! -path "$prefix/share/icons/*" \
-  ! -name keldmark ! -name '*.desktop' ! -name '*.metainfo.xml')
+  ! -path "$prefix/share/doc/keldmark/*" ! -name keldmark ! -name '*.desktop' ! -name '*.metainfo.xml' \
+  ! -name keldmark.6.gz)
 [[ -z $extra ]] || fail "unexpected files in the install: $extra"
 
 # The installed game, started from elsewhere, finds its data and plays the menu.

@@ -320,6 +320,7 @@ namespace {
 // frames, until and the wait's frame budget stay within an hour of frames at 60 a second
 // times a hundred, far beyond any test and well inside an int.
 constexpr int kMaxFrames = 100 * 60 * 60 * 60;
+constexpr double kMaxWaitFrames = 60 * 60 * 60;  // an hour of frames at 60 a second
 
 void Fail(Console::Result& r, const std::string& msg) {
   r.ok = false;
@@ -339,6 +340,15 @@ void Wait(const std::string& rest, Console::Result& r) {
     return Fail(r, "wait: " + (err.empty() ? "\"" + rest + "\" is out of range" : err));
   if (v == 0) return;
   if (Time::timeScale <= 0) return Fail(r, "wait: game time is stopped (Time.timeScale is 0); use frames");
+  // Under the pause dialog's time scale of 0.00001 a second of game time is 6 million frames
+  // (over a minute of a headless run): a wait that needs more than an hour of frames at this
+  // scale is refused at once. A resume step's 0.00001 s still waits its 60 frames.
+  if (const double frames = v / Time::timeScale * 60.0; frames > kMaxWaitFrames) {
+    std::ostringstream msg;
+    msg << "wait: game time is nearly stopped (Time.timeScale is " << Time::timeScale << "): " << rest
+        << " s would take " << std::llround(frames) << " frames; use frames";
+    return Fail(r, msg.str());
+  }
   r.waitGameSeconds = v;
   r.framesToRun = 1;
 }

@@ -306,6 +306,9 @@ void Engine::SetActiveScene(std::unique_ptr<Scene> scene) {
 }
 
 void Engine::Shutdown() {
+  // A scene built for a change this frame asked for still holds objects: free them while the
+  // object table is alive, not when this static engine is torn down after it.
+  pendingScene_ = nullptr;
   SetActiveScene(nullptr);
   std::vector<GameObject*> roots = persistent_->roots();
   for (GameObject* r : roots) DestroyNow(r);

@@ -90,11 +90,14 @@ void ShootStep() {
 
 const bool kRegistered = [] {
   ConsoleCommands::Add("aim",
-                       "aim PATH: turn the player's view onto the middle of an object (its body's collider)",
+                       "aim PATH: turn the player's view onto the middle of an object (its body's collider); "
+                       "ends a running shoot",
                        [](const std::vector<std::string>& a, std::string& out) {
                          if (a.size() != 1) return out = "aim: expected one object path", false;
                          GameObject* target = GameObject::Find(a[0]);
                          if (!target) return out = "aim " + a[0] + ": no such object", false;
+                         // A running shoot would turn the view back onto its target next frame.
+                         StopShooting();
                          return AimAt(target, a[0], out);
                        });
   ConsoleCommands::Add(

@@ -30,6 +30,9 @@ class Probe : public Component {
   Ref<Probe> buddy;
   std::string method;  // checked when the scene loads, like a button's handler name
   int awakes = 0;
+  static inline int alive = 0;
+  Probe() { ++alive; }
+  ~Probe() override { --alive; }
   void Awake() override { ++awakes; }
   bool OnFieldsLoaded(std::string& err) override {
     if (!method.empty() && !GetType().FindMethod(method)) return err = "no method \"" + method + "\"", false;
@@ -288,6 +291,22 @@ TEST_F(SceneLoaderTest, SceneChangesHappenAtTheEndOfTheFrame) {
   Engine::Get().Frame(1.0 / 60);
   EXPECT_EQ(SceneManager::GetActiveScene()->name(), "GamePlay");
   EXPECT_TRUE(SceneManager::LoadSceneAsync(5)->failed);
+}
+
+// Quitting in the frame a change was asked for (a script's last line, the back key) frees the
+// scene that was waiting for the end of the frame, before the object table goes.
+TEST_F(SceneLoaderTest, ShutdownFreesASceneWaitingForTheEndOfTheFrame) {
+  Write("scenes/Menu.json", R"({"objects": [{"name": "Menu Root"}]})");
+  Write("scenes/GamePlay.json", R"({"objects": [{"name": "Game Root", "components": [{"type": "Probe"}]}]})");
+  std::string err;
+  ASSERT_TRUE(SceneManager::LoadSceneNow("Menu", err)) << err;
+  ASSERT_TRUE(SceneManager::LoadScene("GamePlay"));
+  ASSERT_TRUE(Engine::Get().SceneChangePending());
+  EXPECT_EQ(Probe::alive, 1);
+  Engine::Get().Shutdown();
+  EXPECT_FALSE(Engine::Get().SceneChangePending());
+  EXPECT_EQ(Probe::alive, 0);
+  EXPECT_EQ(SceneManager::GetActiveScene(), nullptr);
 }
 
 }  // namespace
