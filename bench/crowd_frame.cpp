@@ -2,7 +2,9 @@
 // offscreen GL ES driver at 1280 x 720, with every module running as in the game: the soldiers
 // fight while the renderer draws them. Reports the frame time, the draw calls and triangles of
 // a frame, the CPU time of every thread per frame, and (argument 1) the time of each pass,
-// waiting for the driver around each one.
+// waiting for the driver around each one. Argument 2 is the Resolution option: 100 (or 85, 70)
+// draws the scene at that share of the window; 0 is Auto, which follows the frame times here as
+// in a window, settling during the warm-up, and reports the scale it drew at.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -19,6 +21,7 @@
 #include "platform/render/renderer.h"
 #include "platform/scene/assets.h"
 #include "platform/scene/scene_manager.h"
+#include "platform/settings/settings.h"
 
 namespace {
 
@@ -62,16 +65,22 @@ void BM_CrowdFrame(benchmark::State& state) {
     SDL_Quit();
     return;
   }
+  Settings::SetInt("renderScale", int(state.range(1)));
+  RenderStats::adaptScaleOffscreen = state.range(1) == 0;
   std::string err;
   if (!SceneManager::LoadSceneNow("npc-stress", err)) {
     state.SkipWithError(err.c_str());
   } else {
     // Two seconds in: the sides are out of their camps and running towards each other.
-    for (int i = 0; i < 120; ++i) Engine::Get().Frame(1.0 / 60);
+    for (int i = 0; i < 120; ++i) {
+      Engine::Get().Frame(1.0 / 60);
+      Renderer::Finish();
+    }
     RenderStats::timePasses = state.range(0) != 0;
     RenderPassTimes sum;
     double total = 0;
     long frames = 0, draws = 0;
+    double scales = 0;
     int64_t triangles = 0;
     const double cpu0 = ProcessCpuSeconds();
     for (auto _ : state) {
@@ -83,6 +92,7 @@ void BM_CrowdFrame(benchmark::State& state) {
       sum.shadowMs += p.shadowMs, sum.skyMs += p.skyMs, sum.opaqueMs += p.opaqueMs;
       sum.transparentMs += p.transparentMs, sum.particlesMs += p.particlesMs, sum.presentMs += p.presentMs;
       draws += RenderStats::drawCalls;
+      scales += RenderStats::sceneScale;
       triangles += RenderStats::triangles;
       ++frames;
     }
@@ -92,6 +102,7 @@ void BM_CrowdFrame(benchmark::State& state) {
     state.counters["frame_ms"] = total * 1000 / f;
     state.counters["cpu_ms"] = cpu * 1000 / f;
     state.counters["draw_calls"] = double(draws) / f;
+    state.counters["scale_pct"] = scales * 100 / f;
     state.counters["triangles"] = double(triangles) / f;
     if (state.range(0)) {
       state.counters["shadow_ms"] = sum.shadowMs / f;
@@ -102,13 +113,24 @@ void BM_CrowdFrame(benchmark::State& state) {
       state.counters["present_ms"] = sum.presentMs / f;
     }
   }
+  RenderStats::adaptScaleOffscreen = false;
+  Settings::SetInt("renderScale", 0);
   Engine::Get().Shutdown();
   Modules::StopAll();
   SDL_DestroyWindow(window);
   SDL_Quit();
 }
-// Argument: 1 times each pass (the waits stall the driver, so the frame is slower), 0 does not.
-BENCHMARK(BM_CrowdFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(240)->UseRealTime();
+// Arguments: 1 times each pass (the waits stall the driver, so the frame is slower), 0 does not;
+// the Resolution option (100, 85, 70 per cent, or 0 for Auto).
+BENCHMARK(BM_CrowdFrame)
+    ->Args({0, 100})
+    ->Args({1, 100})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 70})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(240)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -171,6 +171,8 @@ void BM_LaunchToFirstMenuFrame(benchmark::State& state) {
   const bool driverCold = state.range(1) == 2;
   std::error_code ec;
   std::filesystem::remove_all(kCache, ec);
+  // The game makes only its own folders, below a cache folder that must be there.
+  std::filesystem::create_directories(kCache, ec);
   setenv("XDG_CACHE_HOME", kCache.c_str(), 1);
   setenv("MESA_SHADER_CACHE_DIR", kDriverCache.c_str(), 1);
   // A start that fills the caches first: 120 frames offscreen draw every mission card, and the
@@ -187,7 +189,10 @@ void BM_LaunchToFirstMenuFrame(benchmark::State& state) {
     return std::string();
   });
   for (auto _ : state) {
-    if (cold) std::filesystem::remove_all(kCache, ec);
+    if (cold) {
+      std::filesystem::remove_all(kCache, ec);
+      std::filesystem::create_directories(kCache, ec);
+    }
     if (driverCold) std::filesystem::remove_all(kDriverCache, ec);
     const auto f = ParseFigures(InChild([window] { return RunGameToFirstFrame(window); }));
     if (!f.count("first_frame")) {
@@ -213,6 +218,52 @@ BENCHMARK(BM_LaunchToFirstMenuFrame)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
+
+// The cache a first start leaves on the player's storage: the mission cards (drawn at the size
+// the carousel shows them on this screen) and the made sounds, in MB. Argument: the screen's
+// height (720: 1280 x 720; 1080: a 2340 x 1080 phone). The driver keeps its compiled shaders
+// beside it (mesa_shader_cache); that is not the game's and is not counted.
+uint64_t FolderBytes(const std::filesystem::path& dir) {
+  uint64_t n = 0;
+  std::error_code ec;
+  for (auto it = std::filesystem::recursive_directory_iterator(dir, ec);
+       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+    if (it->is_regular_file(ec)) n += it->file_size(ec);
+  return n;
+}
+
+void BM_FirstStartCache(benchmark::State& state) {
+  ChooseDriver();
+  const std::string size = state.range(0) == 1080 ? "2340x1080" : "1280x720";
+  std::error_code ec;
+  for (auto _ : state) {
+    std::filesystem::remove_all(kCache, ec);
+    std::filesystem::create_directories(kCache, ec);
+    setenv("XDG_CACHE_HOME", kCache.c_str(), 1);
+    // 240 frames offscreen: every card drawn (one a frame) and every sound made.
+    InChild([size] {
+      engine::Log::SetEcho(false);
+      std::vector<std::string> args = {"keldmark", "--offscreen", "--frames",       "240",    "--size", size,
+                                       "--assets", kAssets,       "--settings-dir", kSettings};
+      std::vector<char*> argv;
+      for (auto& a : args) argv.push_back(a.data());
+      engine::RunGame(int(argv.size()), argv.data());
+      return std::string();
+    });
+  }
+  const double cards = double(FolderBytes(kCache / "keldmark" / "cards")) / 1e6;
+  const double sounds = double(FolderBytes(kCache / "keldmark" / "sounds")) / 1e6;
+  state.counters["cards_mb"] = cards;
+  state.counters["sounds_mb"] = sounds;
+  state.counters["cache_mb"] = double(FolderBytes(kCache / "keldmark")) / 1e6;  // not the driver's shaders
+  std::filesystem::remove_all(kCache, ec);
+}
+BENCHMARK(BM_FirstStartCache)
+    ->ArgName("height")
+    ->Arg(720)
+    ->Arg(1080)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_LoadGameplayScene(benchmark::State& state) {
   engine::Log::SetEcho(false);

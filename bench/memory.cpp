@@ -42,6 +42,10 @@ namespace {
 
 const std::string kAssets = std::string(KM_SOURCE_DIR) + "/assets";
 const std::string kSettings = (std::filesystem::temp_directory_path() / "km_bench_memory").string();
+// The game's cache folder for these runs (made sounds, mission cards), so a run is a first start
+// or a later one on purpose and never by what the machine's own cache happens to hold: a first
+// start makes every sound and draws every card, some 14 MB more at its peak.
+const std::string kCache = (std::filesystem::temp_directory_path() / "km_bench_memory_cache").string();
 
 long StatusKb(const char* key) {
   std::ifstream f("/proc/self/status");
@@ -526,6 +530,7 @@ double GamePeak(const char* run, std::vector<std::string> args, int frames, Driv
     close(loadPipe[0]);
     engine::Log::SetEcho(false);
     setenv("ALSOFT_DRIVERS", "null", 0);
+    setenv("XDG_CACHE_HOME", kCache.c_str(), 1);
     gLedger.on = true;
     AddProbes(frames);
     std::vector<std::string> all = {
@@ -578,12 +583,30 @@ void BM_BareContextPeak(benchmark::State& state) {
 }
 BENCHMARK(BM_BareContextPeak)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Empties the game's cache (a first start) or fills it with a start of its own (a later one).
+void PrepareCache(bool firstStart) {
+  std::error_code ec;
+  std::filesystem::remove_all(kCache, ec);
+  std::filesystem::create_directories(kCache, ec);
+  if (firstStart) return;
+  DriverLoad ignored;
+  GamePeak("filling the cache", {}, 120, ignored);
+}
+
+// Argument: 0 a later start (the caches filled: what a player mostly sees), 1 a first start.
 void BM_MenuPeak(benchmark::State& state) {
   double peak = -1;
-  for (auto _ : state) peak = GamePeak("menu", {}, 60, gMenuLoad);
+  PrepareCache(state.range(0) != 0);
+  for (auto _ : state) peak = GamePeak(state.range(0) ? "menu, first start" : "menu", {}, 60, gMenuLoad);
   Report(state, peak);
 }
-BENCHMARK(BM_MenuPeak)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MenuPeak)
+    ->ArgName("first_start")
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The driver's share of the menu: a bare context handed the menu's textures, buffers and programs.
 void BM_MenuDriverReplayPeak(benchmark::State& state) {
@@ -595,6 +618,7 @@ BENCHMARK(BM_MenuDriverReplayPeak)->Iterations(1)->Unit(benchmark::kMillisecond)
 
 void BM_StressScenePeak(benchmark::State& state) {
   double peak = -1;
+  PrepareCache(false);
   for (auto _ : state) peak = GamePeak("stress scene", {"--scene", "npc-stress"}, 600, gStressLoad);
   Report(state, peak);
 }

@@ -184,6 +184,9 @@ void GameManager::SetEnvironmentEffects() {
     engine::RenderSettings::precipitation = weather->precipitation;
     engine::RenderSettings::ambientLight = weather->ambientLight;
   }
+  // The camera's exposure and tone curve: the level's, else plain.
+  engine::RenderSettings::exposure = weather ? weather->exposure : 1.f;
+  engine::RenderSettings::toneMapping = weather ? weather->toneMapping : engine::ToneMapping::None;
   if (!weather) return;
   engine::RenderSettings::fog = weather->fog;
   engine::RenderSettings::fogColor = weather->fogColor;

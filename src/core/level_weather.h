@@ -1,9 +1,9 @@
 #pragma once
 // A level's weather and time of day, on the level object: the sky, rain or snow, the ambient
-// light, the haze, and where the sun stands and how it shines. The game manager applies the
-// kept level's setting when the level starts; a level without one gets the manager's own
-// random pick of sky, and a setting with drawSky keeps that pick while still placing the sun
-// and the haze.
+// light, the haze, where the sun stands and how it shines, and how the camera takes the light.
+// The game manager applies the kept level's setting when the level starts; a level without one
+// gets the manager's own random pick of sky, and a setting with drawSky keeps that pick while
+// still placing the sun and the haze.
 #include <string>
 
 #include "platform/core/component.h"
@@ -25,6 +25,10 @@ class LevelWeather : public engine::Component {
   engine::vec3 sunRotation{42, 35, 0};
   engine::Color sunColor{1.f, 0.96f, 0.88f, 1.f};
   float sunIntensity = 1;
+  // How the camera takes the light: the exposure scales every colour (0.05..8), and the filmic
+  // curve rolls bright lamps off softly instead of clipping them (the night camp uses both).
+  float exposure = 1;
+  engine::ToneMapping toneMapping = engine::ToneMapping::None;
 
   // An unknown sky is a load error: the renderer would draw it as the clear one.
   bool OnFieldsLoaded(std::string& err) override;

@@ -31,6 +31,7 @@ struct PlayerOptions {
   static inline const std::string kControlOpacity = "controlOpacity";  // float, 0.2..1
   static inline const std::string kLeftHanded = "leftHanded";          // 0 off, 1 mirrored
   static inline const std::string kFrameRateCap = "frameRateCap";      // 30, 60 or 0 (none)
+  static inline const std::string kRenderScale = "renderScale";        // 0 Auto, or 100, 85, 70 (%)
 
   static constexpr float kMinSensitivity = 0.25f, kMaxSensitivity = 4.f;
   static constexpr float kMinOpacity = 0.2f;

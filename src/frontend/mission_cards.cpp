@@ -1,5 +1,7 @@
 #include "frontend/mission_cards.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -9,9 +11,11 @@
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/render/camera.h"
+#include "platform/render/picture_codec.h"
 #include "platform/render/renderer.h"
 #include "platform/scene/assets.h"
 #include "platform/scene/scene_loader.h"
+#include "platform/ui/rect_transform.h"
 
 namespace game {
 
@@ -19,8 +23,12 @@ using engine::Json;
 
 namespace {
 
-constexpr uint32_t kMagic = 0x31434d4b;  // "KMC1"
-constexpr uint64_t kVersion = 1;         // bump when the way a card is drawn changes
+constexpr uint32_t kMagic = 0x32434d4b;      // "KMC2": the header, then the picture as a JPEG
+constexpr uint64_t kVersion = 2;             // bump when the way a card is drawn changes
+constexpr int kJpegQuality = 88;             // no blocking to see at the carousel's size
+constexpr uint64_t kLargestFile = 4u << 20;  // a card file past this is not ours
+constexpr int kLargestSide = 1024;           // pixels, on the largest screens
+constexpr uint64_t kHeader = 24;             // magic, width, height, key, the JPEG's bytes
 
 uint64_t Hash(const std::string& text, uint64_t h = 1469598103934665603ull) {
   for (unsigned char c : text) {
@@ -117,6 +125,7 @@ void MissionCards::Start() {
             p = {m["position"][0].get<float>(), m["position"][1].get<float>(), m["position"][2].get<float>()};
           spawns.push_back(p);
         }
+  FitPictureSize();
   cards_.assign(pictures.size(), Card{});
   for (int i = 0; i < int(pictures.size()); ++i) {
     std::string text;
@@ -134,26 +143,47 @@ void MissionCards::Start() {
   }
 }
 
+void MissionCards::FitPictureSize() {
+  // Drawn at the size the carousel shows them on this screen (460 x 220 pixels in a 1280 x 720
+  // window, 690 x 330 on a 2340 x 1080 phone): no pixel is drawn, kept or uploaded that the
+  // player never sees. A card without a place on screen keeps the size it was given.
+  engine::RawImage* img = pictures.empty() ? nullptr : pictures[0].get();
+  auto* place = img ? img->gameObject()->GetComponent<engine::RectTransform>() : nullptr;
+  if (!place) return;
+  const engine::Rect r = place->ScreenRect();
+  const int w = int(std::lround(r.width())), h = int(std::lround(r.height()));
+  if (w < 16 || h < 16) return;
+  width = std::min(w, kLargestSide);
+  height = std::min(h, kLargestSide);
+}
+
 bool MissionCards::ReadCache(int level) {
   const std::string folder = CacheFolder();
   if (folder.empty()) return false;
   const std::string path = folder + "/level" + std::to_string(level) + ".card";
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) return false;
+  const uint64_t size = std::filesystem::file_size(path, ec);
+  if (ec || size <= kHeader || size > kLargestFile) return false;
   std::ifstream f(path, std::ios::binary);
-  uint32_t magic = 0, w = 0, h = 0;
+  uint32_t magic = 0, w = 0, h = 0, bytes = 0;
   uint64_t key = 0;
   f.read(reinterpret_cast<char*>(&magic), 4);
   f.read(reinterpret_cast<char*>(&w), 4);
   f.read(reinterpret_cast<char*>(&h), 4);
   f.read(reinterpret_cast<char*>(&key), 8);
+  f.read(reinterpret_cast<char*>(&bytes), 4);
   if (!f || magic != kMagic || key != cards_[size_t(level)].key || int(w) != width || int(h) != height)
     return false;
-  const uint64_t bytes = uint64_t(w) * h * 4;
-  if (std::filesystem::file_size(path, ec) != 20 + bytes || ec) return false;  // cut short or padded
-  std::vector<uint8_t> rgba(bytes);
-  f.read(reinterpret_cast<char*>(rgba.data()), std::streamsize(bytes));
+  if (size != kHeader + bytes) return false;  // cut short or padded: the decoder would not notice
+  std::vector<uint8_t> jpeg(bytes);
+  f.read(reinterpret_cast<char*>(jpeg.data()), std::streamsize(jpeg.size()));
   if (!f) return false;
+  // A damaged picture, or one of another size than its header says, is drawn again.
+  std::vector<uint8_t> rgba;
+  int pw = 0, ph = 0;
+  if (!engine::DecodePicture(jpeg.data(), jpeg.size(), rgba, pw, ph) || pw != width || ph != height)
+    return false;
   Show(level, std::move(rgba));
   ++fromCache;
   return true;
@@ -162,6 +192,8 @@ bool MissionCards::ReadCache(int level) {
 void MissionCards::WriteCache(int level, const std::vector<uint8_t>& rgba) const {
   const std::string folder = CacheFolder();
   if (folder.empty()) return;
+  std::vector<uint8_t> jpeg;
+  if (!engine::EncodeJpeg(rgba, width, height, kJpegQuality, jpeg)) return;
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   if (ec) return;
@@ -171,11 +203,13 @@ void MissionCards::WriteCache(int level, const std::vector<uint8_t>& rgba) const
     std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
     const uint32_t magic = kMagic, w = uint32_t(width), h = uint32_t(height);
     const uint64_t key = cards_[size_t(level)].key;
+    const uint32_t bytes = uint32_t(jpeg.size());
     f.write(reinterpret_cast<const char*>(&magic), 4);
     f.write(reinterpret_cast<const char*>(&w), 4);
     f.write(reinterpret_cast<const char*>(&h), 4);
     f.write(reinterpret_cast<const char*>(&key), 8);
-    f.write(reinterpret_cast<const char*>(rgba.data()), std::streamsize(rgba.size()));
+    f.write(reinterpret_cast<const char*>(&bytes), 4);
+    f.write(reinterpret_cast<const char*>(jpeg.data()), std::streamsize(jpeg.size()));
     if (!f) {
       f.close();
       std::filesystem::remove(tmp, ec);

@@ -24,8 +24,10 @@ class MissionCards : public engine::Component {
   static constexpr int kStageLayer = 31;
 
   std::vector<engine::Ref<engine::RawImage>> pictures;  // one per level, in order
-  int width = 640;
-  int height = 320;
+  // The pictures' size in pixels: the size the carousel shows them at on this screen, once the
+  // component starts (these are kept when the card has no place on screen).
+  int width = 460;
+  int height = 220;
   // This run: pictures read back from the cache, and pictures drawn (scripts check both).
   int fromCache = 0;
   int drawn = 0;
@@ -40,6 +42,7 @@ class MissionCards : public engine::Component {
   bool finished() const { return pending_.empty() && drawing_ < 0; }
 
  private:
+  void FitPictureSize();
   struct Card {
     uint64_t key = 0;
     engine::vec3 spawn{0};

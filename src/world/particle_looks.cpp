@@ -55,13 +55,16 @@ void ParticleLook::Awake() {
     s.colorStart = {0.55f, 0.48f, 0.38f, 0.28f}, s.colorEnd = {0.55f, 0.48f, 0.38f, 0.f};
     e->burstCount = 60;
   } else if (look == "debris") {
-    s.lifeMin = 1.2f, s.lifeMax = 2.f;
+    // Every chip lives until it has come back down past the height it was thrown from (the
+    // fastest straight up takes 2 x 11 / 14 s, drag only shortens it), fading as it falls, so
+    // none is left hanging in the air when it goes.
+    s.lifeMin = 1.7f, s.lifeMax = 2.2f;
     s.speedMin = 5.f, s.speedMax = 11.f;
     s.spread = 55;
     s.gravity = 14.f;
     s.drag = 0.2f;
     s.sizeStart = 0.16f, s.sizeEnd = 0.12f;
-    s.colorStart = {0.16f, 0.13f, 0.1f, 1.f}, s.colorEnd = {0.1f, 0.08f, 0.06f, 1.f};
+    s.colorStart = {0.16f, 0.13f, 0.1f, 1.f}, s.colorEnd = {0.1f, 0.08f, 0.06f, 0.f};
     e->burstCount = 36;
   }
 }

@@ -493,6 +493,8 @@ class LevelWeatherTest : public LevelFlowTest {
         w->sunRotation = vec3(10 + 10.f * i, 40, 0);
         w->sunColor = Color(1, 0.5f, 0.1f * i, 1);
         w->sunIntensity = 1 + 0.1f * i;
+        w->exposure = 1 + 0.5f * i;
+        w->toneMapping = i == 2 ? ToneMapping::Filmic : ToneMapping::None;
       }
       sun = Make("Sun", nullptr)->AddComponent<Light>();
     });
@@ -511,6 +513,8 @@ class LevelWeatherTest : public LevelFlowTest {
     EXPECT_NEAR(sun->transform().eulerAngles().y, 40, 1e-3) << i;
     EXPECT_TRUE(SameColor(sun->color, Color(1, 0.5f, 0.1f * i, 1))) << i;
     EXPECT_NEAR(sun->intensity, 1 + 0.1f * i, 1e-6) << i;
+    EXPECT_FLOAT_EQ(RenderSettings::exposure, 1 + 0.5f * i) << i;
+    EXPECT_EQ(RenderSettings::toneMapping, i == 2 ? ToneMapping::Filmic : ToneMapping::None) << i;
   }
   Light* sun = nullptr;
 };
@@ -521,7 +525,11 @@ TEST_F(LevelWeatherTest, ALevelWithoutASettingKeepsTheDrawFourInNineRainy) {
   for (uint32_t seed = 1; seed <= 60; ++seed) {
     const bool wantRain = RainyDraw(seed);
     RenderSettings::fogDensity = 0.5f;
+    RenderSettings::exposure = 3;  // left by a night level before
+    RenderSettings::toneMapping = ToneMapping::Filmic;
     gm->SetEnvironmentEffects();
+    EXPECT_EQ(RenderSettings::exposure, 1) << seed;
+    EXPECT_EQ(RenderSettings::toneMapping, ToneMapping::None) << seed;
     rainy += wantRain;
     EXPECT_EQ(RenderSettings::skybox, wantRain ? "Overcast" : "Day") << seed;
     EXPECT_EQ(RenderSettings::precipitation, wantRain ? Precipitation::Rain : Precipitation::None) << seed;
@@ -580,6 +588,9 @@ TEST_F(LevelWeatherTest, AnUnknownSkyOrNegativeLightIsALoadError) {
       {R"("sky": "Sunset")", "sky: \"Sunset\" is not a sky"},
       {R"("fogDensity": -0.1)", "fogDensity: below 0"},
       {R"("sunIntensity": -1)", "sunIntensity: below 0"},
+      {R"("exposure": 0)", "exposure: must be 0.05..8"},
+      {R"("exposure": 9)", "exposure: must be 0.05..8"},
+      {R"("toneMapping": "Punchy")", "toneMapping: expected \"None\" or \"Filmic\""},
   };
   for (const Case& c : cases) {
     const Json doc = Json::parse(
@@ -593,7 +604,8 @@ TEST_F(LevelWeatherTest, AnUnknownSkyOrNegativeLightIsALoadError) {
     EXPECT_NE(err.find(c.error), std::string::npos) << err;
   }
   const Json good = Json::parse(
-      R"({"objects": [{"name": "L", "components": [{"type": "LevelWeather", "sky": "Night", "precipitation": "rain"}]}]})");
+      R"({"objects": [{"name": "L", "components": [{"type": "LevelWeather", "sky": "Night", "precipitation": "rain",
+          "exposure": 1.8, "toneMapping": "Filmic"}]}]})");
   Scene scene("T", -1);
   std::string err;
   EXPECT_TRUE(SceneLoader::LoadDocument(scene, good, "levels/level0.json", err)) << err;

@@ -6,6 +6,7 @@
 #include "platform/render/particle_emitter.h"
 #include "world/breakable_object.h"
 #include "world/explosives.h"
+#include "world/particle_looks.h"
 #include "world_fixture.h"
 
 namespace game::test {
@@ -237,6 +238,35 @@ TEST_F(ExplosivesTest, AMineLightBlinks) {
   EXPECT_GT(lit, 5);
   EXPECT_GT(dark, lit);
   (void)blink;
+}
+
+}  // namespace game::test
+
+namespace game::test {
+
+// A blast's debris chips all come back down: each one, thrown by the "debris" look in every
+// direction it can be thrown, is no higher than where it started by the time it dies.
+TEST_F(ExplosivesTest, DebrisChipsAreBackDownWhenTheyGo) {
+  GameObject* go = GameObject::Create("Debris");
+  auto* e = go->AddComponent<ParticleEmitter>();
+  auto* look = go->AddComponent<ParticleLook>();
+  look->look = "debris";
+  look->Awake();
+  const ParticleSim::Settings settings = e->settings();
+  for (uint64_t seed = 1; seed <= 300; ++seed) {
+    ParticleSim sim;
+    sim.settings = settings;
+    sim.rng = seed * 0x9e3779b97f4a7c15ull;
+    sim.Reserve(1);
+    ASSERT_EQ(sim.Emit(1, vec3(0, 2, 0), quat(1, 0, 0, 0)), 1);
+    float lastY = sim.particles[0].position.y;
+    while (sim.live > 0) {
+      lastY = sim.particles[0].position.y;
+      sim.Step(1.f / 60);
+    }
+    EXPECT_LE(lastY, 2.05f) << "seed " << seed;
+  }
+  EXPECT_LT(settings.colorEnd.a, 0.05f);  // and fade out rather than blink out
 }
 
 }  // namespace game::test

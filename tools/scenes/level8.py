@@ -12,7 +12,9 @@ the mission too. The helicopter pad by the start is the way out once both survey
 ridge have been visited; stepped on earlier it warns "You Are Required to Complete Your Task".
 Standing up in the nest in the open gets the player shot from across the canyon.
 """
-from levels import COVER, GM, GROUND, PLACES, STRUCTURE, VOLUME, block, crate, origin, sandbags, shape, weather
+import math
+
+from levels import COVER, GM, GROUND, PLACES, STRUCTURE, VOLUME, block, crate, model_look, origin, sandbags, shape, weather
 from outdoors import (still, ROCK, ROCK_DARK, blast, checkpoint, fuel_tank, lamp_shape, marker, pine, rock, slab,
                       soldier, tent, wall, water_sheet)
 
@@ -25,6 +27,31 @@ FLOOR = -70.0  # the canyon's floor
 def scenery(name, pos, size, color, rotation=None):
     """Canyon rock that is only seen (nobody walks there, so the navmesh does not bake it)."""
     return block(name, pos, size, color, collider=False, rotation=rotation)
+
+
+def cliff_face(name, start, end, bottom, top, yaw, seed, scale=4.0):
+    """The faceted rock over a canyon wall's inner face, from `start` to `end` (x, z on the face)
+    and `bottom` to `top`: cliff models four times their size (36 m wide, 25 m high), in rows
+    that overlap, each a little turned and shifted so the face does not repeat. `yaw` turns the
+    models' fronts out of the wall (90: towards +x)."""
+    import random
+    rnd = random.Random(seed)
+    (x0, z0), (x1, z1) = start, end
+    length = math.hypot(x1 - x0, z1 - z0)
+    cols = max(1, math.ceil(length / (7.5 * scale)))
+    # Each model stands about 6.3 m (times its scale) tall: the top row ends at the wall's top.
+    reach = top - 6.6 * scale - bottom
+    rows = max(1, math.ceil(reach / (5.0 * scale)) + 1)
+    looks = []
+    for r in range(rows):
+        for c in range(cols):
+            t = (c + 0.5 + rnd.uniform(-0.15, 0.15)) / cols
+            x, z = x0 + (x1 - x0) * t, z0 + (z1 - z0) * t
+            y = bottom + (reach * r / (rows - 1) if rows > 1 else 0) + rnd.uniform(-1.5, 0)
+            k = scale * rnd.uniform(0.9, 1.1)
+            looks.append(model_look(f"Rock {r + 1}-{c + 1}", "cliff_wall", (x, y, z), (k, k, k * 0.8),
+                                    rotation=(0, yaw + rnd.uniform(-8, 8), 0), shadows=False))
+    return {"name": name, "children": looks}
 
 
 def outcrop(name, x, top, z, w=9, d=8):
@@ -85,6 +112,9 @@ def build():
             scenery("West Wall", (-70, FLOOR / 2 + 10, 200), (40, -FLOOR + 40, 380), CANYON),
             scenery("East Wall", (70, FLOOR / 2 + 10, 200), (40, -FLOOR + 40, 380), CANYON_DARK),
             scenery("Far Wall", (0, FLOOR / 2 + 20, 345), (180, -FLOOR + 60, 20), CANYON),
+            cliff_face("West Face", (-56, 12), (-56, 390), FLOOR - 4, 30, 90, 1),
+            cliff_face("East Face", (56, 12), (56, 390), FLOOR - 4, 30, -90, 2),
+            cliff_face("Far Face", (-90, 331), (90, 331), FLOOR - 4, 50, 180, 3),
             scenery("Far Shelf", (0, 2, 330), (120, 24, 30), CANYON_DARK),
             *[scenery(f"Butte {i + 1}", p, s, c) for i, (p, s, c) in enumerate([
                 ((-30, FLOOR + 20, 90), (14, 40, 16), CANYON_DARK), ((28, FLOOR + 28, 110), (12, 56, 12), CANYON),

@@ -69,6 +69,29 @@ def block(name, pos, size, color, layer=None, collider=True, static=True, rotati
     return o
 
 
+def model_look(name, model, pos=(0, 0, 0), scale=None, rotation=None, shadows=True):
+    """A model from assets/models (made by tools/art) drawn at `pos`, scaled by `scale` (x, y, z):
+    the look of a prop whose collider stays on its own object. It never moves, so its meshes join
+    the level's static batches."""
+    o = {"name": name, "position": [round(v, 4) for v in pos],
+         "components": [{"type": "ModelInstance", "model": model, "castShadows": shadows, "isStatic": True}]}
+    if scale is not None:
+        o["scale"] = [round(v, 4) for v in scale]
+    if rotation:
+        o["rotation"] = list(rotation)
+    return o
+
+
+def collider_block(name, pos, size, layer=None, rotation=None):
+    """A box collider with nothing drawn (its model is a child)."""
+    o = {"name": name, "position": list(pos), "components": [{"type": "BoxCollider", "size": list(size)}]}
+    if rotation:
+        o["rotation"] = list(rotation)
+    if layer is not None:
+        o["layer"] = layer
+    return o
+
+
 def shape(name, mesh, pos, color, rotation=None, static=False, **dims):
     """A drawn part without a collider; static=True for parts that never move, which the
     renderer merges per material (a fence of posts is then a draw or two, not one per post)."""
@@ -107,17 +130,12 @@ def fence(hw, hl, gaps=()):
 
 
 def sandbags(name, pos, length, height=0.9, rotation=None):
-    """A low wall of sandbags: cover to crouch behind and shoot over."""
-    rows = []
-    n = max(1, int(length / 0.7))
-    for r in range(3):
-        y = 0.15 + r * 0.3
-        if y > height:
-            break
-        for i in range(n - (r % 2)):
-            x = -length / 2 + 0.35 + i * (length / n) + (0.35 * (r % 2))
-            rows.append(shape(f"Bag {r}-{i}", "capsule", (x, y, 0), "#b3a072" if (i + r) % 2 else "#a69366",
-                              rotation=(0, 0, 90), radius=0.17, height=0.72, segments=6, static=True))
+    """A low wall of sandbags: cover to crouch behind and shoot over, a metre-long model of
+    staggered bags repeated along it."""
+    n = max(1, round(length))
+    step = length / n
+    rows = [model_look(f"Bags {i + 1}", "sandbags", (-length / 2 + step * (i + 0.5), 0, 0), (step, height / 0.9, 1))
+            for i in range(n)]
     o = {"name": name, "layer": COVER, "position": list(pos),
          "components": [{"type": "BoxCollider", "center": [0, height / 2, 0], "size": [length, height, 0.5]}],
          "children": rows}
@@ -127,8 +145,8 @@ def sandbags(name, pos, length, height=0.9, rotation=None):
 
 
 def crate(name, pos, s=1.0, rotation=None):
-    o = block(name, (pos[0], pos[1] + s / 2, pos[2]), (s, s, s), "#9a7444", layer=COVER, rotation=rotation)
-    o["children"] = [shape("Band", "box", (0, 0, 0), "#6e5230", size=[s + 0.02, 0.12, s + 0.02], static=True)]
+    o = collider_block(name, (pos[0], pos[1] + s / 2, pos[2]), (s, s, s), layer=COVER, rotation=rotation)
+    o["children"] = [model_look("Look", "crate", (0, -s / 2, 0), (s, s, s))]
     return o
 
 
@@ -197,8 +215,10 @@ WEATHER = {
     "sea breeze": dict(sky="Day", ambientLight="#d3d6d4", fogColor="#b4c8d4", fogDensity=0.008,
                        sunRotation=[46, -30, 0], sunColor="#fff4e2", sunIntensity=1.1),
     # Night in the camp: rain around the camera, dark wet clouds, a weak blue moon.
+    # The camera opens up for the dark and the filmic curve keeps the lamps' cores soft.
     "night rain": dict(sky="Night", precipitation="rain", ambientLight="#6f7fa3", fogColor="#1b222c",
-                       fogDensity=0.017, sunRotation=[42, 35, 0], sunColor="#9db3da", sunIntensity=0.6),
+                       fogDensity=0.017, sunRotation=[42, 35, 0], sunColor="#9db3da", sunIntensity=0.6,
+                       exposure=1.8, toneMapping="Filmic"),
     # Afternoon in the mountain pass: a warm sun over grey rock.
     "pass afternoon": dict(sky="Day", ambientLight="#d9cbb0", fogColor="#c9cfd4", fogDensity=0.007,
                            sunRotation=[42, 35, 0], sunColor="#ffe2b8", sunIntensity=1.05),
@@ -362,10 +382,9 @@ def level1():
 def fallen(name, pos, facing):
     """A dead soldier as scenery: the soldier model alone, no body to shoot or brain, its pose
     one of death1..death3 picked by Death when the level starts."""
-    return {"name": name, "position": list(pos), "rotation": [0, facing, 0], "children": [
-        {"name": "Model", "components": [
-            {"type": "Animation", "clips": ["death1", "death2", "death3"], "playAutomatically": False},
-            {"type": "Death", "alreadyDown": True}], "children": [soldiers.rig(soldiers.ENEMY_LOOK)]}]}
+    body = soldiers.model("enemy")
+    body["components"].append({"type": "Death", "alreadyDown": True})
+    return {"name": name, "position": list(pos), "rotation": [0, facing, 0], "children": [body]}
 
 
 def placeholder(n):

@@ -274,13 +274,17 @@ settings = modal("Settings", (820, 620), [
     keys_page(),
     language_page(),
     page("Play", [
-        selector("Crouch Mode", 140, "Crouch", "crouchMode", ["HOLD", "TOGGLE"], page="Play"),
-        selector("Sprint Mode", 70, "Sprint", "sprintMode", ["HOLD", "TOGGLE"], page="Play"),
-        selector("Zoom Mode", 0, "Zoom", "zoomMode", ["DEFAULT", "HOLD", "TOGGLE"], page="Play"),
-        selector("Hand", -70, "On-screen controls", "leftHanded", ["RIGHT", "LEFT"], page="Play"),
-        selector("Frame Rate", -140, "Frame rate cap", "frameRateCap", ["30", "60", "OFF"], page="Play",
+        # Seven rows, a little closer than the other pages' six.
+        selector("Crouch Mode", 150, "Crouch", "crouchMode", ["HOLD", "TOGGLE"], page="Play"),
+        selector("Sprint Mode", 88, "Sprint", "sprintMode", ["HOLD", "TOGGLE"], page="Play"),
+        selector("Zoom Mode", 26, "Zoom", "zoomMode", ["DEFAULT", "HOLD", "TOGGLE"], page="Play"),
+        selector("Hand", -36, "On-screen controls", "leftHanded", ["RIGHT", "LEFT"], page="Play"),
+        selector("Frame Rate", -98, "Frame rate cap", "frameRateCap", ["30", "60", "OFF"], page="Play",
                  values=[30, 60, 0], default=1),
-        selector("Rumble", -210, "Pad rumble", "padRumble", ["OFF", "ON"], page="Play", default=1),
+        # The 3D scene's resolution: Auto lowers it (down to 60%) while frames miss the cap.
+        selector("Resolution", -160, "Resolution", "renderScale", ["AUTO", "100%", "85%", "70%"], page="Play",
+                 values=[0, 100, 85, 70], default=0),
+        selector("Rumble", -222, "Pad rumble", "padRumble", ["OFF", "ON"], page="Play", default=1),
     ]),
     close_button(SETTINGS, "CrossButtonClicked"),
 ], {"type": "GameSettings", "settingsDialogue": f"{SETTINGS}/Dialog",
@@ -498,7 +502,7 @@ doc = {
     # All of the look a mission may have changed (its rain, its light) is set again here.
     "statics": {"RenderSettings": {"skybox": "Day", "precipitation": "none", "ambientLight": "#e4d4b7",
                                    "fog": True, "fogMode": "ExponentialSquared", "fogDensity": 0.006,
-                                   "fogColor": "#c4d3df"}},
+                                   "fogColor": "#c4d3df", "exposure": 1, "toneMapping": "None"}},
     "objects": [
         camera,
         {"include": "levels/island.json"},

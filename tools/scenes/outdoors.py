@@ -9,7 +9,8 @@ import math
 
 import scenegen
 
-from levels import (BREAKABLE, CHARACTER, COVER, FOLIAGE, GM, GROUND, STRUCTURE, VOLUME, block, crate,
+from levels import (BREAKABLE, CHARACTER, COVER, FOLIAGE, GM, GROUND, STRUCTURE, VOLUME, block, collider_block, crate,
+                    model_look,
                     enemy_soldier, lit, sandbags, shape, trigger)
 
 EXPLOSIVE, PICKUP = 9, 12
@@ -64,23 +65,22 @@ def slope(name, x, z0, z1, width, y0, y1, color):
 
 
 def rock(name, pos, size, color=ROCK, yaw=0, layer=COVER):
-    """A boulder: a box leaning a little, with a smaller cap, cover from bullets."""
+    """A boulder, cover from bullets: its box collider leaning a little, drawn as the faceted
+    boulder model stretched to the box (the slab model for low wide ones)."""
     sx, sy, sz = size
-    o = block(name, (pos[0], pos[1] + sy / 2, pos[2]), size, color, layer=layer, rotation=(4, yaw, -3))
-    o["children"] = [still("Cap", "box", (0.1 * sx, sy * 0.42, -0.05 * sz), ROCK_DARK if color == ROCK else color,
-                           rotation=(0, 25, 6), size=[sx * 0.7, sy * 0.3, sz * 0.75])]
+    low = sy < 0.5 * min(sx, sz)
+    o = collider_block(name, (pos[0], pos[1] + sy / 2, pos[2]), size, layer=layer, rotation=(4, yaw, -3))
+    # The boulder model is about 1.6 x 0.95 x 1.4 m, the slab 2.2 x 0.6 x 1.6 m.
+    nx, ny, nz = (2.2, 0.6, 1.6) if low else (1.6, 0.95, 1.4)
+    o["children"] = [model_look("Look", "rock_slab" if low else "rock_boulder", (0, -sy / 2 - 0.05, 0),
+                                (sx / nx * 1.08, sy / ny * 1.1, sz / nz * 1.08))]
     return o
 
 
 def pine(name, pos, height=7.0, color="#2e5631", collider=True):
     x, y, z = pos
-    o = {"name": name, "layer": FOLIAGE, "position": [x, y, z], "children": [
-        still("Trunk", "cylinder", (0, height * 0.2, 0), "#4e3b2a", radius=0.2, height=height * 0.4, segments=6),
-        still("Crown Low", "cone", (0, height * 0.42, 0), color, radius=height * 0.26, height=height * 0.45,
-              segments=8),
-        still("Crown High", "cone", (0, height * 0.7, 0), color, radius=height * 0.17, height=height * 0.4,
-              segments=8),
-    ]}
+    o = {"name": name, "layer": FOLIAGE, "position": [x, y, z],
+         "children": [model_look("Look", "pine", scale=(height / 7.0,) * 3)]}
     if collider:
         o["components"] = [{"type": "BoxCollider", "center": [0, height * 0.25, 0], "size": [0.6, height * 0.5, 0.6]}]
     return o
@@ -103,18 +103,10 @@ def wall(name, pos, size, color, layer=STRUCTURE):
 
 
 def tent(name, pos, w=3.2, l=4.0, h=2.2, color="#5d6440", yaw=0):
-    """A ridge tent: two sloping canvas sides over a box that stops players and bullets."""
-    half = w / 2
-    side = math.hypot(half, h)
-    ang = math.degrees(math.atan2(h, half))
+    """A ridge tent: the canvas model over a box that stops players and bullets."""
     o = {"name": name, "layer": COVER, "position": list(pos), "rotation": [0, yaw, 0],
          "components": [{"type": "BoxCollider", "center": [0, h / 2, 0], "size": [w * 0.8, h, l]}],
-         "children": [
-             still("Left", "box", (-half / 2, h / 2, 0), color, rotation=(0, 0, ang), size=[side, 0.05, l]),
-             still("Right", "box", (half / 2, h / 2, 0), _scale(color, 0.85), rotation=(0, 0, -ang), size=[side, 0.05, l]),
-             still("Ridge Pole", "box", (0, h, 0), "#3e3222", size=[0.08, 0.08, l + 0.3]),
-             still("Back", "box", (0, h * 0.35, l / 2 - 0.02), _scale(color, 0.7), size=[w * 0.6, h * 0.7, 0.04]),
-         ]}
+         "children": [model_look("Look", "tent", scale=(w / 3.2, h / 2.2, l / 4.0))]}
     return o
 
 
@@ -133,19 +125,23 @@ def hut(name, pos, w, l, h, wall_color, roof_color, yaw=0, door=True):
 
 
 def lamp_post(name, pos, height=3.2, color="#ffc766", pool=4.5):
-    """A camp lamp on a pole and the pool of warm light it throws on the ground: rings that fade
-    outwards, drawn a hair above the ground so the wet earth shines under the lamp."""
+    """A camp lamp on a pole: a glowing bulb under its shade and the point light that throws a
+    pool of warm light, `pool` metres across its brightest part, on the wet ground."""
     x, y, z = pos
-    rings = []
-    for i, (k, s) in enumerate(((1.0, 0.25), (0.66, 0.35), (0.36, 0.5))):
-        rings.append(lamp_shape(f"Pool {i + 1}", "cylinder", (0, 0.012 + 0.004 * i, 0), color, s, radius=pool * k,
-                                height=0.01, segments=24))
-    return {"name": name, "position": [x, y, z], "children": rings + [
+    bulb = (0.45, height - 0.32, 0)
+    reach = round(1.6 * math.hypot(height, pool), 2)
+    return {"name": name, "position": [x, y, z], "children": [
         block("Pole", (0, height / 2, 0), (0.12, height, 0.12), "#3a3a36", layer=STRUCTURE),
         still("Arm", "box", (0.25, height - 0.1, 0), "#3a3a36", size=[0.5, 0.06, 0.06]),
         still("Shade", "cone", (0.45, height - 0.18, 0), "#2a2a26", radius=0.26, height=0.2, segments=10),
-        lamp_shape("Bulb", "sphere", (0.45, height - 0.32, 0), "#fff0c0", 1.0, radius=0.11, segments=10, rings=6),
+        lamp_shape("Bulb", "sphere", bulb, "#fff0c0", 1.0, radius=0.11, segments=10, rings=6),
+        {"name": "Light", "position": [bulb[0], bulb[1] - 0.1, 0],
+         "components": [point_light(color, 1.4 * (height * height + 1), reach)]},
     ]}
+
+
+def point_light(color, intensity, reach):
+    return {"type": "PointLight", "color": color, "intensity": round(intensity, 2), "range": reach}
 
 
 def campfire(name, pos):
@@ -156,8 +152,7 @@ def campfire(name, pos):
     return {"name": name, "position": [x, y, z], "children": logs + [
         lamp_shape("Embers", "cylinder", (0, 0.05, 0), "#ff7a2a", 1.0, radius=0.35, height=0.08, segments=10),
         lamp_shape("Flame", "cone", (0, 0.45, 0), "#ffb347", 1.0, radius=0.25, height=0.7, segments=8),
-        lamp_shape("Glow 1", "cylinder", (0, 0.013, 0), "#ff9a45", 0.3, radius=2.2, height=0.01, segments=20),
-        lamp_shape("Glow 2", "cylinder", (0, 0.017, 0), "#ff9a45", 0.5, radius=1.2, height=0.01, segments=20),
+        {"name": "Light", "position": [0, 0.9, 0], "components": [point_light("#ff9a45", 4.0, 6.0)]},
         {"name": "Stones", "layer": COVER, "components": [{"type": "BoxCollider", "center": [0, 0.15, 0],
                                                             "size": [1.2, 0.3, 1.2]}]},
     ]}

@@ -9,6 +9,7 @@ import math
 import scenegen
 
 from levels import (BREAKABLE, CHARACTER, COVER, EYE, FOLIAGE, GM, GROUND, STRUCTURE, VOLUME, block, crate, enemy_soldier,
+                    model_look,
                     lit, sandbags, shape, trigger)
 
 WOOD, DARK_WOOD, ROPE = "#8a6a44", "#5e4329", "#c9b27a"
@@ -36,14 +37,10 @@ def water(name, pos, size, color="#2f6f86", **kw):
 
 
 def tree(name, pos, height=6.0, crown=2.2, trunk="#5b4632", leaves="#3f6b35", collider=True):
-    """A tree: a trunk that stops players, soldiers and bullets, and a crown of two cones."""
+    """A broadleaf tree whose trunk stops players, soldiers and bullets."""
     x, y, z = pos
-    o = {"name": name, "layer": FOLIAGE, "position": [x, y, z], "children": [
-        shape("Trunk", "cylinder", (0, height * 0.3, 0), trunk, radius=0.22, height=height * 0.6, segments=8),
-        shape("Crown", "cone", (0, height * 0.62, 0), leaves, radius=crown, height=height * 0.55, segments=9),
-        shape("Crown Top", "cone", (0, height * 0.86, 0), leaves, radius=crown * 0.7, height=height * 0.4,
-              segments=9),
-    ]}
+    o = {"name": name, "layer": FOLIAGE, "position": [x, y, z],
+         "children": [model_look("Look", "tree_round", scale=(crown / 2.2, height / 6.0, crown / 2.2))]}
     if collider:
         o["components"] = [{"type": "BoxCollider", "center": [0, height * 0.3, 0], "size": [0.5, height * 0.6, 0.5]}]
     return o
@@ -99,9 +96,7 @@ def hut(name, pos, w, d, h, wall="#b29a74", roof=ROOF, yaw=0, door_side=None, do
 def tent(name, pos, yaw=0, color=CANVAS):
     return {"name": name, "layer": STRUCTURE, "position": list(pos), "rotation": [0, yaw, 0],
             "components": [{"type": "BoxCollider", "center": [0, 0.9, 0], "size": [2.6, 1.8, 3.2]}],
-            "children": [shape("Canvas L", "box", (-0.65, 0.9, 0), color, rotation=(0, 0, 35), size=[0.05, 2.2, 3.2]),
-                         shape("Canvas R", "box", (0.65, 0.9, 0), color, rotation=(0, 0, -35), size=[0.05, 2.2, 3.2]),
-                         shape("Ridge", "box", (0, 1.8, 0), DARK_WOOD, size=[0.08, 0.08, 3.4])]}
+            "children": [model_look("Look", "tent", scale=(2.6 / 3.2, 1.9 / 2.2, 3.4 / 4.0))]}
 
 
 def rope_bridge(name, x, z0, z1, y=-0.1, width=1.8):

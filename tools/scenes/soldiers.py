@@ -108,12 +108,25 @@ def rig(look):
     ])
 
 
-def soldier(name, look, ai, weapon, hit_points=100, state_machine=False, voice=None):
+# The shared clips of the soldier rig, read from assets/models/soldier_clips.glb (tools/art).
+CLIPS = ["idle", "walk", "run", "aim", "shoot", "reload", "hit", "crouch", "death1", "death2", "death3"]
+RIFLE = "soldier_rifle"
+
+
+def model(kind, clips=True):
+    """The soldier model of a side (assets/models/soldier_<kind>.glb) with the rifle in his right
+    hand, played by the legacy clip player when `clips` (else the caller adds an Animator)."""
+    comps = [{"type": "ModelInstance", "model": "soldier_" + kind, "attachments": ["hand_R:" + RIFLE]}]
+    if clips:
+        comps.append({"type": "Animation", "clips": ["soldier_clips@" + c for c in CLIPS],
+                      "clip": "soldier_clips@idle", "playAutomatically": False})
+    return {"name": "Model", "components": comps}
+
+
+def soldier(name, kind, ai, weapon, hit_points=100, state_machine=False, voice=None):
+    body = model(kind, clips=not state_machine)
     if state_machine:
-        anim = {"type": "Animator", "controller": "soldier"}
-    else:
-        anim = {"type": "Animation", "clips": ["idle", "walk", "run", "shoot", "death1", "death2", "death3"],
-                "clip": "idle", "playAutomatically": False}
+        body["components"].append({"type": "Animator", "controller": "soldier"})
     brain = {"type": "AI", "useStateAnimation": state_machine, "objectWithAnims": "./Model", "eyeHeight": 1.6,
              "runSpeed": 4.5, "walkSpeed": 1.4, "walkAnimSpeed": 1.3, "runAnimSpeed": 1.0,
              "footSteps": STEPS, "walkStepTime": 0.5, "runStepTime": 0.3, "footStepVol": 0.5}
@@ -125,10 +138,11 @@ def soldier(name, look, ai, weapon, hit_points=100, state_machine=False, voice=N
     return {"name": name, "tag": "Flesh", "layer": CHARACTER, "components": [
         {"type": "CapsuleCollider", "center": [0, 0.9, 0], "height": 1.8, "radius": 0.35},
         {"type": "NavMeshAgent", "radius": 0.4, "height": 1.8, "angularSpeed": 540, "stoppingDistance": 0.3},
-        {"type": "NpcDamageReceiver", "hitPoints": hit_points, "removeDelay": 0},
+        {"type": "NpcDamageReceiver", "hitPoints": hit_points, "removeDelay": 0, "flinchClip": "hit",
+         "dropOnDeath": RIFLE},
         rifle,
         brain,
-    ], "children": [{"name": "Model", "components": [anim], "children": [rig(look)]}]}
+    ], "children": [body]}
 
 
 ENEMY_VOICE = {"tauntSnds": ["taunt_1", "taunt_2", "taunt_3"], "alertSnds": ["alert_1", "alert_2"]}
@@ -149,12 +163,12 @@ ALLY_LOOK = {"shirt": "#4c5a33", "trousers": "#3c4a2a", "skin": "#c99a72", "helm
 
 def templates():
     return {
-        "Enemy": soldier("Enemy Soldier", ENEMY_LOOK, {"factionNum": 2}, {}, voice=ENEMY_VOICE),
-        "General": soldier("Enemy General", GENERAL_LOOK, {"factionNum": 2, "shootRange": 20, "attackRange": 36},
+        "Enemy": soldier("Enemy Soldier", "enemy", {"factionNum": 2}, {}, voice=ENEMY_VOICE),
+        "General": soldier("Enemy General", "general", {"factionNum": 2, "shootRange": 20, "attackRange": 36},
                            {"damage": 7, "inaccuracy": 2.5}, hit_points=160, voice=ENEMY_VOICE),
-        "Guard": soldier("Enemy Guard", GUARD_LOOK, {"factionNum": 2, "walkOnPatrol": True, "sneakRangeMod": 0.4},
+        "Guard": soldier("Enemy Guard", "guard", {"factionNum": 2, "walkOnPatrol": True, "sneakRangeMod": 0.4},
                          {}, state_machine=True, voice=ENEMY_VOICE),
-        "Ally": soldier("Good Soldier", ALLY_LOOK, {"factionNum": 1, "followOnUse": True}, {"damage": 8},
+        "Ally": soldier("Good Soldier", "ally", {"factionNum": 1, "followOnUse": True}, {"damage": 8},
                         state_machine=True, voice=ALLY_VOICE),
     }
 
@@ -209,19 +223,20 @@ def stress():
 def lineup():
     """The soldiers' look for review: each side at 4 m and at 30 m playing a clip, and the three
     deaths, on bare ground with the island's light. No behaviour: models and clips only."""
-    looks = [("Enemy", ENEMY_LOOK), ("General", GENERAL_LOOK), ("Guard", GUARD_LOOK), ("Ally", ALLY_LOOK)]
-    clips = ["idle", "walk", "run", "shoot", "death1", "death2", "death3"]
+    looks = [("Enemy", "enemy"), ("General", "general"), ("Guard", "guard"), ("Ally", "ally")]
 
-    def figure(name, look, pos, clip, yaw=180):
-        return {"name": name, "position": list(pos), "rotation": [0, yaw, 0], "children": [
-            {"name": "Model", "components": [{"type": "Animation", "clips": clips, "clip": clip,
-                                              "playAutomatically": True}], "children": [rig(look)]}]}
+    def figure(name, kind, pos, clip, yaw=180):
+        body = model(kind)
+        body["components"][1].update({"clip": "soldier_clips@" + clip, "playAutomatically": True})
+        return {"name": name, "position": list(pos), "rotation": [0, yaw, 0], "children": [body]}
 
-    near = [figure(f"{n} Near", look, (-1.5 + i, 0, 4), clip)
-            for i, ((n, look), clip) in enumerate(zip(looks, ["shoot", "walk", "idle", "run"]))]
-    far = [figure(f"{n} Far", look, (-6 + 4 * i, 0, 30), clip)
-           for i, ((n, look), clip) in enumerate(zip(looks, ["walk", "shoot", "run", "idle"]))]
-    dead = [figure(f"Fallen {k}", looks[k % 4][1], (5 + 1.6 * k, 0, 8), f"death{k}", yaw=200 + 40 * k)
+    near = [figure(f"{n} Near", kind, (-1.8 + 1.2 * i, 0, 4), clip)
+            for i, ((n, kind), clip) in enumerate(zip(looks, ["aim", "walk", "idle", "run"]))]
+    near += [figure(f"{n} Near 2", kind, (-1.2 + 1.2 * i, 0, 6.5), clip)
+             for i, ((n, kind), clip) in enumerate(zip(looks, ["reload", "crouch", "hit"]))]
+    far = [figure(f"{n} Far", kind, (-6 + 4 * i, 0, 30), clip)
+           for i, ((n, kind), clip) in enumerate(zip(looks, ["walk", "shoot", "run", "idle"]))]
+    dead = [figure(f"Fallen {k}", looks[k % 4][1], (4 + 1.8 * k, 0, 8), f"death{k}", yaw=200 + 40 * k)
             for k in (1, 2, 3)]
     doc = {
         "statics": {"RenderSettings": {"skybox": "Day", "fog": True, "fogDensity": 0.006}},

@@ -88,6 +88,12 @@ void Animation::OnDisable() { AnimationSystem::Remove(this); }
 AnimationState* Animation::GetState(const std::string& name) {
   for (auto& s : states_)
     if (s->name == name) return s.get();
+  // A model clip's full name ("soldier_clips@walk") finds its state ("walk").
+  if (const size_t at = name.find('@'); at != std::string::npos) {
+    const std::string_view part = std::string_view(name).substr(at + 1);
+    for (auto& s : states_)
+      if (s->name == part) return s.get();
+  }
   return nullptr;
 }
 

@@ -65,7 +65,7 @@ class Animation : public Component {
   void Rewind(const std::string& name = "");
   bool IsPlaying(const std::string& name) const;  // "" = any clip
   bool isPlaying() const;                         // any clip playing
-  // The state of a clip, or null when this player has no clip of that name.
+  // The state of a clip by its name; a model clip's full name ("soldier_clips@walk") finds "walk".
   AnimationState* GetState(const std::string& name);
   const std::vector<std::unique_ptr<AnimationState>>& states() const { return states_; }
   // Sets every state's wrap mode (and the player's default for clips added later).

@@ -291,6 +291,7 @@ namespace {
 struct Library {
   std::map<std::string, std::shared_ptr<const AnimationClip>> clips;
   std::string assetsDir;
+  Clips::ModelClipReader modelClips = nullptr;
 };
 Library& Lib() {
   static Library lib;
@@ -320,6 +321,13 @@ std::shared_ptr<const AnimationClip> Clips::Find(const std::string& name, std::s
   Library& lib = Lib();
   auto it = lib.clips.find(name);
   if (it != lib.clips.end()) return it->second;
+  if (const size_t at = name.find('@'); at != std::string::npos) {
+    if (!lib.modelClips) return err = "clip \"" + name + "\": no model library to read it from", nullptr;
+    auto clip = lib.modelClips(name.substr(0, at), name.substr(at + 1), err);
+    if (!clip) return err = "clip \"" + name + "\": " + err, nullptr;
+    lib.clips[name] = clip;
+    return clip;
+  }
   if (!IsSafeAssetName(name)) return err = "clip \"" + name + "\": not a valid clip name", nullptr;
   std::string file = AssetsDir() + "/clips/" + name + ".json";
   Json j;
@@ -338,6 +346,8 @@ void Clips::Add(std::shared_ptr<AnimationClip> clip) {
 }
 
 void Clips::Clear() { Lib().clips.clear(); }
+
+void Clips::SetModelClipReader(ModelClipReader reader) { Lib().modelClips = reader; }
 
 std::string Clips::AssetsDir() {
   Library& lib = Lib();

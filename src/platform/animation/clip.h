@@ -8,7 +8,8 @@
 //    "curves": [{"path": "Hips/LegL", "property": "localRotation", "interpolation": "linear",
 //                "keys": [[0, [-25, 0, 0]], [0.5, [25, 0, 0]], [1, [-25, 0, 0]]]}],
 //    "events": [{"time": 0.5, "function": "Footstep", "arg": 1}]}
-// Properties: localPosition, localRotation (Euler degrees), localScale, active, or
+// Properties: localPosition, localRotation (Euler degrees; clips read from models keep a
+// quaternion w, x, y, z, four values a key), localScale, active, or
 // "<Component>.<field>" for any reflected float, int, bool, vector or colour field.
 #include <memory>
 #include <string>
@@ -77,6 +78,12 @@ class Clips {
   static std::shared_ptr<const AnimationClip> Find(const std::string& name, std::string& err);
   // Registers (or replaces) a clip made in code.
   static void Add(std::shared_ptr<AnimationClip> clip);
+  // Names "<model>@<animation>" ("soldier@walk") are clips of a model file rather than of
+  // clips/; the model library registers the reader of those here. The clip's own name is the
+  // part after "@", so a player's state for "soldier@walk" is called "walk".
+  using ModelClipReader = std::shared_ptr<AnimationClip> (*)(const std::string& model,
+                                                             const std::string& animation, std::string& err);
+  static void SetModelClipReader(ModelClipReader reader);
   // Forgets every clip (tests).
   static void Clear();
   // Folder holding clips/ and animators/. Defaults to the runner's assets folder, then the

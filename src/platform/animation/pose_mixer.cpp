@@ -7,6 +7,16 @@
 
 namespace engine {
 
+namespace {
+// A rotation key of four values (w, x, y, z), as model clips keep them; sampling blends the
+// four linearly, so normalise.
+quat QuatKey(const float* v) {
+  quat q(v[0], v[1], v[2], v[3]);
+  const float l = glm::length(q);
+  return l > 1e-8f ? q / l : quat(1, 0, 0, 0);
+}
+}  // namespace
+
 int PoseMixer::FindOrAddChannel(Kind kind, GameObject* obj, Component* comp, const FieldInfo* field, int dim,
                                 bool isBool, bool isInt, const Json& shape) {
   for (size_t i = 0; i < channels_.size(); ++i) {
@@ -154,12 +164,13 @@ void PoseMixer::Accumulate(Channel& ch, const AnimationCurve& curve, float t, fl
   if (curve.step || curve.isBool) {
     if (w > ch.bestWeight) {
       ch.bestWeight = w;
+      ch.bestIsQuat = curve.dim == 4;
       for (int d = 0; d < 4; ++d) ch.best[d] = d < curve.dim ? v[d] : 0;
     }
     return;
   }
   if (ch.kind == Kind::Rotation) {
-    quat q = EulerToQuat({v[0], v[1], v[2]});
+    quat q = curve.dim == 4 ? QuatKey(v) : EulerToQuat({v[0], v[1], v[2]});
     // Keep every sample on the same side of the sphere so opposite signs do not cancel.
     if (ch.accQ.w * q.w + ch.accQ.x * q.x + ch.accQ.y * q.y + ch.accQ.z * q.z < 0) q = -q;
     ch.accQ.w += q.w * w;
@@ -183,7 +194,7 @@ void PoseMixer::Write(Channel& ch) {
     }
   } else if (ch.bestWeight > 0) {
     if (ch.kind == Kind::Rotation) {
-      quat q = EulerToQuat({ch.best[0], ch.best[1], ch.best[2]});
+      quat q = ch.bestIsQuat ? QuatKey(ch.best) : EulerToQuat({ch.best[0], ch.best[1], ch.best[2]});
       v[0] = q.w, v[1] = q.x, v[2] = q.y, v[3] = q.z;
     } else {
       for (int d = 0; d < 4; ++d) v[d] = ch.best[d];

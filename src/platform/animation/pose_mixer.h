@@ -62,6 +62,7 @@ class PoseMixer {
     float acc[4];
     quat accQ;
     float total, bestWeight, best[4];
+    bool bestIsQuat = false;  // best holds a (w, x, y, z) key, not Euler degrees
   };
   struct Target {
     Ref<Component> component;

@@ -6,6 +6,7 @@
 #include <emscripten/html5.h>
 #endif
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <ctime>
@@ -592,8 +593,9 @@ bool RunLoop::Step() {
   if (windowMode) {
     pacer.SetCap(Settings::GetInt(kFrameRateCapKey, kDefaultFrameRateCap));
     const double now = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    if (const double wait = pacer.WaitAfterFrame(now); wait > 0)
-      std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+    const double wait = pacer.WaitAfterFrame(now);
+    Application::frameWaitSeconds = std::max(0.0, wait);
+    if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
   }
 #endif
   if (framesLeftForScript > 0) --framesLeftForScript;

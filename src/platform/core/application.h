@@ -30,6 +30,9 @@ class Application {
   // A scene that knows nothing on it moves (the idle main menu) sets this: a windowed runner
   // then draws no new frame until the next input or window event, and clears it.
   static inline bool stillFrame = false;
+  // Seconds the windowed runner slept after the last frame to hold the frame-rate cap (0 when it
+  // did not): the rest of the time between two frames is the frame's own work.
+  static inline double frameWaitSeconds = 0;
   // Real seconds since the last input or window event (kept by the windowed runner).
   static inline double secondsSinceInput = 0;
   // A short line the game shows the player over everything for `seconds` of real time (the

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/animation/animation.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/game_object.h"
@@ -56,6 +57,10 @@ void WeaponHandler::Reflect(TypeBuilder<WeaponHandler>& t) {
       .Field("muzzleFlash", &WeaponHandler::muzzleFlash)
       .Field("shells", &WeaponHandler::shells)
       .Field("model", &WeaponHandler::model)
+      .Field("animation", &WeaponHandler::animation)
+      .Field("fireClip", &WeaponHandler::fireClip)
+      .Field("reloadClip", &WeaponHandler::reloadClip)
+      .Field("meleeClip", &WeaponHandler::meleeClip)
       .Field("projectile", &WeaponHandler::projectile)
       .Field("projectileSpeed", &WeaponHandler::projectileSpeed)
       .Method("Fire", &WeaponHandler::Fire)
@@ -132,7 +137,15 @@ bool WeaponHandler::Reload() {
   reloadEnd_ = Time::time + reloadTime;
   reloadAnim_ = 0;
   PlaySound(reloadSound);
+  PlayClip(reloadClip);
   return true;
+}
+
+void WeaponHandler::PlayClip(const std::string& clip) {
+  Animation* a = animation.get();
+  if (clip.empty() || !a || !a->GetState(clip)) return;
+  a->Rewind(clip);
+  a->Play(clip);
 }
 
 void WeaponHandler::FinishReload() {
@@ -175,6 +188,7 @@ bool WeaponHandler::Fire() {
   if (!s || !ready() || Time::time < nextFire_) return false;
   if (kind == WeaponKind::Grenade) {
     if (!s->ThrowGrenadeNow()) return false;
+    PlayClip(fireClip);
     nextFire_ = Time::time + fireInterval;
     return true;
   }
@@ -205,6 +219,7 @@ bool WeaponHandler::Fire() {
   if (ParticleEmitter* e = muzzleFlash.get()) e->Emit(8);
   if (ParticleEmitter* e = shells.get()) e->Emit(1);
   PlaySound(fireSound, silentShots ? 0.5f : 1.f);
+  PlayClip(fireClip);
   recoil_ = 1;
   if (pc && pc->look)
     pc->look->AddLook(Random::Range(-0.35f, 0.35f) * recoilKick, recoilKick * (zoomed ? 0.6f : 1.f));
@@ -220,6 +235,7 @@ bool WeaponHandler::Melee() {
   nextFire_ = Time::time + meleeInterval;
   melee_ = 1;
   PlaySound(meleeSound);
+  PlayClip(meleeClip);
   GameObject* player = s->playerObj.get();
   DamageInfo info;
   info.amount = meleeDamage;

@@ -16,6 +16,7 @@
 
 namespace engine {
 
+class Animation;
 class PlayerWeaponSet;
 class ParticleEmitter;
 class FpsInput;
@@ -63,7 +64,11 @@ class WeaponHandler : public Component {
   std::string meleeSound = "melee_swoosh";
   Ref<ParticleEmitter> muzzleFlash;
   Ref<ParticleEmitter> shells;
-  Ref<GameObject> model;       // the visible model (recoil, reload, raise and melee move it)
+  Ref<GameObject> model;  // the visible model (recoil, reload, raise and melee move it)
+  // The model's own clips, when it has them: a shot, a reload and a melee blow (or a throw)
+  // play them on `animation` over the procedural recoil and sway.
+  Ref<Animation> animation;
+  std::string fireClip, reloadClip, meleeClip;
   Ref<GameObject> projectile;  // template launched by Projectile weapons
   float projectileSpeed = 40;  // m/s
 
@@ -72,6 +77,8 @@ class WeaponHandler : public Component {
   void OnDisable() override;
   void Update() override;
 
+  // Plays one of the model's clips from its start (nothing when the name is empty).
+  void PlayClip(const std::string& clip);
   // One shot now if the weapon is ready and loaded; returns whether it fired.
   bool Fire();
   // Starts a reload; false when full, out of reserve, or busy.

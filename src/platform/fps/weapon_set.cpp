@@ -203,6 +203,7 @@ void PlayerWeaponSet::Update() {
     if (WeaponHandler* cur = CurrentWeapon()) cur->Lower(0.2f);
     throwStage_ = 1;
     throwAt_ = Time::time + 0.3;
+    if (WeaponHandler* g = Weapon(grenadeIndex())) g->PlayClip(g->fireClip);
   }
   grenadeWasDown_ = gren;
 }

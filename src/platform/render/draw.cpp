@@ -14,6 +14,7 @@
 #include "platform/render/render_internal.h"
 #include "platform/render/render_settings.h"
 #include "platform/render/renderer_gl.h"
+#include "platform/render/scene_scale.h"
 
 namespace engine::render_gl {
 
@@ -76,6 +77,16 @@ struct FrameLight {
 };
 
 FrameLight gLight;
+
+// The lamps that light the current camera's pass, nearest reach first.
+struct PassLamps {
+  static constexpr int kMax = PointLight::kMaxPointLights;
+  int count = 0;
+  float reach[kMax] = {};  // metres from the camera to the edge of the lamp's range
+  vec4 points[kMax] = {};  // position, range
+  vec3 colors[kMax] = {};  // colour times intensity
+};
+PassLamps gLamps;
 Program* gCurrent = nullptr;
 uint64_t gStamp = 0;
 PassClock gClock;
@@ -104,6 +115,41 @@ void Count(GLsizei indices) {
   RenderStats::triangles += indices / 3;
 }
 
+// Keeps the kMax lamps whose reach the pass can see and comes closest to its camera.
+void PickLamps(const Pass& pass) {
+  PassLamps& l = gLamps;
+  l.count = 0;
+  for (PointLight* lamp : render_internal::registry().pointLights) {
+    const float range = lamp->range, strength = std::clamp(lamp->intensity, 0.f, 64.f);
+    const vec3 at = lamp->transform().position();
+    if (!(range > 0) || strength <= 0 || !pass.frustum.Sees(at, range)) continue;
+    const float reach = glm::distance(at, pass.position) - range;
+    int i = l.count;
+    if (i == PassLamps::kMax) {
+      if (reach >= l.reach[i - 1]) continue;
+      --i;
+    } else {
+      ++l.count;
+    }
+    for (; i > 0 && l.reach[i - 1] > reach; --i) {
+      l.reach[i] = l.reach[i - 1];
+      l.points[i] = l.points[i - 1];
+      l.colors[i] = l.colors[i - 1];
+    }
+    l.reach[i] = reach;
+    l.points[i] = vec4(at, range);
+    l.colors[i] = vec3(lamp->color.r, lamp->color.g, lamp->color.b) * strength;
+  }
+}
+
+// Exposure, curve and dither for the tone functions: the dither comes with the filmic curve,
+// which the dark levels use; a level drawn plain keeps exact colours.
+void SetTone(Program& p) {
+  const bool filmic = RenderSettings::toneMapping == ToneMapping::Filmic;
+  glUniform3f(p.tone, std::clamp(RenderSettings::exposure, 0.05f, 8.f), filmic ? 1.f : 0.f,
+              filmic ? 1.f : 0.f);
+}
+
 void UseProgram(Program& p, const Pass& pass) {
   if (gCurrent != &p) {
     glUseProgram(p.id);
@@ -128,6 +174,12 @@ void UseProgram(Program& p, const Pass& pass) {
   const bool shadows = s.shadowValid && pass.cam && pass.cam->receiveShadows;
   glUniform3f(p.shadowParams, shadows ? 1.f : 0.f, gLight.shadowStrength, 0.7f / float(s.shadowSize));
   glUniform1f(p.time, float(Time::time));
+  SetTone(p);
+  glUniform1i(p.pointCount, gLamps.count);
+  if (gLamps.count > 0) {
+    glUniform4fv(p.points, gLamps.count, glm::value_ptr(gLamps.points[0]));
+    glUniform3fv(p.pointColors, gLamps.count, glm::value_ptr(gLamps.colors[0]));
+  }
 }
 
 void SetMaterial(Program& p, const Material& m, const Pass& pass, const vec3& objectScale) {
@@ -519,6 +571,7 @@ void DrawSky(const Pass& pass, int look) {  // 0 clear day, 1 overcast, 2 rainy 
   const Color& fc = RenderSettings::fogColor;
   glUniform4f(p.fogColor, fc.r, fc.g, fc.b, fc.a);
   glUniform1f(p.Uniform("u_fogOn"), RenderSettings::fog ? 1.f : 0.f);
+  SetTone(p);
   // At the far plane (depth 1, the cleared depth): it only covers pixels nothing has drawn.
   glDepthMask(GL_FALSE);
   glDepthFunc(GL_LEQUAL);
@@ -658,16 +711,18 @@ void DrawCamera(Camera* cam, bool isMain, Pass& pass) {
   State& s = state();
   auto& reg = render_internal::registry();
   cam->onPreRender.Raise(cam);
-  GLuint fbo = s.frameFbo;
+  GLuint fbo = 0;
   pass.targetTexture = 0;
-  if (cam->targetTexture && EnsureRenderTarget(*cam->targetTexture)) {
-    fbo = cam->targetTexture->glFramebuffer;
-    pass.targetTexture = cam->targetTexture->glTexture;
-  }
   vec4 r = cam->pixelRect();
   if (r.z < 1 || r.w < 1) {
     cam->onPostRender.Raise(cam);
     return;
+  }
+  if (cam->targetTexture && EnsureRenderTarget(*cam->targetTexture)) {
+    fbo = cam->targetTexture->glFramebuffer;
+    pass.targetTexture = cam->targetTexture->glTexture;
+  } else {
+    fbo = ScreenTarget(r);  // the window's cameras draw at the scene's scale
   }
   ++RenderStats::cameras;
   glBindFramebuffer(GL_FRAMEBUFFER, fbo);
@@ -707,6 +762,7 @@ void DrawCamera(Camera* cam, bool isMain, Pass& pass) {
   pass.pixelsPerUnit = std::abs(pass.proj[1][1]) * r.w * 0.5f;
   pass.stamp = ++gStamp;
   gCurrent = nullptr;
+  PickLamps(pass);
 
   glActiveTexture(GL_TEXTURE7);
   glBindTexture(GL_TEXTURE_2D, s.shadowSampled);

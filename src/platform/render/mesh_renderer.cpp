@@ -1,6 +1,7 @@
 #include "platform/render/mesh_renderer.h"
 
 #include "platform/core/game_object.h"
+#include "platform/render/model_mesh.h"
 #include "platform/render/render_internal.h"
 
 namespace engine {
@@ -9,6 +10,9 @@ using namespace render_internal;
 
 void MeshRenderer::Reflect(TypeBuilder<MeshRenderer>& t) {
   t.Field("mesh", &MeshRenderer::mesh)
+      .Field("model", &MeshRenderer::model)
+      .Field("node", &MeshRenderer::node)
+      .Field("joint", &MeshRenderer::joint)
       .Field("material", &MeshRenderer::sharedMaterial)
       .Field("castShadows", &MeshRenderer::castShadows)
       .Field("isStatic", &MeshRenderer::isStatic)
@@ -29,6 +33,14 @@ void MeshRenderer::Reflect(TypeBuilder<MeshRenderer>& t) {
 KM_REFLECT(MeshRenderer)
 
 bool MeshRenderer::OnFieldsLoaded(std::string& err) {
+  if (!model.empty()) {
+    if (!mesh.empty()) return err = "give a mesh or a model, not both", false;
+    auto m = MeshFromModel(model, node, joint, err);
+    if (!m) return false;
+    SetMesh(std::move(m));
+    return true;
+  }
+  if (!node.empty() || !joint.empty()) return err = "a node or joint needs a model", false;
   if (mesh.empty()) return true;
   Json d = {{"mesh", mesh}};
   // Only the parameters a scene actually changed go into the description, so identical

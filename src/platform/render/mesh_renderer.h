@@ -39,6 +39,9 @@ class MeshRenderer : public Component {
   // Scene files give a primitive by name with its parameters right in the component:
   // {"type":"MeshRenderer","mesh":"box","size":[1,2,1],"material":{"shader":"Lit","color":"#6b8e4e"}}
   std::string mesh;  // primitive name (see Mesh::FromDescription); empty when set in code
+  // Or a mesh of a model file: models/<model>.glb, the mesh of node `node`, and for a skinned
+  // one the part that joint `joint` moves (see MeshFromModel). Not together with `mesh`.
+  std::string model, node, joint;
   MaterialRef sharedMaterial;
   bool castShadows = true;
   bool isStatic = false;

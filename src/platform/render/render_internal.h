@@ -12,6 +12,7 @@ class Camera;
 class MeshRenderer;
 class ParticleEmitter;
 class Light;
+class PointLight;
 
 namespace render_internal {
 
@@ -21,6 +22,7 @@ struct Registry {
   std::vector<MeshRenderer*> statics;   // enabled, static (merged into batches)
   std::vector<ParticleEmitter*> emitters;
   std::vector<Light*> lights;
+  std::vector<PointLight*> pointLights;  // enabled, in enable order
   bool staticDirty = true;
 };
 Registry& registry();

@@ -7,6 +7,7 @@ namespace engine {
 namespace {
 const char* const kPrecipitationNames[] = {"none", "rain", "snow"};
 const char* const kFogNames[] = {"", "Linear", "Exponential", "ExponentialSquared"};
+const char* const kToneNames[] = {"None", "Filmic"};
 
 template <class E>
 bool ReadNamed(E& out, const Json& j, const char* const* names, int lo, int hi, const char* what,
@@ -35,6 +36,11 @@ bool FieldTraits<FogMode>::FromJson(FogMode& m, const Json& j, FieldContext&, st
   return ReadNamed(m, j, kFogNames, 1, 3, "\"Linear\", \"Exponential\" or \"ExponentialSquared\"", e);
 }
 
+Json FieldTraits<ToneMapping>::ToJson(const ToneMapping& m) { return kToneNames[int(m)]; }
+bool FieldTraits<ToneMapping>::FromJson(ToneMapping& m, const Json& j, FieldContext&, std::string& e) {
+  return ReadNamed(m, j, kToneNames, 0, 1, "\"None\" or \"Filmic\"", e);
+}
+
 void RenderSettings::Reset() {
   skybox = "Day";
   precipitation = Precipitation::None;
@@ -45,6 +51,8 @@ void RenderSettings::Reset() {
   fogDensity = 0.01f;
   fogStartDistance = 20.f;
   fogEndDistance = 300.f;
+  exposure = 1.f;
+  toneMapping = ToneMapping::None;
 }
 
 namespace {
@@ -62,6 +70,8 @@ void SetGlobalLOD(int lod) { Shader::globalMaximumLOD = lod; }
       .Field("fogDensity", &RenderSettings::fogDensity)
       .Field("fogStartDistance", &RenderSettings::fogStartDistance)
       .Field("fogEndDistance", &RenderSettings::fogEndDistance)
+      .Field("exposure", &RenderSettings::exposure)
+      .Field("toneMapping", &RenderSettings::toneMapping)
       .Method("Reset", &RenderSettings::Reset);
   StaticTypeBuilder("GL").Field("invertCulling", &GL::invertCulling);
   StaticTypeBuilder("Shader")
@@ -73,7 +83,10 @@ void SetGlobalLOD(int lod) { Shader::globalMaximumLOD = lod; }
       .Field("triangles", &RenderStats::triangles)
       .Field("cameras", &RenderStats::cameras)
       .Field("staticBatches", &RenderStats::staticBatches)
+      .Field("sceneScale", &RenderStats::sceneScale)
       .Field("timePasses", &RenderStats::timePasses)
+      .Field("adaptScaleOffscreen", &RenderStats::adaptScaleOffscreen)
+      .Field("sharpenUpscale", &RenderStats::sharpenUpscale)
       .Field("shadowMs", &RenderStats::passTimes.shadowMs)
       .Field("skyMs", &RenderStats::passTimes.skyMs)
       .Field("opaqueMs", &RenderStats::passTimes.opaqueMs)

@@ -20,6 +20,7 @@
 #include "platform/render/render_internal.h"
 #include "platform/render/render_settings.h"
 #include "platform/render/renderer_gl.h"
+#include "platform/render/scene_scale.h"
 #include "platform/render/shaders.h"
 
 namespace engine {
@@ -79,9 +80,12 @@ GLuint Compile(GLenum type, const std::string& src, const std::string& what) {
   return s;
 }
 
-Program Link(const char* vs, const char* fs, const std::string& defines, const std::string& what) {
+// `fsPrefix` goes between the defines and the fragment source (the tone functions).
+Program Link(const char* vs, const char* fs, const std::string& defines, const std::string& what,
+             const char* fsPrefix = "") {
   std::string head = "#version 300 es\n" + defines;
-  GLuint v = Compile(GL_VERTEX_SHADER, head + vs, what), f = Compile(GL_FRAGMENT_SHADER, head + fs, what);
+  GLuint v = Compile(GL_VERTEX_SHADER, head + vs, what);
+  GLuint f = Compile(GL_FRAGMENT_SHADER, head + fsPrefix + fs, what);
   Program p;
   p.id = glCreateProgram();
   glAttachShader(p.id, v);
@@ -112,6 +116,10 @@ Program Link(const char* vs, const char* fs, const std::string& defines, const s
   p.shadowParams = loc("u_shadowParams");
   p.objectScale = loc("u_objectScale");
   p.time = loc("u_time");
+  p.tone = loc("u_tone");
+  p.points = loc("u_points");
+  p.pointColors = loc("u_pointColors");
+  p.pointCount = loc("u_pointCount");
   return p;
 }
 
@@ -158,7 +166,8 @@ struct FrameTimes {
   std::chrono::steady_clock::time_point last{};
   std::vector<double> frameMs;
   std::vector<RenderPassTimes> passes;
-  double cpuStart = 0;  // seconds of CPU, every thread, when recording started
+  std::vector<float> scales;  // the scene's scale each frame (dynamic resolution)
+  double cpuStart = 0;        // seconds of CPU, every thread, when recording started
 };
 
 // CPU time of every thread of the process (the driver's rasteriser threads among them): the
@@ -183,6 +192,7 @@ void RecordFrameTime() {
   if (f.last != std::chrono::steady_clock::time_point{} && f.frameMs.size() < FrameTimes::kMaxFrames) {
     f.frameMs.push_back(std::chrono::duration<double, std::milli>(now - f.last).count());
     f.passes.push_back(RenderStats::passTimes);
+    f.scales.push_back(RenderStats::sceneScale);
   }
   f.last = now;
 }
@@ -194,13 +204,21 @@ double Median(std::vector<double>& v, double q = 0.5) {
   return v[k];
 }
 
+// The scale the scene was drawn at in most of the recorded frames.
+float ScaleMedian(const FrameTimes& f) {
+  std::vector<double> v(f.scales.begin(), f.scales.end());
+  return v.empty() ? 1.f : float(Median(v));
+}
+
 bool FrameTimesCommand(const std::vector<std::string>& args, std::string& out) {
   FrameTimes& f = gFrameTimes;
   if (args.size() == 1 && args[0] == "start") {
     f.frameMs.clear();
     f.passes.clear();
+    f.scales.clear();
     f.frameMs.reserve(FrameTimes::kMaxFrames);
     f.passes.reserve(FrameTimes::kMaxFrames);
+    f.scales.reserve(FrameTimes::kMaxFrames);
     f.last = {};
     f.on = true;
     f.cpuStart = ProcessCpuSeconds();
@@ -227,8 +245,8 @@ bool FrameTimesCommand(const std::vector<std::string>& args, std::string& out) {
   std::snprintf(
       line, sizeof line,
       "frame times: %zu frames, mean %.2f ms (%.1f fps), median %.2f ms, 90%% under %.2f ms, CPU %.1f "
-      "ms a frame",
-      f.frameMs.size(), mean, mean > 0 ? 1000 / mean : 0.0, median, p90, cpuMs);
+      "ms a frame, scene at %.0f%%",
+      f.frameMs.size(), mean, mean > 0 ? 1000 / mean : 0.0, median, p90, cpuMs, ScaleMedian(f) * 100);
   out = line;
   if (RenderStats::timePasses) {
     auto pass = [&](const char* name, double RenderPassTimes::*field) {
@@ -259,7 +277,9 @@ void RenderHook() {
     return;
   }
   EnsureFrameTarget();
+  PrepareSceneTarget();
   DrawFrame();
+  UpscaleScene();
   // Later Render hooks (the interface at 100, debug panels at 200) draw on top of the frame.
   glBindFramebuffer(GL_FRAMEBUFFER, s.frameFbo);
   glViewport(0, 0, s.frameW, s.frameH);
@@ -346,7 +366,7 @@ bool StartRender(const PlatformContext& ctx) {
 
   s.depthProgram = Link(kDepthVertex, kDepthFragment, "", "shadow");
   s.depthInstancedProgram = Link(kDepthVertex, kDepthFragment, "#define INSTANCED\n", "instanced shadow");
-  s.skyProgram = Link(kSkyVertex, kSkyFragment, "", "sky");
+  s.skyProgram = Link(kSkyVertex, kSkyFragment, "", "sky", kToneFragment);
   s.particleProgram = Link(kParticleVertex, kParticleFragment, "", "particle");
   s.lineProgram = Link(kLineVertex, kLineFragment, "", "line");
   glGenVertexArrays(1, &s.emptyVao);
@@ -355,6 +375,7 @@ bool StartRender(const PlatformContext& ctx) {
   glBindTexture(GL_TEXTURE_2D, s.whiteTexture);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
   EnsureFrameTarget();
+  StartSceneScale();
   render_internal::registry().staticDirty = true;
   return true;
 }
@@ -364,8 +385,10 @@ void StopRender() {
   Engine& e = Engine::Get();
   for (int id : gHooks) e.RemoveHook(id);
   gHooks.clear();
+  StopSceneScale();
   if (!s.alive) return;
   ReleaseDrawResources();
+  ReleaseSceneTarget();
   for (Program& p : s.programs)
     if (p.id) glDeleteProgram(p.id);
   s.programs = {};
@@ -405,7 +428,7 @@ Program& GetProgram(unsigned flags) {
   if (flags & kWater) defs += "#define WATER\n";
   if (flags & kTextured) defs += "#define TEXTURED\n";
   if (flags & kInstanced) defs += "#define INSTANCED\n";
-  p = Link(kSceneVertex, kSceneFragment, defs, "scene");
+  p = Link(kSceneVertex, kSceneFragment, defs, "scene", kToneFragment);
   return p;
 }
 

@@ -37,6 +37,7 @@ struct Program {
   GLint model = -1, viewProj = -1, view = -1, normalMat = -1, shadowMatrix = -1, shadowMap = -1;
   GLint sunDir = -1, sunColor = -1, ambient = -1, fogColor = -1, fogParams = -1, cameraPos = -1;
   GLint shadowParams = -1, objectScale = -1, time = -1;
+  GLint tone = -1, points = -1, pointColors = -1, pointCount = -1;
   uint64_t stamp = 0;                             // camera pass whose shared uniforms are set
   std::unordered_map<std::string, GLint> byName;  // material properties, looked up once each
   GLint Uniform(const std::string& name);

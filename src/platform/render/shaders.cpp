@@ -5,6 +5,22 @@
 
 namespace engine::render_gl {
 
+// Put before the scene and sky fragment shaders: the level's exposure and tone curve, and the
+// dither that keeps slow dark gradients (lamplight on the ground at night) from banding.
+const char* const kToneFragment = R"(
+precision highp float;
+uniform vec3 u_tone;  // exposure, curve (0 none, 1 filmic), dither in 8-bit steps
+vec3 ToneMap(vec3 c) {
+  c *= u_tone.x;
+  if (u_tone.y > 0.5) c = clamp((c * (2.51 * c + 0.03)) / (c * (2.43 * c + 0.59) + 0.14), 0.0, 1.0);
+  if (u_tone.z > 0.0) {
+    float noise = fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715))));
+    c += (noise - 0.5) * u_tone.z / 255.0;
+  }
+  return c;
+}
+)";
+
 const char* const kSceneVertex = R"(
 layout(location = 0) in vec3 a_pos;
 layout(location = 1) in vec3 a_normal;
@@ -65,6 +81,9 @@ uniform vec3 u_shadowParams; // on, strength, texel size
 uniform sampler2DShadow u_shadowMap;
 uniform vec3 u_cameraPos;
 uniform float u_time;
+uniform vec4 u_points[8];       // the lamps near the camera: position, range
+uniform vec3 u_pointColors[8];  // colour times intensity
+uniform int u_pointCount;
 #ifdef TEXTURED
 uniform sampler2D _MainTex;
 #endif
@@ -116,7 +135,14 @@ void main() {
 #endif
 #ifdef LIT
   float ndl = max(dot(n, -u_sunDir), 0.0);
-  c = albedo.rgb * (u_ambient * 0.5 + u_sunColor * ndl * Shadow() * 0.55);
+  vec3 lamps = vec3(0.0);
+  for (int i = 0; i < u_pointCount; ++i) {
+    vec3 l = u_points[i].xyz - v_world;
+    float d = length(l), x = d / u_points[i].w;
+    float window = clamp(1.0 - x * x * x * x, 0.0, 1.0);
+    lamps += u_pointColors[i] * (window * window / (1.0 + d * d)) * max(dot(n, l / max(d, 1e-4)), 0.0);
+  }
+  c = albedo.rgb * (u_ambient * 0.5 + (u_sunColor * ndl * Shadow() + lamps) * 0.55);
 #endif
 #ifdef WATER
   vec3 v = normalize(u_cameraPos - v_world);
@@ -144,7 +170,7 @@ void main() {
 #ifndef TRANSPARENT
   alpha = 1.0;
 #endif
-  fragColor = vec4(c, alpha);
+  fragColor = vec4(ToneMap(c), alpha);
 }
 )";
 
@@ -215,7 +241,7 @@ void main() {
     c += u_sunColor * (smoothstep(0.9990, 0.9995, s) * 1.5 + pow(s, 200.0) * 0.35);
   }
   if (u_fogOn > 0.5) c = mix(c, u_fogColor.rgb, 1.0 - clamp(abs(h) * 6.0, 0.0, 1.0));
-  fragColor = vec4(c, 1.0);
+  fragColor = vec4(ToneMap(c), 1.0);
 }
 )";
 

@@ -1,6 +1,7 @@
 #pragma once
 // Private: the built-in GLSL sources (without their #version line).
 namespace engine::render_gl {
+extern const char* const kToneFragment;
 extern const char* const kSceneVertex;
 extern const char* const kSceneFragment;
 extern const char* const kDepthVertex;

@@ -45,13 +45,14 @@ PanelState& P() {
 
 // The scene renderer publishes its counters as static state; reading them by name keeps the
 // toolkit free of a dependency on the renderer. -1 when there is no renderer.
-int SceneDrawCalls() {
+double RenderStat(const char* name) {
   const TypeInfo* t = TypeRegistry::Get().Find("RenderStats");
-  const FieldInfo* f = t ? t->FindField("drawCalls") : nullptr;
+  const FieldInfo* f = t ? t->FindField(name) : nullptr;
   if (!f) return -1;
   Json v = f->get(nullptr);
-  return v.is_number() ? v.get<int>() : -1;
+  return v.is_number() ? v.get<double>() : -1;
 }
+int SceneDrawCalls() { return int(RenderStat("drawCalls")); }
 
 void DrawOverlay() {
   PanelState& s = P();
@@ -64,7 +65,10 @@ void DrawOverlay() {
                    ImGuiWindowFlags_NoNav);
   double ms = s.smoothFrame * 1000.0;
   ImGui::Text("%.1f ms (%.0f fps)  frame %lld", ms, ms > 0 ? 1000.0 / ms : 0.0, (long long)Time::frameCount);
-  ImGui::Text("time scale %g", Time::timeScale);
+  if (double scale = RenderStat("sceneScale"); scale > 0)
+    ImGui::Text("time scale %g  scene at %.0f%%", Time::timeScale, scale * 100);
+  else
+    ImGui::Text("time scale %g", Time::timeScale);
   if (int scene = SceneDrawCalls(); scene >= 0)
     ImGui::Text("draw calls: scene %d, interface %d", scene, UiRenderer::lastDrawCalls());
   else

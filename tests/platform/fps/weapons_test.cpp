@@ -1,12 +1,16 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/animation/animation.h"
 #include "platform/audio/audio.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
 
 #include "platform/fps/fps_fixture.h"
 #include "platform/fps/receivers.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/particle_emitter.h"
+#include "platform/render/model_instance.h"
 
 namespace engine::test {
 namespace {
@@ -219,6 +223,58 @@ TEST_F(WeaponsTest, ThePlayersShotFollowsTheEffectsVolume) {
   Audio::End();
   Audio::CloseDevice();
   AudioClip::ClearAll();
+}
+
+}  // namespace
+}  // namespace engine::test
+
+namespace engine::test {
+namespace {
+
+// Every weapon in the hands is drawn from its model in assets/models, its muzzle flash sits on
+// the model's "muzzle" point, and a shot, a reload and a blow play the model's own clips.
+TEST_F(WeaponsTest, EachWeaponIsDrawnFromItsModelAndPlaysItsClips) {
+  const char* models[] = {"fp_knife",         "fp_pistol",  "fp_submachine_gun",
+                          "fp_assault_rifle", "fp_shotgun", "fp_light_machine_gun",
+                          "fp_sniper_rifle",  "fp_grenade"};
+  ASSERT_EQ(rig.weapons->weaponCount(), 8);
+  for (int n = 0; n < 8; ++n) {
+    WeaponHandler* w = rig.weapons->Weapon(n);
+    GameObject* model = w->model.get();
+    ASSERT_NE(model, nullptr) << n;
+    auto* inst = model->GetComponent<ModelInstance>();
+    ASSERT_NE(inst, nullptr) << n;
+    EXPECT_EQ(inst->model, models[n]);
+    std::vector<MeshRenderer*> parts;
+    model->GetComponentsInChildren(parts, true);
+    EXPECT_FALSE(parts.empty()) << models[n];
+    ASSERT_NE(w->animation.get(), nullptr) << models[n];
+    if (w->kind == WeaponKind::HitScan) {
+      ASSERT_NE(w->muzzleFlash.get(), nullptr) << models[n];
+      EXPECT_EQ(w->muzzleFlash->transform().parent()->gameObject()->name, "muzzle") << models[n];
+      EXPECT_EQ(w->fireClip, "fire");
+      EXPECT_EQ(w->reloadClip, "reload");
+      EXPECT_NE(w->animation->GetState("reload"), nullptr) << models[n];
+    }
+  }
+  WeaponHandler* pistol = Current();
+  Animation* clips = pistol->animation.get();
+  EXPECT_FALSE(clips->isPlaying());
+  ASSERT_TRUE(pistol->Fire());
+  Step();
+  EXPECT_TRUE(clips->IsPlaying("fire"));
+  StepSeconds(1);
+  ASSERT_TRUE(pistol->Reload());
+  Step();
+  EXPECT_TRUE(clips->IsPlaying("reload"));
+
+  WeaponHandler* knife = rig.weapons->Weapon(0);
+  rig.weapons->SelectWeapon(0);
+  StepSeconds(1);
+  ASSERT_EQ(Current(), knife);
+  ASSERT_TRUE(knife->Melee());
+  Step();
+  EXPECT_TRUE(knife->animation->IsPlaying("strike"));
 }
 
 }  // namespace

@@ -657,3 +657,105 @@ TEST_F(RenderGL, FarCompoundsDrawTheirLighterVersion) {
     EXPECT_EQ(RenderStats::triangles, c.triangles) << "at " << c.distance << " m";
   }
 }
+
+// Night ground under one camera looking straight down: no sun, no ambient light, so only the
+// lamps light it.
+class RenderLamps : public RenderGL {
+ protected:
+  void SetUp() override {
+    RenderGL::SetUp();
+    RenderSettings::ambientLight = Color(0, 0, 0, 1);
+    cam = MakeCamera(vec3(0, 14, 0), Color(0, 0, 0, 1));
+    cam->transform().SetEulerAngles(vec3(90, 0, 0));
+    GameObject* ground = GameObject::Create("Ground");
+    ground->SetActive(false);
+    auto* gr = ground->AddComponent<MeshRenderer>();
+    gr->isStatic = true;
+    gr->SetMesh(primitives::Plane(vec2(40)));
+    gr->sharedMaterial = std::make_shared<Material>("Lit");
+    ground->SetActive(true);
+  }
+  PointLight* MakeLamp(const vec3& at, float range, float intensity = 4,
+                       const Color& color = Color(1, 1, 1, 1)) {
+    GameObject* g = GameObject::Create("Lamp");
+    g->transform().SetPosition(at);
+    auto* l = g->AddComponent<PointLight>();
+    l->range = range;
+    l->intensity = intensity;
+    l->color = color;
+    return l;
+  }
+  int Brightness(const vec3& world) {
+    vec3 sp = cam->WorldToScreenPoint(world);
+    Rgb px = Pixel(int(sp.x), int(sp.y));
+    return px.r + px.g + px.b;
+  }
+  Camera* cam = nullptr;
+};
+
+TEST_F(RenderLamps, ALampsPoolFadesSmoothlyToNothingAtItsRange) {
+  MakeLamp(vec3(0, 1, 0), 5, 1.6f);
+  Frame();
+  // Along the ground away from the foot of the lamp: brightest under it, darker with every
+  // step, the outer ring fading out with no edge, and black past the range (about 4.9 m along
+  // the ground).
+  int last = Brightness(vec3(0, 0, 0));
+  EXPECT_GT(last, 200);
+  for (float x = 0.5f; x <= 4.5f; x += 0.5f) {
+    const int b = Brightness(vec3(x, 0, 0));
+    EXPECT_LE(b, last + 3) << x;
+    if (x >= 3.5f) EXPECT_LT(last - b, 12) << x;
+    last = b;
+  }
+  EXPECT_LT(last, 12);
+  EXPECT_EQ(Brightness(vec3(5.5f, 0, 0)), 0);
+  EXPECT_EQ(Brightness(vec3(-6, 0, 3)), 0);
+}
+
+TEST_F(RenderLamps, TheLampsNearestTheCameraLightWhenThereAreMoreThanTheShaderTakes) {
+  // One lamp more than the shader takes, in a row away from the camera's spot (x = 0): the
+  // farthest is the one left out; switching a near one off brings it back.
+  std::vector<PointLight*> lamps;
+  for (int i = 0; i <= PointLight::kMaxPointLights; ++i)
+    lamps.push_back(MakeLamp(vec3(-8 + 2.f * i, 0.5f, 0), 0.9f));
+  Frame();
+  for (int i = 0; i < PointLight::kMaxPointLights; ++i)
+    EXPECT_GT(Brightness(vec3(-8 + 2.f * i, 0, 0)), 60) << "lamp " << i;
+  const vec3 farthest(-8 + 2.f * PointLight::kMaxPointLights, 0, 0);
+  EXPECT_EQ(Brightness(farthest), 0);
+  lamps[4]->SetEnabled(false);
+  Frame();
+  EXPECT_GT(Brightness(farthest), 60);
+  EXPECT_EQ(Brightness(vec3(0, 0, 0)), 0);
+}
+
+TEST(PointLightFalloff, IsOneAtTheLampAndZeroWithZeroSlopeAtTheRange) {
+  EXPECT_FLOAT_EQ(PointLight::Falloff(0, 4), 1);
+  EXPECT_FLOAT_EQ(PointLight::Falloff(4, 4), 0);
+  EXPECT_FLOAT_EQ(PointLight::Falloff(9, 4), 0);
+  EXPECT_FLOAT_EQ(PointLight::Falloff(1, 0), 0);
+  EXPECT_LT(PointLight::Falloff(3.95f, 4), 1e-3f);
+  for (float d = 0.25f; d <= 4; d += 0.25f)
+    EXPECT_LT(PointLight::Falloff(d, 4), PointLight::Falloff(d - 0.25f, 4)) << d;
+}
+
+TEST_F(RenderGL, ExposureAndTheFilmicCurveTakeTheLevelsLight) {
+  MakeCamera(vec3(0), Color(0, 0, 0, 1));
+  MakeBox(vec3(0, 0, 5), Color(0.2f, 0.1f, 0.4f, 1));
+  Frame();
+  const Rgb plain = Centre();
+  ExpectColor(plain, Color(0.2f, 0.1f, 0.4f), "plain");
+  RenderSettings::exposure = 2;
+  Frame();
+  ExpectColor(Centre(), Color(0.4f, 0.2f, 0.8f), "twice the exposure");
+  // The filmic curve lifts the middle tones (0.4 to about 0.54) and rolls the bright ones off
+  // (0.8 to about 0.75); its dither moves a pixel by half a step at most.
+  RenderSettings::toneMapping = ToneMapping::Filmic;
+  Frame();
+  const Rgb filmic = Centre();
+  EXPECT_NEAR(filmic.r, 138, 3);
+  EXPECT_NEAR(filmic.b, 192, 3);
+  RenderSettings::Reset();
+  Frame();
+  ExpectColor(Centre(), Color(0.2f, 0.1f, 0.4f), "after a reset");
+}

@@ -15,6 +15,8 @@
 #include "platform/fps/npc/npc_weapon.h"
 #include "platform/navigation/nav_mesh_agent.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/physics.h"
+#include "platform/render/mesh_renderer.h"
 
 namespace engine {
 
@@ -32,6 +34,7 @@ void NpcDamageReceiver::Reflect(TypeBuilder<NpcDamageReceiver>& t) {
       .Field("flinchPivot", &NpcDamageReceiver::flinchPivot)
       .Field("flinchDegrees", &NpcDamageReceiver::flinchDegrees)
       .Field("flinchTime", &NpcDamageReceiver::flinchTime)
+      .Field("dropOnDeath", &NpcDamageReceiver::dropOnDeath)
       .Field("brain", &NpcDamageReceiver::brain)
       .Method("ApplyDamage", &NpcDamageReceiver::ApplyDamage);
 }
@@ -177,6 +180,7 @@ void NpcDamageReceiver::Die(const DamageInfo& info) {
   std::vector<Collider*> colliders;
   go->GetComponentsInChildren<Collider>(colliders, true);
   for (Collider* c : colliders) c->SetEnabled(false);
+  DropCarried(info);
   StartDeathPose();
 
   KM_LOG(go->name << " died");
@@ -187,6 +191,91 @@ void NpcDamageReceiver::Die(const DamageInfo& info) {
   else if (n.find("Good") != std::string::npos && IsPlayerObject(info.attacker.get()))
     onFriendDeath.Raise();
   if (removeDelay > 0) Destroy(go, removeDelay);
+}
+
+namespace {
+Transform* FindBelow(Transform& t, const std::string& name) {
+  for (Transform* c : t.children()) {
+    if (c->gameObject()->name == name) return c;
+    if (Transform* f = FindBelow(*c, name)) return f;
+  }
+  return nullptr;
+}
+void SetLayerBelow(GameObject* go, int layer) {
+  go->layer = layer;
+  for (Transform* c : go->transform().children()) SetLayerBelow(c->gameObject(), layer);
+}
+}  // namespace
+
+void NpcDamageReceiver::DropCarried(const DamageInfo& info) {
+  if (dropOnDeath.empty()) return;
+  Transform* t = FindBelow(transform(), dropOnDeath);
+  if (!t) return;
+  GameObject* item = t->gameObject();
+  // The box round the item's meshes, in the item's own axes.
+  vec3 lo(1e9f), hi(-1e9f);
+  const mat4 toItem = t->worldToLocal();
+  std::vector<MeshRenderer*> renderers;
+  item->GetComponentsInChildren<MeshRenderer>(renderers, true);
+  for (MeshRenderer* r : renderers) {
+    if (!r->meshData()) continue;
+    const mat4 m = toItem * r->transform().localToWorld();
+    for (const vec3& p : r->meshData()->data().positions) {
+      const vec3 q = vec3(m * vec4(p, 1));
+      lo = glm::min(lo, q), hi = glm::max(hi, q);
+    }
+  }
+  if (lo.x > hi.x) lo = vec3(-0.05f), hi = vec3(0.05f);
+  t->SetParent(nullptr, true);
+  // Off the soldiers' layer, so that nothing aims at it or is hidden by it.
+  SetLayerBelow(item, FpsLayers::kWeapon);
+  // It leaves the hand with a little of the blow that killed its owner.
+  vec3 push = info.explosion ? vec3(0, 2.5f, 0) : vec3(0, 0.6f, 0);
+  if (GameObject* a = info.attacker.get()) {
+    vec3 away = transform().position() - a->transform().position();
+    away.y = 0;
+    if (glm::length(away) > 1e-3f) push += glm::normalize(away) * (info.explosion ? 3.f : 0.8f);
+  }
+  // Half its thickness when it lies on its side: the box's smallest extent.
+  const vec3 size = hi - lo;
+  StartCoroutine(Fall(item, push, 0.5f * std::min({size.x, size.y, size.z})));
+}
+
+// The dropped item falls under gravity, turning to lie on its side, until it meets the ground
+// or cover below it, and stays there. A scripted fall rather than a rigid body: the item is
+// gear, not a prop, so it takes no part in the physics world and moves nothing else.
+Routine NpcDamageReceiver::Fall(GameObject* item, vec3 velocity, float halfThickness) {
+  Ref<GameObject> ref = item;
+  constexpr LayerMask kFloor =
+      LayerMask((1u << FpsLayers::kDefault) | (1u << FpsLayers::kGround) | (1u << FpsLayers::kCover) |
+                (1u << FpsLayers::kStructure) | (1u << FpsLayers::kBreakable));
+  const float spin = 2.5f;  // turns toward lying flat, per second
+  for (double start = Time::time; Time::time < start + 10.0;) {
+    GameObject* go = ref.get();
+    if (!go) co_return;
+    Transform& t = go->transform();
+    const float dt = float(std::min(Time::deltaTime, 0.05));
+    velocity.y -= 9.81f * dt;
+    vec3 pos = t.position();
+    // Lying flat: the long axis level, the side (its local X) facing up.
+    vec3 fwd = t.forward();
+    fwd.y = 0;
+    if (glm::length(fwd) < 1e-3f) fwd = transform().forward();
+    const quat flat =
+        LookRotation(glm::normalize(fwd), vec3(0, 1, 0)) * glm::angleAxis(glm::radians(90.f), vec3(0, 0, 1));
+    t.SetRotation(glm::slerp(t.rotation(), flat, std::min(1.f, spin * dt)));
+    RaycastHit hit;
+    const vec3 next = pos + velocity * dt;
+    if (Physics::Raycast(pos + vec3(0, 0.5f, 0), vec3(0, -1, 0), hit,
+                         0.5f + std::max(0.f, pos.y - next.y) + halfThickness, kFloor,
+                         QueryTriggerInteraction::Ignore)) {
+      t.SetPosition({next.x, hit.point.y + halfThickness, next.z});
+      t.SetRotation(flat);
+      co_return;
+    }
+    t.SetPosition(next);
+    co_await NextFrame();
+  }
 }
 
 void NpcDamageReceiver::StartDeathPose() {

@@ -10,9 +10,9 @@
 // player (unless ignoreFriendlyFire), or a soldier of another faction.
 //
 // Death, once: a death pose (a "death1".."death3" clip, an animator trigger, or falling over),
-// colliders off, the agent stopped, the voice cut and the brain switched off. A soldier whose
-// object's name contains "Enemy" or "General" raises onEnemyDeath with isRequiredEnemy; one
-// whose name contains "Good" and was killed by the player raises onFriendDeath.
+// the carried rifle dropped (dropOnDeath), colliders off, the agent stopped, the voice cut and the brain
+// switched off. A soldier whose object's name contains "Enemy" or "General" raises onEnemyDeath with
+// isRequiredEnemy; one whose name contains "Good" and was killed by the player raises onFriendDeath.
 #include <string>
 
 #include "platform/core/event.h"
@@ -44,7 +44,11 @@ class NpcDamageReceiver : public DamageReceiver {
   std::string flinchPivot = "Hips/Torso";  // child kicked back by a hit when there is no flinch animation
   float flinchDegrees = 14;                // how far it tips back at the blow
   float flinchTime = 0.25f;                // seconds until it is upright again
-  Ref<NpcBrain> brain;                     // this soldier's brain; the one on this object when empty
+  // The name of an object somewhere below (the rifle in the hand) that falls on its own when
+  // the soldier dies: taken off the body where it is, put on the "Weapon" layer, and dropped
+  // to the ground or cover below, where it lies on its side. "" drops nothing.
+  std::string dropOnDeath;
+  Ref<NpcBrain> brain;  // this soldier's brain; the one on this object when empty
 
   void Awake() override;
   void LateUpdate() override;
@@ -60,6 +64,8 @@ class NpcDamageReceiver : public DamageReceiver {
   void HitReaction();
   void Die(const DamageInfo& info);
   void StartDeathPose();
+  void DropCarried(const DamageInfo& info);
+  Routine Fall(GameObject* item, vec3 velocity, float halfThickness);
   Routine Topple();
 
   bool dead_ = false;

@@ -1,3 +1,4 @@
+#include "platform/render/mesh_renderer.h"
 #include "platform/physics/collider.h"
 #include "npc_fixture.h"
 
@@ -154,6 +155,46 @@ TEST_F(ReceiverTest, KnifeFromBehindOnAnUnawareSoldierHitsHarder) {
   me->GetComponent<DummyBrain>()->playerIsBehind = false;
   DeliverDamage(me, stab);
   EXPECT_FLOAT_EQ(body->hitPoints, 0);
+}
+
+}  // namespace engine::test
+
+namespace engine::test {
+
+// The rifle in a dying soldier's hand falls on its own and lies on its side on whatever is
+// below: the ground, or a crate he stood beside.
+TEST_F(ReceiverTest, DeathDropsTheRifleOntoWhatIsBelow) {
+  struct Case {
+    const char* floor;
+    vec3 at, size;
+    int layer;
+    float top;
+  } cases[] = {{"ground", {0, -0.5f, 0}, {20, 1, 20}, FpsLayers::kGround, 0.f},
+               {"crate", {0.3f, 0.4f, 0.5f}, {1, 0.8f, 1}, FpsLayers::kCover, 0.8f}};
+  for (const Case& c : cases) {
+    Engine::Get().SetActiveScene(std::make_unique<Scene>("NpcTest", 1));
+    Box(c.floor, c.at, c.size, c.layer);
+    if (c.top > 0) Box("ground", {0, -0.5f, 0}, {20, 1, 20}, FpsLayers::kGround);
+    GameObject* me = MakeSoldier("Enemy", vec3(0), 2);
+    GameObject* hand = GameObject::Create("Hand");
+    hand->transform().SetParent(&me->transform(), false);
+    hand->transform().SetLocalPosition({0.3f, 1.2f, 0.4f});
+    GameObject* rifle = GameObject::Create("Rifle");
+    rifle->transform().SetParent(&hand->transform(), false);
+    rifle->AddComponent<MeshRenderer>()->SetMesh(primitives::Box({0.05f, 0.12f, 0.9f}));
+    auto* body = me->GetComponent<NpcDamageReceiver>();
+    body->dropOnDeath = "Rifle";
+    body->ApplyDamage(100);
+    ASSERT_TRUE(body->dead());
+    EXPECT_EQ(rifle->transform().parent(), nullptr) << c.floor;
+    EXPECT_EQ(rifle->layer, FpsLayers::kWeapon) << c.floor;
+    StepSeconds(2);
+    EXPECT_NEAR(rifle->transform().position().y, c.top + 0.025f, 0.01f) << c.floor;
+    EXPECT_NEAR(rifle->transform().forward().y, 0.f, 0.02f) << c.floor;           // long axis level
+    EXPECT_NEAR(std::fabs(rifle->transform().right().y), 1.f, 0.02f) << c.floor;  // on its side
+    StepSeconds(1);
+    EXPECT_NEAR(rifle->transform().position().y, c.top + 0.025f, 0.01f) << c.floor;  // stays
+  }
 }
 
 }  // namespace engine::test

@@ -1,0 +1,9 @@
+"""The player's allies: olive green, helmet, no arm band."""
+import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import _soldier  # noqa: E402
+
+_soldier.main(_soldier.LOOKS["ally"])
