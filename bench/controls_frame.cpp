@@ -50,7 +50,7 @@ void BM_ControlsFrame(benchmark::State& state) {
     return;
   }
   Input::Reset();
-  game::MyGameConstants::ResetGameStat();
+  game::MyGameConstants::ResetRequest();
   Engine::Get().SetActiveScene(std::make_unique<Scene>("GamePlay", 1));
 
   GameObject* player = GameObject::Create("Player");

@@ -23,7 +23,7 @@
 #include "platform/fps/npc/npc_weapon.h"
 #include "platform/fps/player_character.h"
 #include "platform/fps/player_motor.h"
-#include "platform/fps/range_props.h"
+#include "platform/fps/target_dummy.h"
 #include "platform/fps/weapon_handler.h"
 #include "platform/fps/weapon_set.h"
 #include "platform/physics/character_motor.h"

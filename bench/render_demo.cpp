@@ -46,6 +46,7 @@
 #include "platform/render/renderer.h"
 #include "platform/scene/assets.h"
 #include "platform/scene/scene_manager.h"
+#include "core/level_session.h"
 #include "core/my_game_constants.h"
 #include "render/mirror_reflection.h"
 #include "ui/hud.h"
@@ -294,7 +295,9 @@ void BM_NightCamp(benchmark::State& state) {
   game::HUD* hud = GameObject::FindObjectOfType<game::HUD>();
   if (hud) hud->OkButtonClicked();
   // The mission's cut scene plays first, then fades into play.
-  for (int i = 0; i < 1800 && (i < 5 || game::MyGameConstants::isCutSceneEnabled); ++i)
+  for (int i = 0; i < 1800 && (i < 5 || (game::LevelSession::Running() &&
+                                         game::LevelSession::Running()->cutScenePlaying()));
+       ++i)
     Engine::Get().Frame(kFrame);
   if (GameObject* cam = GameObject::Find("FPS Rig/Camera Rig/Main Camera"))
     cam->transform().SetEulerAngles(vec3(4, 28, 0));  // over the camp from the wood's edge

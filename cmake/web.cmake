@@ -6,7 +6,7 @@ target_link_options(keldmark PRIVATE
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728 -sTOTAL_STACK=1048576
   -fexceptions -sDISABLE_EXCEPTION_CATCHING=0
   -sMINIFY_HTML=0 -sEXIT_RUNTIME=0
-  -sEXPORTED_RUNTIME_METHODS=[FS,callMain] -lidbfs.js -lopenal
+  -sEXPORTED_RUNTIME_METHODS=[FS,callMain,ccall] -lidbfs.js -lopenal
   "--preload-file=${CMAKE_SOURCE_DIR}/assets@/assets"
   "--shell-file=${CMAKE_SOURCE_DIR}/web/shell.html"
   "--pre-js=${CMAKE_SOURCE_DIR}/web/pre.js")

@@ -1,6 +1,8 @@
 // Draws the game's icon at the sizes the desktop asks for: a soldier's sight over the training
 // island at dawn, on a rounded tile. Drawn from shapes (no image files), supersampled so the
-// edges stay smooth down to 16 pixels. Usage: km_draw_icon OUT_DIR SIZE...
+// edges stay smooth down to 16 pixels. Usage: km_draw_icon [--maskable] OUT_DIR SIZE...
+// --maskable draws keldmark-maskable-SIZE.png instead: the tile at four fifths of the size on
+// the page's dark green, edge to edge, so a phone can cut it to any shape and keep the sight.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -82,7 +84,14 @@ Rgba Sample(float x, float y) {
   return c;
 }
 
-std::vector<unsigned char> Draw(int size) {
+// The full-bleed form: the tile shrunk into the middle 80% (the part every mask keeps) over
+// an opaque background.
+Rgba SampleMaskable(float x, float y) {
+  const Rgba background{0.051f, 0.075f, 0.051f, 1};  // #0d130d, the page's own colour
+  return Over(background, Sample(0.5f + (x - 0.5f) / 0.8f, 0.5f + (y - 0.5f) / 0.8f));
+}
+
+std::vector<unsigned char> Draw(int size, bool maskable) {
   const int ss = size <= 32 ? 8 : 4;  // more samples where a pixel covers more of the design
   std::vector<unsigned char> px(size_t(size) * size * 4);
   for (int py = 0; py < size; ++py) {
@@ -90,7 +99,8 @@ std::vector<unsigned char> Draw(int size) {
       float r = 0, g = 0, b = 0, a = 0;
       for (int sy = 0; sy < ss; ++sy) {
         for (int sx = 0; sx < ss; ++sx) {
-          const Rgba s = Sample((pxi + (sx + 0.5f) / ss) / size, (py + (sy + 0.5f) / ss) / size);
+          const float x = (pxi + (sx + 0.5f) / ss) / size, y = (py + (sy + 0.5f) / ss) / size;
+          const Rgba s = maskable ? SampleMaskable(x, y) : Sample(x, y);
           r += s.r * s.a;
           g += s.g * s.a;
           b += s.b * s.a;
@@ -111,20 +121,23 @@ std::vector<unsigned char> Draw(int size) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3) {
-    std::fprintf(stderr, "usage: km_draw_icon OUT_DIR SIZE...\n");
+  const bool maskable = argc > 1 && std::string(argv[1]) == "--maskable";
+  const int first = maskable ? 2 : 1;
+  if (argc < first + 2) {
+    std::fprintf(stderr, "usage: km_draw_icon [--maskable] OUT_DIR SIZE...\n");
     return 2;
   }
-  const std::string dir = argv[1];
-  for (int i = 2; i < argc; ++i) {
+  const std::string dir = argv[first];
+  for (int i = first + 1; i < argc; ++i) {
     char* end = nullptr;
     const long size = std::strtol(argv[i], &end, 10);
     if (!end || *end || size < 8 || size > 1024) {
       std::fprintf(stderr, "km_draw_icon: \"%s\" is not an icon size (8 to 1024)\n", argv[i]);
       return 2;
     }
-    const std::vector<unsigned char> px = Draw(int(size));
-    const std::string path = dir + "/keldmark-" + std::to_string(size) + ".png";
+    const std::vector<unsigned char> px = Draw(int(size), maskable);
+    const std::string path =
+        dir + (maskable ? "/keldmark-maskable-" : "/keldmark-") + std::to_string(size) + ".png";
     if (!stbi_write_png(path.c_str(), int(size), int(size), 4, px.data(), int(size) * 4)) {
       std::fprintf(stderr, "km_draw_icon: cannot write %s\n", path.c_str());
       return 1;

@@ -13,25 +13,42 @@
 //   --seconds N       give up after N seconds (default 600)
 //   --expect-gesture WHAT
 //                     fail unless the page asked for WHAT (fullscreen, pointerlock) in a gesture
+//   --offline SCRIPT  once the scripts passed: check the page's manifest, installability and
+//                     service worker with the browser's own report of them, cut the network
+//                     through the browser's protocol, reload and play SCRIPT offline
+//   --no-webgl        start the browser with WebGL off
+//   --block FILE      the browser fails every request for FILE (keldmark.data, say)
+//   --expect-failure TEXT
+//                     the page must not start the game but say TEXT (a regular expression) in
+//                     its place; SCRIPT_FILE is then not played
 //
 // Page events: `shot-NAME` a picture of the page; `touch` three real fingers at once (the move
 // pad's forward arrow held, a drag over the look area, the fire button held) at the places the
 // script's last `where` lines printed; `hide` and `show` put the tab away and bring it back;
-// `key-m` the M key; `click` a click of the mouse into the middle of the page.
+// `key-m` the M key; `click` a click of the mouse into the middle of the page; `clear-storage`
+// the site's stored data deleted under the running page; `offer-install` the browser's install
+// offer (an event as Chromium sends it, its prompt recorded); `install-offered` waits for
+// Chromium's own offer and records its prompt; `installed` the game installed (the offer gone);
+// `install-prompted` fails unless the page has shown the prompt once; `notch` a safe-area inset
+// on the left, which the canvas must keep clear of; `wake-lock` fails unless the page holds the screen
+// awake.
 //
 // Exit code: the game's own (0 when every line of the script passed), 3 when it did not finish
 // in time, 4 when the browser failed, 5 when a page event could not be carried out.
 import { spawn } from 'node:child_process';
-import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 
 const args = process.argv.slice(2);
-const opts = { size: '1280x720', phone: false, shots: '', reload: '', seconds: 600, 'expect-gesture': '' };
+const opts = {
+  size: '1280x720', phone: false, shots: '', reload: '', seconds: 600, 'expect-gesture': '', offline: '',
+  'no-webgl': false, block: '', 'expect-failure': '',
+};
 while (args.length && args[0].startsWith('--')) {
   const flag = args.shift();
-  if (flag === '--phone') opts.phone = true;
-  else if (['--size', '--shots', '--reload', '--seconds', '--expect-gesture'].includes(flag)) opts[flag.slice(2)] = args.shift();
+  if (flag === '--phone' || flag === '--no-webgl') opts[flag.slice(2)] = true;
+  else if (['--size', '--shots', '--reload', '--seconds', '--expect-gesture', '--offline', '--block', '--expect-failure'].includes(flag)) opts[flag.slice(2)] = args.shift();
   else { console.error(`play_in_browser: unknown option ${flag}`); process.exit(2); }
 }
 const [pageUrl, scriptFile, shotFile] = args;
@@ -51,22 +68,38 @@ const browser = process.env.CHROMIUM || 'chromium';
 const profile = mkdtempSync(join(tmpdir(), 'keldmark-chromium-'));
 
 const flags = [
-  '--headless', '--disable-gpu-sandbox', '--enable-unsafe-swiftshader', '--use-angle=swiftshader',
+  '--headless', '--disable-gpu', '--disable-gpu-sandbox', '--enable-unsafe-swiftshader', '--use-angle=swiftshader',
   '--disable-quic', '--no-first-run', '--disable-background-networking', '--disable-component-update',
   '--disable-sync', '--disable-background-timer-throttling', '--disable-renderer-backgrounding',
   `--user-data-dir=${profile}`, `--window-size=${width / scale},${height / scale}`, '--remote-debugging-port=0',
   'about:blank',
 ];
+if (opts['no-webgl']) flags.unshift('--disable-webgl', '--disable-webgl2');
 // Chromium refuses to start as root with its sandbox on; players' machines never run it so.
 if (process.getuid && process.getuid() === 0) flags.unshift('--no-sandbox');
 
-const chrome = spawn(browser, flags, { stdio: ['ignore', 'ignore', 'pipe'] });
+// Its own process group, so that the end takes its helper processes (renderer, GPU) with it.
+const chrome = spawn(browser, flags, { stdio: ['ignore', 'ignore', 'pipe'], detached: true });
+let browserConn = null;
 let finished = false;
-function end(code) {
+const chromeGone = new Promise((resolve) => chrome.on('exit', resolve));
+// The profile goes only once Chromium has exited: a browser still shutting down writes into it
+// after a removal and leaves it behind.
+async function end(code) {
   if (finished) return;
   finished = true;
-  chrome.kill('SIGKILL');
-  try { rmSync(profile, { recursive: true, force: true }); } catch (e) {}
+  const pause = (ms) => new Promise((r) => setTimeout(r, ms));
+  // A clean close first (the browser writes its profile out and exits with its helpers), then
+  // the whole process group for whatever is left.
+  if (browserConn) browserConn.send('Browser.close');
+  await Promise.race([chromeGone, pause(5000)]);
+  try { process.kill(-chrome.pid, 'SIGKILL'); } catch (e) {}
+  await Promise.race([chromeGone, pause(5000)]);
+  for (let i = 0; i < 50; ++i) {
+    try { rmSync(profile, { recursive: true, force: true }); } catch (e) {}
+    await pause(100);
+    if (!existsSync(profile)) break;
+  }
   process.exit(code);
 }
 setTimeout(() => { console.error(`play_in_browser: no result after ${opts.seconds} s`); end(3); }, opts.seconds * 1000);
@@ -110,6 +143,7 @@ function connect(wsUrl) {
   return new Promise((resolve) => ws.addEventListener('open', () => resolve(conn)));
 }
 const tab = await connect(page.webSocketDebuggerUrl);
+browserConn = await connect(devtools);
 const send = tab.send;
 
 // The game's output, kept for `where` lines.
@@ -127,6 +161,8 @@ tab.onEvent = (msg) => {
 
 await send('Runtime.enable');
 await send('Page.enable');
+await send('Network.enable');
+if (opts.block) await send('Network.setBlockedURLs', { urls: [`*/${opts.block}*`] });
 await send('Emulation.setDeviceMetricsOverride', {
   width: width / scale, height: height / scale, deviceScaleFactor: scale, mobile: opts.phone,
   screenOrientation: { type: 'landscapePrimary', angle: 90 },
@@ -154,6 +190,7 @@ const evaluate = async (expression) => {
 function fail(why) {
   console.error(`play_in_browser: ${why}`);
   end(5);
+  return new Promise(() => {});  // nothing after a failure runs
 }
 
 async function play(script) {
@@ -162,6 +199,11 @@ async function play(script) {
   await send('Page.navigate', { url: url.toString() });
   for (;;) {
     await sleep(100);
+    const failure = await evaluate("document.body ? document.body.getAttribute('data-failure') : null");
+    if (failure) {
+      console.log(`play_in_browser: the page says: ${failure}`);
+      return -1;
+    }
     const event = await evaluate("document.body ? document.body.getAttribute('data-page-event') : null");
     if (event) {
       await pageEvent(event);
@@ -197,6 +239,54 @@ async function pageEvent(event) {
     await pressM();
   } else if (event === 'click') {
     await click();
+  } else if (event === 'clear-storage') {
+    const origin = new URL(pageUrl).origin;
+    await send('Storage.clearDataForOrigin', { origin, storageTypes: 'indexeddb' });
+    console.log(`play_in_browser: cleared the stored data of ${origin}`);
+  } else if (event === 'offer-install') {
+    // What Chromium hands a page it finds installable; the prompt only notes that it was shown.
+    await evaluate(`(() => {
+      const e = new Event('beforeinstallprompt', { cancelable: true });
+      e.prompt = () => { window.__installPrompted = (window.__installPrompted || 0) + 1; return Promise.resolve(); };
+      e.userChoice = Promise.resolve({ outcome: 'dismissed', platform: 'web' });
+      window.dispatchEvent(e);
+      return true;
+    })()`);
+  } else if (event === 'install-offered') {
+    // Chromium's own offer, made once it finds the page installable; its prompt only noted.
+    let offered = false;
+    for (let i = 0; i < 100 && !offered; ++i) {
+      offered = await evaluate('!!Module.installOffer');
+      if (!offered) await sleep(100);
+    }
+    if (!offered) fail('the browser made no install offer (beforeinstallprompt)');
+    await evaluate(`(() => {
+      Module.installOffer.prompt = () => { window.__installPrompted = (window.__installPrompted || 0) + 1; return Promise.resolve(); };
+      return true;
+    })()`);
+  } else if (event === 'installed') {
+    await evaluate("window.dispatchEvent(new Event('appinstalled')); true");
+  } else if (event === 'install-prompted') {
+    const n = await evaluate('window.__installPrompted || 0');
+    if (n !== 1) fail(`the install prompt was shown ${n} times, not once`);
+  } else if (event === 'notch') {
+    // A phone's notch on the left: the game's canvas keeps clear of it.
+    const inset = 44;
+    const r = await send('Emulation.setSafeAreaInsetsOverride', { insets: { left: inset, leftMax: inset } });
+    if (r.error) fail(`the browser cannot emulate a safe area: ${JSON.stringify(r.error)}`);
+    await sleep(300);
+    const box = JSON.parse(await evaluate(
+      "JSON.stringify((({ left, width }) => ({ left, width, page: innerWidth }))(document.getElementById('canvas').getBoundingClientRect()))"));
+    if (box.left !== inset || box.width !== box.page - inset)
+      fail(`the canvas does not keep out of a ${inset} px safe-area inset: ${JSON.stringify(box)}`);
+    console.log(`play_in_browser: with a ${inset} px notch the canvas is ${JSON.stringify(box)}`);
+  } else if (event === 'wake-lock') {
+    let state = '';
+    for (let i = 0; i < 30 && state !== 'on'; ++i) {
+      state = await evaluate("document.body.getAttribute('data-wake-lock') || 'never asked'");
+      if (state !== 'on') await sleep(100);
+    }
+    if (state !== 'on') fail(`the page does not hold the screen awake (${state})`);
   } else if (event !== 'touch') {
     fail(`unknown page event "${event}"`);
   }
@@ -252,6 +342,21 @@ async function click() {
   await send('Input.dispatchMouseEvent', { type: 'mouseReleased', ...centre });
 }
 
+if (opts['expect-failure']) {
+  // The page must say what is missing instead of starting the game.
+  const code = await play('');
+  const said = (await evaluate("document.body.getAttribute('data-failure') || ''")) || '';
+  const data = (await send('Page.captureScreenshot', { format: 'png' })).data;
+  writeFileSync(shotFile, Buffer.from(data, 'base64'));
+  const shown = await evaluate("getComputedStyle(document.getElementById('failure')).display !== 'none'");
+  if (code !== -1 || !new RegExp(opts['expect-failure']).test(said) || !shown) {
+    console.error(`play_in_browser: expected the page to say /${opts['expect-failure']}/, it says "${said}" (shown: ${shown}, game: ${code})`);
+    await end(5);
+  }
+  console.log(`play_in_browser: the page says what stopped it; screenshot in ${shotFile}`);
+  await end(0);
+}
+
 let code = await play(readFileSync(scriptFile, 'utf8'));
 // The game's own last screenshot when its script took one, else the page as it is.
 const src = (await evaluate("(document.getElementById('shot') || {}).src || ''")) || '';
@@ -265,6 +370,7 @@ if (code === 0 && opts.reload) {
   code = await play(readFileSync(opts.reload, 'utf8'));
   reloadRequests = (await evaluate('JSON.stringify(window.__gestureRequests || [])')) || '[]';
 }
+if (code === 0 && opts.offline) code = await playOffline(readFileSync(opts.offline, 'utf8'));
 const asked = JSON.parse(requests).concat(JSON.parse(reloadRequests));
 console.log(`play_in_browser: requests needing a gesture: ${JSON.stringify(asked)}`);
 if (asked.some((r) => !r.gesture)) {
@@ -276,4 +382,48 @@ if (opts['expect-gesture'] && !asked.some((r) => r.what === opts['expect-gesture
   if (code === 0) code = 5;
 }
 console.log(`play_in_browser: the game ended with ${code}; screenshot in ${shotFile}`);
-end(code);
+await end(code);
+
+// The installable, offline page, as the browser itself sees it: its manifest parsed and without
+// errors, nothing in the way of an install, the service worker activated and in control; then
+// the network cut for the page and the worker, and SCRIPT played from a reload.
+async function playOffline(script) {
+  const workers = new Map();
+  const previous = tab.onEvent;
+  tab.onEvent = (msg) => {
+    if (msg.method === 'ServiceWorker.workerVersionUpdated')
+      for (const v of msg.params.versions) workers.set(v.versionId, v);
+    else previous(msg);
+  };
+  await send('ServiceWorker.enable');
+  let active = null;
+  for (let i = 0; i < 300 && !active; ++i) {
+    active = [...workers.values()].find((v) => v.status === 'activated' && v.scriptURL.endsWith('/sw.js'));
+    if (!active) await sleep(100);
+  }
+  if (!active) return fail(`no activated service worker (${JSON.stringify([...workers.values()])})`);
+  const controlled = await evaluate('navigator.serviceWorker.ready.then(() => !!navigator.serviceWorker.controller)');
+  const manifest = await send('Page.getAppManifest');
+  const errors = manifest.errors || [];
+  if (!manifest.data || errors.length) return fail(`the manifest: ${JSON.stringify(errors)} (${manifest.url})`);
+  const parsed = JSON.parse(manifest.data);
+  const installability = await send('Page.getInstallabilityErrors');
+  const blocking = (installability.installabilityErrors || []).map((e) => e.errorId);
+  console.log(`play_in_browser: manifest ${manifest.url}: "${parsed.name}", ${parsed.display}, ${parsed.orientation}, ` +
+    `${parsed.icons.length} icons; service worker ${active.scriptURL} ${active.status} (${active.runningStatus}); ` +
+    `installability errors: ${JSON.stringify(blocking)}`);
+  if (blocking.length) return fail(`the browser would not install the page: ${blocking.join(', ')}`);
+  // The page's requests and the worker's own both go offline.
+  const offline = { offline: true, latency: 0, downloadThroughput: -1, uploadThroughput: -1 };
+  await send('Network.emulateNetworkConditions', offline);
+  const targets = await (await fetch(`http://127.0.0.1:${port}/json/list`)).json();
+  for (const t of targets.filter((t) => t.type === 'service_worker')) {
+    const w = await connect(t.webSocketDebuggerUrl);
+    await w.send('Network.enable');
+    await w.send('Network.emulateNetworkConditions', offline);
+  }
+  const reached = await evaluate("fetch('no-such-file.png?' + Date.now()).then(() => 'reached', (e) => 'offline: ' + e.message)");
+  if (reached === 'reached') return fail('the network is still there after cutting it');
+  console.log(`play_in_browser: the network is cut (${reached}); reloading the page (controlled before: ${controlled})`);
+  return play(script);
+}

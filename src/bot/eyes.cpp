@@ -16,7 +16,8 @@
 #include "ui/hud.h"
 #include "world/breakable_object.h"
 #include "world/explosives.h"
-#include "world/props.h"
+#include "world/pickups.h"
+#include "world/tree_cutting.h"
 #include "world/target_boards.h"
 
 namespace bot {

@@ -14,7 +14,7 @@
 #include "platform/thirdperson/third_person_character.h"
 #include "platform/ui/button.h"
 #include "ui/hud.h"
-#include "world/props.h"
+#include "world/doors.h"
 
 namespace bot {
 namespace {

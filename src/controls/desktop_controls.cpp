@@ -3,7 +3,7 @@
 #include "controls/input_control.h"
 #include "controls/touch_look.h"
 #include "core/key_bindings.h"
-#include "core/my_game_constants.h"
+#include "core/level_session.h"
 #include "core/player_options.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -49,9 +49,10 @@ void DesktopControls::OnEnable() {
 void DesktopControls::ToggleMouseLook() { mouseLook = !mouseLook; }
 
 bool DesktopControls::Playing() {
-  return !MyGameConstants::isLevelPaused && !MyGameConstants::isLevelCompleted &&
-         !MyGameConstants::isLevelFailed && !MyGameConstants::isCutSceneEnabled &&
-         engine::Time::timeScale > 0;
+  // Without a level (a practice range) the keys always play.
+  const LevelSession* level = LevelSession::Running();
+  if (level && (level->paused() || level->hasOutcome() || level->cutScenePlaying())) return false;
+  return engine::Time::timeScale > 0;
 }
 
 void DesktopControls::Step() {

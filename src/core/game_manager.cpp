@@ -6,6 +6,7 @@
 #include "core/game_parts.h"
 #include "core/level_weather.h"
 #include "core/my_game_constants.h"
+#include "core/progress.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
@@ -21,23 +22,12 @@
 #include "platform/navigation/nav_mesh.h"
 #include "platform/render/light.h"
 #include "platform/render/render_settings.h"
-#include "ui/hud.h"
-#include "ui/sound_manager.h"
 
 namespace game {
 
 using engine::GameObject;
 using engine::Json;
 using engine::Time;
-
-namespace {
-std::vector<GameManager::Subscription>& EventSources() {
-  static std::vector<GameManager::Subscription> s;
-  return s;
-}
-}  // namespace
-
-void GameManager::RegisterEventSource(const Subscription& s) { EventSources().push_back(s); }
 
 void GameManager::Reflect(engine::TypeBuilder<GameManager>& t) {
   t.Field("firstPersonData", &GameManager::firstPersonData)
@@ -69,8 +59,7 @@ void GameManager::Reflect(engine::TypeBuilder<GameManager>& t) {
       .Method("OnFoodEaten", &GameManager::OnFoodEaten)
       .Method("OnArcheryHit", &GameManager::OnArcheryHit)
       .Method("OnPlayerDeath", &GameManager::OnPlayerDeath)
-      .Method("LevelFailHandler", &GameManager::LevelFailHandler)
-      .Method("LevelCompleteHandler", &GameManager::LevelCompleteHandler)
+      .Method("StartLevelTimer", &GameManager::StartLevelTimer)
       .Method("StopPlayer", &GameManager::StopPlayer)
       .Method("StopFiring", &GameManager::StopFiring)
       .Method("TurnOffRelatedController", &GameManager::TurnOffRelatedController);
@@ -88,17 +77,20 @@ std::string ToMinuteSecondsBinding(float t) { return GameManager::ToMinuteSecond
 
 // ----- level set-up -------------------------------------------------------------------------
 
+LevelScreen* GameManager::Screen() const { return Implementing<LevelScreen>(uiHandlerScript); }
+
 void GameManager::Awake() {
   currentLevel = MyGameConstants::currentLevel;
   KM_LOG("CL" << currentLevel);
-  MyGameConstants::currentGunID = engine::Random::RangeInclusive(1, 4);
+  session_.Begin(currentLevel);
+  session_.ArmWeapon(engine::Random::RangeInclusive(1, 4));
   const auto& guns = MyGameConstants::gunUsedPerLvl;
   if (currentLevel >= 0 && currentLevel < int(guns.size()) && guns[currentLevel] > 0)
-    MyGameConstants::currentGunID = guns[currentLevel];
+    session_.ArmWeapon(guns[currentLevel]);
   // The sniper's levels follow the eye slowly; every other weapon closely.
   if (GameObject* cam = mainCam.get())
     if (auto* view = cam->GetComponent<engine::FpsCameraView>())
-      view->camSmoothSpeed = MyGameConstants::currentGunID == 6 ? 1.0f : 0.075f;
+      view->camSmoothSpeed = session_.weapon() == 6 ? 1.0f : 0.075f;
   if (auto* controls = Implementing<PlayerControls>(inputControlsHandler)) controls->UseDirectionButtons();
   // A level that opens with a conversation keeps the player rig off and the objective back:
   // the conversation hands over to both when it ends.
@@ -111,7 +103,7 @@ void GameManager::Awake() {
     Select1stPersonController();
   SetLevel();
   BakeKeptLevel();
-  if (HUD* hud = uiHandlerScript.get(); hud && !opening) hud->ShowObjectiveDialogue();
+  if (LevelScreen* screen = Screen(); screen && !opening) screen->ShowObjectiveDialogue();
   SetEnvironmentEffects();
   currentDestination.reset();
 }
@@ -123,9 +115,9 @@ void GameManager::Select1stPersonController() {
 }
 
 void GameManager::SetWeapon() {
-  if (engine::PlayerWeaponSet* guns = gunHandler.get()) guns->firstWeapon = MyGameConstants::currentGunID;
+  if (engine::PlayerWeaponSet* guns = gunHandler.get()) guns->firstWeapon = session_.weapon();
   if (auto* controls = Implementing<PlayerControls>(inputControlsHandler))
-    controls->ArmWeaponNumber(MyGameConstants::currentGunID);
+    controls->ArmWeaponNumber(session_.weapon());
 }
 
 void GameManager::SpawnAtStartPosition1stPerson() {
@@ -216,54 +208,44 @@ const LevelWeather* GameManager::KeptLevelWeather() const {
 
 // ----- events -------------------------------------------------------------------------------
 
-// The shooter framework's deaths first (soldiers, then explosive props), then the game's own
-// emitters, then the player's death.
+// The shooter framework's deaths first (soldiers, then explosive props), then the level's own
+// (breakable figures, food, archery), then the player's death.
 void GameManager::OnEnable() {
   engine::NpcDamageReceiver::onEnemyDeath.Add(this, &GameManager::OnEnemyDeath);
   engine::NpcDamageReceiver::onFriendDeath.Add(this, &GameManager::OnFriendDeath);
   engine::ExplosiveProp::onEnemyDeath.Add(this, &GameManager::OnEnemyDeath);
-  for (const auto& s : EventSources()) s.subscribe(this);
+  session_.enemyDeath.Add(this, &GameManager::OnEnemyDeath);
+  session_.friendDeath.Add(this, &GameManager::OnFriendDeath);
+  session_.foodEaten.Add(this, &GameManager::OnFoodEaten);
+  session_.archeryHit.Add(this, &GameManager::OnArcheryHit);
   engine::PlayerCharacter::onPlayerDeath.Add(this, &GameManager::OnPlayerDeath);
+  session_.phaseChanged.Add(this, &GameManager::OnPhase);
 }
 
 void GameManager::OnDisable() {
   engine::NpcDamageReceiver::onEnemyDeath.Remove(this, &GameManager::OnEnemyDeath);
   engine::NpcDamageReceiver::onFriendDeath.Remove(this, &GameManager::OnFriendDeath);
   engine::ExplosiveProp::onEnemyDeath.Remove(this, &GameManager::OnEnemyDeath);
-  for (const auto& s : EventSources()) s.unsubscribe(this);
+  session_.enemyDeath.RemoveAll(this);
+  session_.friendDeath.RemoveAll(this);
+  session_.foodEaten.RemoveAll(this);
+  session_.archeryHit.RemoveAll(this);
   engine::PlayerCharacter::onPlayerDeath.Remove(this, &GameManager::OnPlayerDeath);
+  session_.phaseChanged.RemoveAll(this);
 }
+
+void GameManager::OnDestroy() { session_.End(); }
 
 void GameManager::OnEnemyDeath(bool isRequiredEnemy) {
   KM_LOG("OnEnemyDeath (" << (isRequiredEnemy ? "True" : "False") << ")");
-  const int required = MyGameConstants::EnemyDeathCountPerLvl();
-  if (required <= 0) return;
-  if (isRequiredEnemy) {
-    // A lost level stays lost: no slow motion behind the fail dialog.
-    if (required == MyGameConstants::enemyDeathCount + 1 && !MyGameConstants::isLevelFailed &&
-        !MyGameConstants::isLevelCompleted) {
-      Time::timeScale = 0.4;
-      MyGameConstants::isLevelPaused = true;
-    }
-    MyGameConstants::enemyDeathCount += 1;
-  }
-  if (HUD* hud = uiHandlerScript.get()) hud->UpdateCriminalCount();
-  if (MyGameConstants::enemyDeathCount == required) {
-    MyGameConstants::isLevelCompleted = true;
-    LevelCompleteHandler();
-  } else if (isEnemiesWaveReleased && MyGameConstants::enemyDeathCount == releasedCounter) {
-    StopFiring();
-    isEnemiesWaveReleased = false;
-    releasedCounter = 0;
-    if (HUD* hud = uiHandlerScript.get()) {
-      hud->HideBasicControls(false);
-      FaceDestination();
-      if (GameObject* sign = hud->goToNextPosition.get()) sign->SetActive(true);
-      if (GameObject* touch = hud->touchSprite.get()) touch->SetActive(false);
-    } else {
-      FaceDestination();
-    }
-  }
+  if (session_.EnemyKilled(isRequiredEnemy) != KillResult::Counted) return;
+  // A wave of released enemies wiped out: the player walks to the next position.
+  if (!isEnemiesWaveReleased || session_.kills() != releasedCounter) return;
+  StopFiring();
+  isEnemiesWaveReleased = false;
+  releasedCounter = 0;
+  if (LevelScreen* screen = Screen()) screen->ShowWalkToNextPosition(true);
+  FaceDestination();
 }
 
 void GameManager::OnFriendDeath() { KM_LOG("OnFriendDeath ()"); }
@@ -271,7 +253,7 @@ void GameManager::OnArcheryHit() { KM_LOG("OnArcheryHit ()"); }
 
 void GameManager::OnFoodEaten() {
   KM_LOG("OnFoodEaten ()");
-  if (SoundManager* s = soundManager.get()) {
+  if (auto* s = Implementing<GameSounds>(soundManager)) {
     if (currentLevel == 6)
       s->PlayMeatPick();
     else
@@ -281,45 +263,50 @@ void GameManager::OnFoodEaten() {
 
 void GameManager::OnPlayerDeath() {
   KM_LOG("OnPlayerDeath ()");
-  MyGameConstants::gameOverReason = "You ran out of Health! Come Back and Try again.";
-  MyGameConstants::isLevelFailed = true;
-  LevelFailHandler();
+  session_.Fail("You ran out of Health! Come Back and Try again.");
 }
 
 // ----- outcome ------------------------------------------------------------------------------
 
-void GameManager::LevelFailHandler() {
-  KM_LOG("LevelFailHandler ()");
-  if (!MyGameConstants::isLevelFailed || MyGameConstants::isLevelCompleted) return;
-  if (!MyGameConstants::IsThirdPersonExistInCurrentLvl()) {
-    StopPlayer();
-    StopFiring();
+// The player stops where he stands when the level ends (a third-person stretch is left alone);
+// a completion plays its slow motion first.
+void GameManager::OnPhase(LevelPhase from, LevelPhase to) {
+  if (to == LevelPhase::Play && (from == LevelPhase::Objective || from == LevelPhase::CutScene)) {
+    if (session_.timeLimit() > 0) StartLevelTimer();
+  } else if (to == LevelPhase::Failed) {
+    KM_LOG("level failed: " << session_.reason());
+    if (!session_.thirdPerson()) {
+      StopPlayer();
+      StopFiring();
+    }
+  } else if (to == LevelPhase::Completing) {
+    KM_LOG("level completed");
+    StartCoroutine(CompletionRoutine());
   }
-  if (HUD* hud = uiHandlerScript.get()) hud->ShowLevelFailDialogue();
 }
 
-void GameManager::LevelCompleteHandler() {
-  KM_LOG("LevelCompleteHandler ()");
-  if (MyGameConstants::isLevelFailed || !MyGameConstants::isLevelCompleted) return;
-  if (HUD* hud = uiHandlerScript.get()) {
-    hud->SetZoomSlider(false);
-    if (GameObject* scope = hud->sniperBG.get()) scope->SetActive(false);
+void GameManager::StartLevelTimer() {
+  StopCoroutine(levelTimer_);
+  levelTimer_ = StartCoroutine(LevelTimerRoutine());
+}
+
+engine::Routine GameManager::LevelTimerRoutine() {
+  for (float left = float(session_.timeLimit()); left >= 0; left -= 1) {
+    session_.SetTimeLeft(left);
+    co_await engine::WaitForSeconds(1);
   }
-  StartCoroutine(CompletionRoutine());
+  session_.Fail("Times Up! Try to complete the task in the provided time.");
 }
 
 engine::Routine GameManager::CompletionRoutine() {
-  // The interface closes whatever dialog was up and hides the controls; a level that already
-  // has its outcome on screen gets no second one.
-  if (HUD* hud = uiHandlerScript.get())
-    if (!hud->BeginCompletion()) co_return;
-  if (!MyGameConstants::IsThirdPersonExistInCurrentLvl()) {
+  if (!session_.thirdPerson()) {
     StopFiring();
     StopPlayer();
   }
   co_await engine::WaitForSeconds(2);  // 5 s of real time in the slow motion after the last kill
-  Time::timeScale = 1;
-  if (HUD* hud = uiHandlerScript.get()) hud->ShowLevelCompleteDialogue();
+  // The completion pays and opens the next mission as its dialog comes up.
+  if (session_.phase() == LevelPhase::Completing)
+    session_.FinishCompletion(Progress::CompleteLevel(session_.level()));
 }
 
 void GameManager::setEnemiesWaveReleased(bool isReleased, GameObject* destination,
@@ -381,11 +368,9 @@ std::string GameManager::ToMinuteSeconds(float time) {
 
 void GameManager::Update() {
   if (!engine::Input::GetBackKeyDown()) return;
-  HUD* hud = uiHandlerScript.get();
-  if (!hud) return;
-  GameObject* loading = hud->loading.get();
-  if (loading && loading->activeInHierarchy()) return;
-  hud->BackKeyPressed();  // pauses in play, resumes from the pause dialog, else nothing
+  LevelScreen* screen = Screen();
+  if (!screen || screen->LoadingShown()) return;
+  screen->BackKeyPressed();  // pauses in play, resumes from the pause dialog, else nothing
 }
 
 void GameManager::LateUpdate() {
@@ -405,10 +390,7 @@ void GameManager::ArrivedAtDestination() {
   currentDestination.reset();
   auto* controls = Implementing<PlayerControls>(inputControlsHandler);
   if (controls) controls->ReleaseSprint();
-  if (HUD* hud = uiHandlerScript.get()) {
-    if (GameObject* sign = hud->goToNextPosition.get()) sign->SetActive(false);
-    if (GameObject* touch = hud->touchSprite.get()) touch->SetActive(true);
-  }
+  if (LevelScreen* screen = Screen()) screen->ShowWalkToNextPosition(false);
   if (GameObject* levels = levelObject.get()) {
     if (levels->transform().childCount() > 0) {
       GameObject* level = levels->transform().GetChild(0)->gameObject();

@@ -1,12 +1,14 @@
 #pragma once
 // The level controller of the gameplay scene, on the object tagged "GameManager". At scene
 // start it turns the one gameplay scene into the chosen level (keeps that level's objects,
-// arms and places the player, picks the sky), then counts the required kills, steers the player
-// between enemy waves and owns the outcome: every completion and failure goes through its two
-// handlers, and the first of the two wins.
+// arms and places the player, picks the sky) and begins the level's session, which it owns.
+// During play it hands the game's events to the session (kills, the player's death), steers
+// the player between enemy waves, and stops the player and plays the slow motion when the
+// session reaches an outcome.
 #include <string>
 #include <vector>
 
+#include "core/level_session.h"
 #include "platform/core/component.h"
 
 namespace engine {
@@ -16,9 +18,8 @@ class PlayerWeaponSet;
 
 namespace game {
 
-class HUD;
+class LevelScreen;
 class LevelWeather;
-class SoundManager;
 
 class GameManager : public engine::Component {
   KM_COMPONENT(GameManager, engine::Component)
@@ -29,8 +30,8 @@ class GameManager : public engine::Component {
   std::string dayMat = "Day", rainAndSnowMat = "Overcast";  // the two skies of the draw
   std::string nightMat = "Night";                           // only a level's weather asks for it
   engine::Ref<engine::GameObject> faderTemplate;
-  engine::Ref<HUD> uiHandlerScript;
-  engine::Ref<SoundManager> soundManager;
+  engine::Ref<engine::Component> uiHandlerScript;       // the in-level interface (LevelScreen)
+  engine::Ref<engine::Component> soundManager;          // the sound manager (GameSounds)
   engine::Ref<engine::PlayerWeaponSet> gunHandler;      // the player's weapon set
   engine::Ref<engine::Component> inputControlsHandler;  // the touch input mapping (PlayerControls)
   engine::Ref<engine::GameObject> mainCam;              // carries the camera controller
@@ -41,9 +42,15 @@ class GameManager : public engine::Component {
   int releasedCounter = 0;
   engine::Ref<engine::GameObject> currentDestination;
 
+  // The running level: its phase, outcome, pause and counts. Begun at Awake, ended with the
+  // manager.
+  LevelSession& session() { return session_; }
+  const LevelSession& session() const { return session_; }
+
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
+  void OnDestroy() override;
   void Update() override;
   void LateUpdate() override;
 
@@ -59,8 +66,6 @@ class GameManager : public engine::Component {
   void OnArcheryHit();
   void OnPlayerDeath();
 
-  void LevelFailHandler();
-  void LevelCompleteHandler();
   void setEnemiesWaveReleased(bool isReleased, engine::GameObject* destination, int currentReleasedCounter);
   void StopPlayer();
   void StopFiring();
@@ -70,14 +75,10 @@ class GameManager : public engine::Component {
   static std::string ToMinuteSeconds(float time);
 
   engine::Routine CompletionRoutine();
-
-  // The events the manager listens to, subscribed while it is enabled. Emitters that are part
-  // of the build register here, so the manager needs no header of theirs.
-  struct Subscription {
-    void (*subscribe)(GameManager* gm);
-    void (*unsubscribe)(GameManager* gm);
-  };
-  static void RegisterEventSource(const Subscription& s);
+  // The level countdown from the level's time limit: once a second of scaled time, so it
+  // stands still behind the objective and the pause; below 0 the level fails.
+  void StartLevelTimer();
+  engine::Routine LevelTimerRoutine();
 
  private:
   void BakeKeptLevel();
@@ -88,6 +89,11 @@ class GameManager : public engine::Component {
   // The camera rig's look controller above the player camera, if any.
   engine::LookController* PlayerLook() const;
   void ArrivedAtDestination();
+  void OnPhase(LevelPhase from, LevelPhase to);
+  LevelScreen* Screen() const;
+
+  LevelSession session_;
+  engine::RoutineHandle levelTimer_;
 };
 
 }  // namespace game

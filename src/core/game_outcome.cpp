@@ -1,27 +1,29 @@
 // The game's answer to the platform's level outcome: the third-person character's death fails
-// the level on the blackboard and through the game manager of the running scene. Installed when
+// the running level's session. Installed when
 // the game starts (static start-up of the linked-whole game library), so every runner and test
 // that links the game has it.
-#include "core/game_manager.h"
-#include "core/my_game_constants.h"
-#include "platform/core/game_object.h"
+#include "core/level_session.h"
 #include "platform/thirdperson/level_outcome.h"
-#include "ui/hud.h"
+#include "core/game_manager.h"
+#include "platform/fps/player_readout.h"
 
 namespace game {
 namespace {
 
 class GameOutcome final : public engine::LevelOutcomeHandler {
  public:
-  bool IsLevelFailed() const override { return MyGameConstants::isLevelFailed; }
+  bool IsLevelFailed() const override {
+    const LevelSession* level = LevelSession::Running();
+    return level && level->failed();
+  }
   void FailLevel(const std::string& reason) override {
-    MyGameConstants::gameOverReason = reason;
-    MyGameConstants::isLevelFailed = true;
-    if (auto* gm = engine::GameObject::FindObjectOfType<GameManager>()) {
+    if (LevelSession* level = LevelSession::Running()) {
       // The character's death: the health bar under the fail dialog reads empty.
-      if (HUD* hud = gm->uiHandlerScript.get(); hud && !MyGameConstants::isLevelCompleted)
-        hud->UpdateHealthBar(0);
-      gm->LevelFailHandler();
+      if (!level->hasOutcome())
+        if (auto* gm = engine::GameObject::FindObjectOfType<GameManager>())
+          if (auto* readout = dynamic_cast<engine::PlayerReadout*>(gm->uiHandlerScript.get()))
+            readout->ShowPlayerHealth(0);
+      level->Fail(reason);
     }
   }
 };

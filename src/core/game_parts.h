@@ -1,8 +1,11 @@
 #pragma once
 // The small interfaces by which src/core reaches parts of the game built in libraries that sit
-// above it (the controls, the soldiers, the front end): the callee implements the interface, the
+// above it (the controls, the soldiers, the front end, the in-level interface and its sounds):
+// the callee implements the interface, the
 // caller holds an ordinary reference and asks for the interface with Implementing<I>(). A
 // reference to a component without it reads as empty, as a missing reference does.
+#include <string>
+
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 
@@ -45,6 +48,32 @@ class LoadingPanelOwner {
  public:
   virtual ~LoadingPanelOwner() = default;
   virtual engine::GameObject* loadingPanel() const = 0;
+};
+
+// The in-level interface as the level flow drives it (ui/HUD). Outcomes, the pause and the
+// objective's hand-overs go through the level session, which the interface observes; these
+// are what the flow shows on it directly.
+class LevelScreen {
+ public:
+  virtual ~LevelScreen() = default;
+  virtual void ShowObjectiveDialogue() = 0;
+  virtual void ShowWarning() = 0;  // "You Are Required to Complete Your Task"
+  virtual void ShowWarning(const std::string& text) = 0;
+  virtual void switchControls() = 0;  // first person <-> third person, controls re-applied
+  // The wave walk: every control but move-forward hidden and the go-to-next-position sign up
+  // (true), or the sign down and the touch hint back (false).
+  virtual void ShowWalkToNextPosition(bool on) = 0;
+  virtual bool LoadingShown() const = 0;  // the loading panel is up
+  virtual void BackKeyPressed() = 0;
+};
+
+// The sounds the level flow plays (ui/SoundManager).
+class GameSounds {
+ public:
+  virtual ~GameSounds() = default;
+  virtual void PlayButtonClickedSound() = 0;
+  virtual void PlayApplePick() = 0;
+  virtual void PlayMeatPick() = 0;
 };
 
 template <class I>

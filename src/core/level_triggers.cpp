@@ -10,11 +10,10 @@
 #include "platform/core/random.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
+#include "platform/fps/player_readout.h"
 #include "platform/fps/scene_fader.h"
 #include "platform/physics/collider.h"
 #include "platform/render/mesh_renderer.h"
-#include "ui/hud.h"
-#include "ui/sound_manager.h"
 
 namespace game {
 
@@ -24,15 +23,18 @@ using engine::GameObject;
 namespace {
 bool IsPlayer(Collider& other) { return other.gameObject() && other.gameObject()->tag == "Player"; }
 
-void Complete(const engine::Ref<GameManager>& gm) {
-  MyGameConstants::isLevelCompleted = true;
-  if (GameManager* g = gm.get()) g->LevelCompleteHandler();
+// The level a trigger belongs to: its game manager's, else the running one.
+LevelSession* SessionOf(const engine::Ref<GameManager>& gm) {
+  if (GameManager* g = gm.get()) return &g->session();
+  return LevelSession::Running();
+}
+
+void Complete(const engine::Ref<GameManager>& gm, bool slowMotion = false) {
+  if (LevelSession* s = SessionOf(gm)) s->Complete(slowMotion);
 }
 
 void Fail(const engine::Ref<GameManager>& gm, const char* reason) {
-  MyGameConstants::gameOverReason = reason;
-  MyGameConstants::isLevelFailed = true;
-  if (GameManager* g = gm.get()) g->LevelFailHandler();
+  if (LevelSession* s = SessionOf(gm)) s->Fail(reason);
 }
 
 // Switches off the trigger volume of the given shape on this object, so it fires once.
@@ -41,7 +43,9 @@ void DisableOwnTrigger(engine::Component& self) {
   if (auto* c = self.gameObject()->GetComponent<Shape>()) c->SetEnabled(false);
 }
 
-HUD* HudOf(const engine::Ref<GameManager>& gm) { return gm ? gm->uiHandlerScript.get() : nullptr; }
+LevelScreen* ScreenOf(const engine::Ref<GameManager>& gm) {
+  return gm ? Implementing<LevelScreen>(gm->uiHandlerScript) : nullptr;
+}
 }  // namespace
 
 // ----- finishing points ---------------------------------------------------------------------
@@ -97,7 +101,7 @@ void LevelFinishCheckpoint::OnTriggerEnter(Collider& other) {
 }
 
 engine::Routine LevelFinishCheckpoint::WarningRoutine() {
-  if (HUD* hud = HudOf(gameManager)) hud->ShowWarning();
+  if (LevelScreen* screen = ScreenOf(gameManager)) screen->ShowWarning();
   co_await engine::WaitForSeconds(10);
   showWarning = false;
 }
@@ -119,14 +123,12 @@ void Checkpoint::OnTriggerEnter(Collider& other) {
     gameObject()->SetActive(false);
     return;
   }
-  MyGameConstants::explosiveCounter += 1;
+  LevelSession* level = SessionOf(gameManager);
+  const int setOff = level ? level->ExplosiveSetOff() : 0;
   // The marker disappears but its object stays, so its explosive can go off in place.
   if (auto* renderer = GetComponent<engine::MeshRenderer>()) renderer->SetEnabled(false);
   boom->SetActive(true);
-  if (MyGameConstants::explosiveCounter >= 2) {
-    engine::Time::timeScale = 0.4;
-    Complete(gameManager);
-  }
+  if (setOff >= 2) Complete(gameManager, true);  // the second one completes, in slow motion
 }
 
 void CollectCheckPoint::Reflect(engine::TypeBuilder<CollectCheckPoint>& t) {
@@ -143,8 +145,7 @@ void CollectCheckPoint::OnTriggerEnter(Collider& other) {
   if (GameObject* next = nextArea.get()) {
     next->SetActive(true);
   } else {
-    engine::Time::timeScale = 0.4;
-    Complete(gameManager);
+    Complete(gameManager, true);
   }
   engine::Destroy(gameObject());
 }
@@ -161,7 +162,9 @@ void LevelOver::OnTriggerEnter(Collider& other) {
   if (!IsPlayer(other)) return;
   DisableOwnTrigger<engine::BoxCollider>(*this);
   // Drowned: the health bar under the fail dialog reads empty.
-  if (HUD* hud = HudOf(gameManager); hud && !MyGameConstants::isLevelCompleted) hud->UpdateHealthBar(0);
+  if (GameManager* gm = gameManager.get(); gm && !gm->session().hasOutcome())
+    if (auto* readout = dynamic_cast<engine::PlayerReadout*>(gm->uiHandlerScript.get()))
+      readout->ShowPlayerHealth(0);
   Fail(gameManager, "Drooped into the water!");
 }
 
@@ -206,7 +209,7 @@ void WarningAlert::OnTriggerEnter(Collider& other) {
   DisableOwnTrigger<engine::BoxCollider>(*this);
   const std::string text = TextFor(currentAlert);
   if (text.empty()) return;
-  if (HUD* hud = HudOf(gameManager)) hud->ShowWarning(text);
+  if (LevelScreen* screen = ScreenOf(gameManager)) screen->ShowWarning(text);
 }
 
 // ----- the guard's alarm ----------------------------------------------------------------------
@@ -254,7 +257,7 @@ KM_REFLECT(ControlChanger)
 void ControlChanger::OnTriggerEnter(Collider& other) {
   if (!IsPlayer(other)) return;
   DisableOwnTrigger<engine::BoxCollider>(*this);
-  if (HUD* hud = uiHandler.get()) hud->switchControls();
+  if (auto* screen = Implementing<LevelScreen>(uiHandler)) screen->switchControls();
   if (engine::Transform* marker = transform().GetChild(0)) marker->gameObject()->SetActive(false);
   if (GameObject* data = actualData.get()) data->SetActive(true);
   gameObject()->SetActive(false);
@@ -293,7 +296,7 @@ void StartLevel::Reflect(engine::TypeBuilder<StartLevel>& t) {
 KM_REFLECT(StartLevel)
 
 void StartLevel::StartIt() {
-  if (SoundManager* s = soundManager.get()) s->PlayButtonClickedSound();
+  if (auto* s = Implementing<GameSounds>(soundManager)) s->PlayButtonClickedSound();
   engine::Transform* lock = transform().GetChild(1);
   if (lock && lock->gameObject()->activeInHierarchy()) return;  // a locked level
   MyGameConstants::currentLevel = levelNo;

@@ -16,8 +16,6 @@ class Collider;
 namespace game {
 
 class GameManager;
-class HUD;
-class SoundManager;
 
 class LevelFinish : public engine::Component {
   KM_COMPONENT(LevelFinish, engine::Component)
@@ -103,7 +101,7 @@ class Alert : public engine::Component {
 class ControlChanger : public engine::Component {
   KM_COMPONENT(ControlChanger, engine::Component)
  public:
-  engine::Ref<HUD> uiHandler;
+  engine::Ref<engine::Component> uiHandler;  // the in-level interface (LevelScreen)
   engine::Ref<engine::GameObject> actualData;
   void OnTriggerEnter(engine::Collider& other) override;
 };
@@ -134,7 +132,7 @@ class StartLevel : public engine::Component {
  public:
   int levelNo = 0;
   engine::Ref<engine::Component> levelsHandler;  // the level selection, whose loading panel shows
-  engine::Ref<SoundManager> soundManager;
+  engine::Ref<engine::Component> soundManager;   // plays the click (GameSounds)
   void StartIt();
 };
 

@@ -1,36 +1,39 @@
 #include "core/my_game_constants.h"
 
+#include "core/level_session.h"
+#include "platform/core/globals.h"
 #include "platform/core/reflection.h"
 
 namespace game {
-
-bool MyGameConstants::IsThirdPersonExistInCurrentLvl() {
-  // A level number out of the table reads as first person rather than indexing past the end.
-  if (currentLevel < 0 || currentLevel >= int(isThirdPersonExistStatus.size())) return false;
-  return isThirdPersonExistStatus[currentLevel];
-}
 
 int MyGameConstants::EnemyDeathCountPerLvl() {
   if (currentLevel < 0 || currentLevel >= int(perLvlEnemyCounter.size())) return 0;
   return perLvlEnemyCounter[currentLevel];
 }
 
-void MyGameConstants::ResetGameStat() {
-  isLevelCompleted = false;
-  isLevelFailed = false;
-  isLevelPaused = false;
-  gameOverReason.clear();
-  enemyDeathCount = 0;
-  explosiveCounter = 0;
-  isThirdPersonExistStatus = std::vector<bool>(totalLevels, false);
+void MyGameConstants::ResetRequest() {
+  currentLevel = 0;
+  sceneToLoad = 1;
+  isShowLevelSelection = false;
 }
 
 namespace {
 using M = MyGameConstants;
-// Scripts read and write the blackboard as `MyGameConstants.name`.
+
+[[maybe_unused]] const bool kGlobalReset =
+    (engine::RegisterGlobalReset(&MyGameConstants::ResetRequest), true);
+
+// The running level's names, as views of its session. Without a level (the menu) they read
+// as a fresh level's, and writing them is refused.
+bool NoLevel(std::string& err) {
+  err = "no level is running";
+  return false;
+}
+
 [[maybe_unused]] const bool kRegistered = [] {
-  engine::StaticTypeBuilder("MyGameConstants")
-      .Field("levelsUnlocked", &M::levelsUnlocked)
+  using S = LevelSession;
+  engine::StaticTypeBuilder t("MyGameConstants");
+  t.Field("levelsUnlocked", &M::levelsUnlocked)
       .Field("isShowLevelSelection", &M::isShowLevelSelection)
       .Field("coins", &M::coins)
       .Field("musicValue", &M::musicValue)
@@ -40,23 +43,89 @@ using M = MyGameConstants;
       .Field("rateIt", &M::rateIt)
       .Field("currentLevel", &M::currentLevel)
       .Field("totalLevels", &M::totalLevels)
-      .Field("isThirdPersonExistStatus", &M::isThirdPersonExistStatus)
-      .Field("isLevelCompleted", &M::isLevelCompleted)
-      .Field("isLevelFailed", &M::isLevelFailed)
-      .Field("isLevelPaused", &M::isLevelPaused)
-      .Field("isCutSceneEnabled", &M::isCutSceneEnabled)
-      .Field("currentGunID", &M::currentGunID)
-      .Field("gameOverReason", &M::gameOverReason)
-      .Field("enemyDeathCount", &M::enemyDeathCount)
       .Field("perLvlEnemyCounter", &M::perLvlEnemyCounter)
       .Field("levelTimes", &M::levelTimes)
       .Field("gunUsedPerLvl", &M::gunUsedPerLvl)
       .Field("sceneToLoad", &M::sceneToLoad)
-      .Field("explosiveCounter", &M::explosiveCounter)
       .Field("objectivePerLvlText", &M::objectivePerLvlText)
-      .Method("IsThirdPersonExistInCurrentLvl", &M::IsThirdPersonExistInCurrentLvl)
-      .Method("EnemyDeathCountPerLvl", &M::EnemyDeathCountPerLvl)
-      .Method("ResetGameStat", &M::ResetGameStat);
+      .Method("EnemyDeathCountPerLvl", &M::EnemyDeathCountPerLvl);
+
+  // Setting an outcome flag from the console ends the level the way the game would: true
+  // fails (with the reason set before) or completes it; an outcome cannot be taken back.
+  t.Property<bool>(
+      "isLevelFailed", [] { return S::Running() && S::Running()->failed(); },
+      [](bool on, std::string& err) {
+        S* s = S::Running();
+        if (!s) return NoLevel(err);
+        if (on == s->failed()) return true;
+        if (!on) return (err = "a failed level cannot be taken back", false);
+        s->Fail(s->reason());
+        return true;
+      });
+  t.Property<bool>(
+      "isLevelCompleted", [] { return S::Running() && S::Running()->completed(); },
+      [](bool on, std::string& err) {
+        S* s = S::Running();
+        if (!s) return NoLevel(err);
+        if (on == s->completed()) return true;
+        if (!on) return (err = "a completed level cannot be taken back", false);
+        s->Complete();
+        return true;
+      });
+  t.Property<bool>(
+      "isLevelPaused", [] { return S::Running() && S::Running()->paused(); },
+      [](bool on, std::string& err) {
+        S* s = S::Running();
+        if (!s) return NoLevel(err);
+        if (on == s->paused()) return true;
+        if (on ? !s->Pause() : !s->FinishResume())
+          return (err = std::string("the level cannot be ") + (on ? "paused" : "resumed") + " in " +
+                        s->phaseName(),
+                  false);
+        return true;
+      });
+  t.Property<bool>(
+      "isCutSceneEnabled", [] { return S::Running() && S::Running()->cutScenePlaying(); },
+      [](bool on, std::string& err) {
+        S* s = S::Running();
+        if (!s) return NoLevel(err);
+        s->SetCutScenePlaying(on);
+        return true;
+      });
+  t.Property<std::string>(
+      "gameOverReason", [] { return S::Running() ? S::Running()->reason() : std::string(); },
+      [](const std::string& text, std::string& err) {
+        S* s = S::Running();
+        if (!s) return NoLevel(err);
+        s->NoteReason(text);
+        return true;
+      });
+  t.Property<int>(
+      "enemyDeathCount", [] { return S::Running() ? S::Running()->kills() : 0; },
+      [](int, std::string& err) { return (err = "kills are counted by the level: shoot an enemy", false); });
+  t.Property<int>(
+      "explosiveCounter", [] { return S::Running() ? S::Running()->explosivesSetOff() : 0; },
+      [](int, std::string& err) { return (err = "explosive checkpoints are counted by the level", false); });
+  t.Property<int>(
+      "currentGunID", [] { return S::Running() ? S::Running()->weapon() : 0; },
+      [](int, std::string& err) { return (err = "the level's weapon is armed at its start", false); });
+  // One entry per level: the running level's control mode at its own number.
+  t.Property<std::vector<bool>>(
+      "isThirdPersonExistStatus",
+      [] {
+        std::vector<bool> flags(M::totalLevels, false);
+        if (const S* s = S::Running(); s && s->level() >= 0 && s->level() < int(flags.size()))
+          flags[s->level()] = s->thirdPerson();
+        return flags;
+      },
+      [](const std::vector<bool>& flags, std::string& err) {
+        S* s = S::Running();
+        if (!s) return NoLevel(err);
+        s->SetThirdPerson(s->level() >= 0 && s->level() < int(flags.size()) && flags[s->level()]);
+        return true;
+      });
+  t.Method(
+      "IsThirdPersonExistInCurrentLvl", +[] { return S::Running() && S::Running()->thirdPerson(); });
   return true;
 }();
 }  // namespace

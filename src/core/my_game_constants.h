@@ -1,7 +1,10 @@
 #pragma once
-// The game-wide blackboard: stored-setting keys, the ten missions' tables, the scene to load
-// next and the state of the level being played. Static members only; every scene reads and
-// writes them directly, and they keep their values across scene loads for the whole run.
+// The game-wide blackboard: the stored-setting keys, the ten missions' tables, and the one
+// request for the next scene (which scene, which mission, whether the menu opens on level
+// selection). Static members only; they keep their values across scene loads for the whole
+// run. The running level's own state (phase, kills, fail reason, control mode, cut scene)
+// belongs to its LevelSession; the console still reads it under the blackboard's names
+// (`MyGameConstants.isLevelFailed`, `enemyDeathCount`, ...), as views of the running session.
 #include <string>
 #include <vector>
 
@@ -11,9 +14,8 @@ class MyGameConstants {
  public:
   MyGameConstants() = delete;
 
-  // Keys of the stored settings.
+  // Keys of the stored settings (written only through Progress and the sound manager).
   static inline std::string levelsUnlocked = "LevelsUnlocked";
-  static inline bool isShowLevelSelection = false;  // the menu opens level selection at once
   static inline std::string coins = "Coins";
   static inline std::string musicValue = "MusicValue";
   static inline std::string fxVal = "FXValue";
@@ -21,21 +23,16 @@ class MyGameConstants {
   static inline std::string rateUs = "RateUs";
   static inline std::string rateIt = "RateIt";
 
-  static inline int currentLevel = 0;  // zero-based level being played, or chosen last
+  // The request for the next scene.
+  static inline int currentLevel = 0;               // zero-based level being played, or chosen last
+  static inline int sceneToLoad = 1;                // build index: 0 menu, 1 gameplay
+  static inline bool isShowLevelSelection = false;  // the menu opens level selection at once
+
+  // The missions.
   static inline int totalLevels = 10;
-  static inline std::vector<bool> isThirdPersonExistStatus = std::vector<bool>(10, false);
-  static inline bool isLevelCompleted = false;
-  static inline bool isLevelFailed = false;
-  static inline bool isLevelPaused = false;  // paused, or in the slow motion after the last kill
-  static inline bool isCutSceneEnabled = false;
-  static inline int currentGunID = 0;        // weapon armed for the running level, 1 to 6
-  static inline std::string gameOverReason;  // fail reason, or the praise line at completion
-  static inline int enemyDeathCount = 0;     // required enemies killed in the running level
   static inline std::vector<int> perLvlEnemyCounter = {2, 3, 8, 8, 10, 12, 14, 16, 5, 4};
   static inline std::vector<int> levelTimes = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0};     // seconds; 0 = none
   static inline std::vector<int> gunUsedPerLvl = {1, 1, 2, 2, 3, 3, 5, 5, 6, 6};  // 0 = random 1..4
-  static inline int sceneToLoad = 1;  // build index: 0 menu, 1 gameplay
-  static inline int explosiveCounter = 0;
   static inline std::vector<std::string> objectivePerLvlText = {
       "Kill all the enemies that are in you way!",
       "A group of men is heading your way. Take your position!",
@@ -55,13 +52,11 @@ class MyGameConstants {
   // The checkpoint key of a level: "UnlockCheckPoint" followed by its number.
   static std::string UnlockCheckPointKey(int level) { return "UnlockCheckPoint" + std::to_string(level); }
 
-  // The third-person flag of the current level (false outside 0..9).
-  static bool IsThirdPersonExistInCurrentLvl();
   // The required kills of the current level (0 outside 0..9).
   static int EnemyDeathCountPerLvl();
-  // Clears the running level's state between levels; leaves the level number, the scene to
-  // load, the level-selection flag, the cut-scene flag and the gun alone.
-  static void ResetGameStat();
+  // A fresh run's request: mission 0, the gameplay scene next, the main menu first. For test
+  // fixtures, which share one process.
+  static void ResetRequest();
 };
 
 }  // namespace game

@@ -38,7 +38,7 @@ CutSceneController::CutSceneController() {
 }
 
 void CutSceneController::Start() {
-  MyGameConstants::isCutSceneEnabled = true;
+  if (LevelSession* level = LevelSession::Running()) level->SetCutScenePlaying(true);
   running_ = true;
   holder_ = this;
   std::vector<engine::AudioSource*> found;
@@ -53,7 +53,7 @@ void CutSceneController::Start() {
 void CutSceneController::OnDestroy() {
   if (holder_ != this) return;
   holder_ = nullptr;
-  if (running_) MyGameConstants::isCutSceneEnabled = false;
+  if (LevelSession* level = LevelSession::Running(); level && running_) level->SetCutScenePlaying(false);
 }
 
 GameObject* CutSceneController::SubtitleBoxObject() const {
@@ -140,8 +140,8 @@ void CutSceneController::CompleteLine() {
 
 void CutSceneController::FinishCutScene() {
   SeenCutScenes::MarkSeen(SeenCutScenes::Kind::Mission, MyGameConstants::currentLevel);
-  if (MyGameConstants::isCutSceneEnabled) {
-    MyGameConstants::isCutSceneEnabled = false;
+  if (LevelSession* level = LevelSession::Running(); level && level->cutScenePlaying()) {
+    level->SetCutScenePlaying(false);
     holder_ = nullptr;
     if (GameObject* tmpl = sceneFaderObj.get()) {
       GameObject* fader = engine::Instantiate(tmpl);

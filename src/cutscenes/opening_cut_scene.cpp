@@ -83,7 +83,7 @@ void CutScene::Start() {
   }
   // The gameplay read-outs wait for the mission.
   if (GameManager* gm = gameManager.get())
-    if (HUD* hud = gm->uiHandlerScript.get()) hud->ShowReadouts(false);
+    if (HUD* hud = HUD::Of(gm)) hud->ShowReadouts(false);
   advanceToNextDialog = true;
   Invoke(&CutScene::ConversationStarted, kFirstStepDelay);
 }
@@ -237,14 +237,13 @@ void CutScene::HandOverNow() {
   ++handOvers_;
   GameManager* gm = gameManager.get();
   if (gm) {
-    if (HUD* hud = gm->uiHandlerScript.get()) hud->ShowReadouts(true);
-    const std::string& method =
-        MyGameConstants::IsThirdPersonExistInCurrentLvl() && !thirdPersonHandOver.empty()
-            ? thirdPersonHandOver
-            : firstPersonHandOver;
+    if (HUD* hud = HUD::Of(gm)) hud->ShowReadouts(true);
+    const std::string& method = gm->session().thirdPerson() && !thirdPersonHandOver.empty()
+                                    ? thirdPersonHandOver
+                                    : firstPersonHandOver;
     gm->gameObject()->SendMessage(method);
     gm->SetLevel();
-    if (HUD* hud = gm->uiHandlerScript.get()) hud->ShowObjectiveDialogue();
+    if (HUD* hud = HUD::Of(gm)) hud->ShowObjectiveDialogue();
   }
   if (GameObject* box = dialogObj.get()) box->SetActive(false);
   gameObject()->SetActive(false);

@@ -27,6 +27,7 @@ void MainMenu::Reflect(engine::TypeBuilder<MainMenu>& t) {
       .Field("settings", &MainMenu::settings)
       .Field("levelSelection", &MainMenu::levelSelection)
       .Field("rateUsBtn", &MainMenu::rateUsBtn)
+      .Field("installBtn", &MainMenu::installBtn)
       .Field("soundManager", &MainMenu::soundManager)
       .Field("store", &MainMenu::store)
       .Field("quitPrompt", &MainMenu::quitPrompt)
@@ -36,7 +37,8 @@ void MainMenu::Reflect(engine::TypeBuilder<MainMenu>& t) {
       .Method("MoreGames", &MainMenu::MoreGames)
       .Method("RateUs", &MainMenu::RateUs)
       .Method("PrivacyPolice", &MainMenu::PrivacyPolice)
-      .Method("SettingsClicked", &MainMenu::SettingsClicked);
+      .Method("SettingsClicked", &MainMenu::SettingsClicked)
+      .Method("InstallClicked", &MainMenu::InstallClicked);
 }
 KM_REFLECT(MainMenu)
 
@@ -67,6 +69,9 @@ void MainMenu::Start() {
 
 void MainMenu::Update() {
   if (engine::Input::GetBackKeyDown()) BackPressed();
+  // The browser's offer comes (and goes) whenever it likes.
+  if (engine::GameObject* b = installBtn.get())
+    if (b->activeSelf() != engine::Application::CanOfferInstall()) b->SetActive(!b->activeSelf());
 }
 
 void MainMenu::BackPressed() {
@@ -129,6 +134,12 @@ void MainMenu::RateUs() {
 void MainMenu::PrivacyPolice() {
   Click();
   OutboundLinks::Open(Link::PrivacyPolicy);
+}
+
+void MainMenu::InstallClicked() {
+  Click();
+  engine::Application::PromptInstall();
+  if (engine::GameObject* b = installBtn.get()) b->SetActive(false);
 }
 
 void MainMenu::SettingsClicked() {

@@ -7,6 +7,9 @@
 // settings panel, the level carousel as its Back button does, the quit prompt as Cancel). On the
 // bare main menu it quits on a phone, asks "Quit the game?" on a desktop and does nothing in a
 // page (quit_prompt.h). While the key page waits for a key, the back key is that page's.
+//
+// Where the browser offers to install the game as an app, the menu shows its Install button
+// (installBtn); elsewhere the button stays hidden.
 #include "frontend/quit_prompt.h"
 #include "platform/core/component.h"
 
@@ -19,7 +22,7 @@ class Store;
 class MainMenu : public engine::Component {
   KM_COMPONENT(MainMenu, engine::Component)
  public:
-  engine::Ref<engine::GameObject> mainMenu, rateUs, aboutUs, settings, levelSelection, rateUsBtn;
+  engine::Ref<engine::GameObject> mainMenu, rateUs, aboutUs, settings, levelSelection, rateUsBtn, installBtn;
   engine::Ref<SoundManager> soundManager;
   engine::Ref<Store> store;                    // its dialogs close on the back key
   engine::Ref<engine::GameObject> quitPrompt;  // "Quit the game?"; without one, back quits
@@ -34,6 +37,7 @@ class MainMenu : public engine::Component {
   void RateUs();
   void PrivacyPolice();
   void SettingsClicked();
+  void InstallClicked();
   // What the back key does this frame (public for the console and tests).
   void BackPressed();
 

@@ -17,6 +17,12 @@ namespace {
 
 bool IsPlayer(Collider& other) { return other.gameObject() && other.gameObject()->tag == "Player"; }
 
+// Nobody is released while a mission cut scene plays.
+bool CutScenePlays() {
+  const LevelSession* level = LevelSession::Running();
+  return level && level->cutScenePlaying();
+}
+
 }  // namespace
 
 // ----- first controller: one enemy per step --------------------------------------------------------
@@ -57,7 +63,7 @@ GameObject* EnemyActivationController::WaveDestination() const {
 Routine EnemyActivationController::ActivateEnemies() {
   co_await WaitForSeconds(delay);
   // Nobody comes out while a cut scene plays; the step is tried again.
-  if (MyGameConstants::isCutSceneEnabled) {
+  if (CutScenePlays()) {
     StartCoroutine(ActivateEnemies());
     co_return;
   }
@@ -88,7 +94,7 @@ Routine EnemyActivationController::ActivateEnemies() {
 void EnemyActivationController::nextWaveActivated() {
   isPostionCovered = false;
   if (GameManager* gm = gameManager.get())
-    if (HUD* hud = gm->uiHandlerScript.get()) hud->SetControls(true);
+    if (HUD* hud = HUD::Of(gm)) hud->SetControls(true);
   StartCoroutine(ActivateEnemies());
 }
 
@@ -114,7 +120,7 @@ void EnemyActivationController2::Start() {
 
 Routine EnemyActivationController2::ActivateEnemies() {
   co_await WaitForSeconds(delay);
-  if (MyGameConstants::isCutSceneEnabled) {
+  if (CutScenePlays()) {
     StartCoroutine(ActivateEnemies());
     co_return;
   }
@@ -169,9 +175,6 @@ void EnemyActivated::OnTriggerEnter(Collider& other) {
   if (GameObject* enemy = currentEnemy.get())
     if (AI* ai = enemy->GetComponent<AI>()) ai->huntPlayer = true;
 
-  MyGameConstants::gameOverReason = "Oh! You've been caught.";
-  MyGameConstants::isLevelFailed = true;
-
   // The nearest armed soldiers come for the player: at most five of them.
   std::vector<GameObject*> flesh;
   GameObject::FindGameObjectsWithTag("Flesh", flesh);
@@ -184,7 +187,7 @@ void EnemyActivated::OnTriggerEnter(Collider& other) {
     ai->listenRange = 40;
     if (++hunters == 5) break;
   }
-  if (GameManager* gm = gameManager.get()) gm->LevelFailHandler();
+  if (GameManager* gm = gameManager.get()) gm->session().Fail("Oh! You've been caught.");
 }
 
 void HasFriends::Reflect(TypeBuilder<HasFriends>& t) {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/difficulty.h"
-#include "core/my_game_constants.h"
+#include "core/level_session.h"
 #include "core/progress.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -29,8 +29,9 @@ void HealthPackButton::Start() {
 }
 
 bool HealthPackButton::InPlay() const {
-  if (MyGameConstants::isLevelCompleted || MyGameConstants::isLevelFailed || MyGameConstants::isLevelPaused ||
-      MyGameConstants::isCutSceneEnabled || engine::Time::timeScale != 1.0)
+  const LevelSession* level = LevelSession::Running();
+  if ((level && (level->hasOutcome() || level->paused() || level->cutScenePlaying())) ||
+      engine::Time::timeScale != 1.0)
     return false;
   // The interface shows the on-screen controls only in play; their visibility is the one
   // answer every dialog of the interface agrees on.

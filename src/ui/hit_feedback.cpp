@@ -21,6 +21,8 @@ void HitFeedback::Reflect(engine::TypeBuilder<HitFeedback>& t) {
       .Field("damageArrow", &HitFeedback::damageArrow)
       .Field("edgeFlash", &HitFeedback::edgeFlash)
       .Field("friendlyFire", &HitFeedback::friendlyFire)
+      .Field("hitSound", &HitFeedback::hitSound)
+      .Field("killSound", &HitFeedback::killSound)
       .Field("hitMarkerSeconds", &HitFeedback::hitMarkerSeconds)
       .Field("killMarkerSeconds", &HitFeedback::killMarkerSeconds)
       .Field("friendlyFireSeconds", &HitFeedback::friendlyFireSeconds)
@@ -61,9 +63,11 @@ void HitFeedback::OnPlayerHit(engine::PlayerHit hit) {
     ++killsShown;
     killUntil_ = now + killMarkerSeconds;
     hitUntil_ = -1;
+    if (engine::AudioSource* s = killSound.get()) s->Play();
   } else {
     ++hitsShown;
     hitUntil_ = now + hitMarkerSeconds;
+    if (engine::AudioSource* s = hitSound.get()) s->Play();
   }
 }
 
@@ -133,7 +137,7 @@ void HitFeedback::Update() {
     const float share = std::clamp(pc->hitPoints / pc->maxHitPoints, 0.f, 1.f);
     if (share < lowHealthShare && lowHealthShare > 0) low = (lowHealthShare - share) / lowHealthShare;
   }
-  SetAlpha(edgeFlash.get(), std::min(0.85f, low * lowHealthAlpha + blow_ * blowAlpha));
+  SetAlpha(edgeFlash.get(), std::min(0.9f, low * lowHealthAlpha + blow_ * blowAlpha));
 
   // The wedge toward the last attacker follows the view as the player turns to face him.
   const float arrow = Left(arrowUntil_, now, arrowSeconds);

@@ -6,6 +6,7 @@
 // with each blow. It listens to the framework's hit and hurt events and reads the player's hit
 // points; it decides nothing about the level. Fades run in real time, so the slow motion after
 // the last kill does not hold the kill marker on screen.
+#include "platform/audio/audio_source.h"
 #include "platform/core/component.h"
 #include "platform/fps/damage.h"
 #include "platform/ui/image.h"
@@ -27,13 +28,14 @@ class HitFeedback : public engine::Component {
   engine::Ref<engine::Image> damageArrow;  // a full-screen edge glow shown as a wedge (radial fill)
   engine::Ref<engine::Image> edgeFlash;    // a full-screen edge glow: low health and each blow
   engine::Ref<engine::Text> friendlyFire;  // "Friendly fire!"
+  engine::Ref<engine::AudioSource> hitSound, killSound;  // a tick for a hit, a chime for a kill (2D)
   float hitMarkerSeconds = 0.22f;
   float killMarkerSeconds = 0.5f;
   float friendlyFireSeconds = 1.6f;
   float arrowSeconds = 1.4f;
   float arrowDegrees = 56;       // width of the wedge toward the attacker
   float lowHealthShare = 0.75f;  // the edge starts to redden below this share of the hit points
-  float lowHealthAlpha = 0.55f;  // the edge's alpha with no hit points left
+  float lowHealthAlpha = 0.85f;  // the edge's alpha with no hit points left
   float blowAlpha = 0.45f;       // added by a blow, fading at blowFadePerSecond
   float blowFadePerSecond = 1.5f;
 

@@ -3,7 +3,6 @@
 #include "core/cut_scene_hooks.h"
 #include "core/game_manager.h"
 #include "core/my_game_constants.h"
-#include "core/progress.h"
 #include "platform/animation/animation.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -82,8 +81,6 @@ void HUD::Reflect(engine::TypeBuilder<HUD>& t) {
       .Method("ResumeButtonClicked", &HUD::ResumeButtonClicked)
       .Method("ResumeIt", &HUD::ResumeIt)
       .Method("SettingsButtonClicked", &HUD::SettingsButtonClicked)
-      .Method("ShowLevelCompleteDialogue", &HUD::ShowLevelCompleteDialogue)
-      .Method("ShowLevelFailDialogue", &HUD::ShowLevelFailDialogue)
       .Method("NextButtonClicked", &HUD::NextButtonClicked)
       .Method("RestartButtonClicked", &HUD::RestartButtonClicked)
       .Method("HomeButtonClicked", &HUD::HomeButtonClicked)
@@ -104,40 +101,103 @@ void HUD::ClickSound() {
   if (SoundManager* s = soundManager.get()) s->PlayButtonClickedSound();
 }
 
-const char* HudModeName(HudMode m) {
-  switch (m) {
-    case HudMode::Play:
-      return "Play";
-    case HudMode::Objective:
-      return "Objective";
+LevelSession* HUD::session() const {
+  GameManager* gm = gameManager.get();
+  return gm ? &gm->session() : nullptr;
+}
+
+HudMode HUD::mode() const {
+  const LevelSession* s = session();
+  return s ? s->phase() : HudMode::Objective;
+}
+
+HUD* HUD::Of(const GameManager* gm) { return gm ? dynamic_cast<HUD*>(gm->uiHandlerScript.get()) : nullptr; }
+
+void HUD::Awake() {
+  Observe(true);
+  SetControls(false);
+}
+
+// Observed for the interface's whole life, hidden or not (a dialog shown on a hidden canvas
+// is still the level's answer), from its creation and again at Start, for an interface whose
+// game manager was given to it after it was made (a level built in code); never twice.
+void HUD::Observe(bool on) {
+  LevelSession* s = session();
+  if (!s) return;
+  s->phaseChanged.Remove(this, &HUD::OnPhase);
+  s->killsChanged.Remove(this, &HUD::UpdateCriminalCount);
+  s->timeLeftChanged.Remove(this, &HUD::ShowTimeLeft);
+  if (!on) return;
+  s->phaseChanged.Add(this, &HUD::OnPhase);
+  s->killsChanged.Add(this, &HUD::UpdateCriminalCount);
+  s->timeLeftChanged.Add(this, &HUD::ShowTimeLeft);
+}
+
+void HUD::OnDestroy() { Observe(false); }
+
+// The screen follows the level's phase: each change brings its dialog, its controls and its
+// music, whoever asked for it (a button of this interface, a death, a trigger, the console).
+void HUD::OnPhase(LevelPhase from, LevelPhase to) {
+  modeName = LevelPhaseName(to);
+  if (from == HudMode::Objective && (to == HudMode::Play || to == HudMode::CutScene)) EndObjective();
+  switch (to) {
     case HudMode::CutScene:
-      return "CutScene";
+      SetControls(false);
+      ShowReadouts(false);
+      Show(cutSceneDialogue, true);
+      break;
+    case HudMode::Play:
+      if (from == HudMode::Paused || from == HudMode::CountingDown) {
+        FinishResume();
+      } else {
+        if (from == HudMode::CutScene) {
+          Show(cutSceneDialogue, false);
+          ShowReadouts(true);
+        }
+        ShowControlsForPlay();
+        // The level countdown (the game manager's) shows from the start of play.
+        if (const LevelSession* s = session(); s && s->timeLimit() > 0)
+          SetEntry(fpControls, kCountdown, true);
+      }
+      break;
     case HudMode::Paused:
-      return "Paused";
+      ShowPauseDialogue(from);
+      break;
     case HudMode::CountingDown:
-      return "CountingDown";
+      StartResumeCountdown();
+      break;
     case HudMode::Completing:
-      return "Completing";
+      BeginCompletion(from);
+      break;
     case HudMode::Completed:
-      return "Completed";
+      ShowLevelCompleteDialogue();
+      break;
     case HudMode::Failed:
-      return "Failed";
+      ShowLevelFailDialogue();
+      break;
     case HudMode::Leaving:
-      return "Leaving";
+      BeginLeaving();
+      Show(loading, true);
+      break;
+    case HudMode::Objective:
+      break;  // ShowObjectiveDialogue runs the objective's second of waiting itself
   }
-  return "?";
 }
 
-void HUD::SetMode(HudMode m) {
-  if (m == mode_) return;
-  KM_LOG("HUD " << HudModeName(mode_) << " -> " << HudModeName(m));
-  mode_ = m;
-  modeName = HudModeName(m);
+bool HUD::LoadingShown() const {
+  GameObject* l = loading.get();
+  return l && l->activeInHierarchy();
 }
 
-void HUD::Awake() { SetControls(false); }
+void HUD::ShowWalkToNextPosition(bool on) {
+  if (on) HideBasicControls(false);
+  Show(goToNextPosition, on);
+  Show(touchSprite, !on);
+}
 
 void HUD::Start() {
+  Observe(true);
+  modeName = HudModeName(mode());
   UpdateCriminalCount();
   // The grenade button only shows while the player has grenades to throw.
   if (GameManager* gm = gameManager.get()) {
@@ -156,9 +216,9 @@ void HUD::Update() {
   if (portrait != portrait_) {
     portrait_ = portrait;
     Show(rotateCard, portrait);
-    if (portrait && mode_ == HudMode::Play) PauseButtonClicked();
+    if (portrait && mode() == HudMode::Play) PauseButtonClicked();
   }
-  if (mode_ == HudMode::Play) {
+  if (mode() == HudMode::Play) {
     ApplyGates();
     playSeconds += engine::Time::deltaTime;  // the mission's time, for its rating
   }
@@ -191,17 +251,18 @@ void HUD::NoteGateWants() {
 // ----- controls visibility -----------------------------------------------------------------
 
 void HUD::SetControls(bool val) {
-  if (val && mode_ == HudMode::CutScene) {
+  if (val && mode() == HudMode::CutScene) {
     // A cut scene that ends by showing the controls hands over to play.
     LeaveCutScene();
     return;
   }
-  if (val && mode_ != HudMode::Play) {
+  if (val && mode() != HudMode::Play) {
     // Controls never come back around a dialog, a countdown or an outcome.
-    KM_LOG("HUD: controls stay hidden in " << HudModeName(mode_));
+    KM_LOG("HUD: controls stay hidden in " << HudModeName(mode()));
     return;
   }
-  if (!MyGameConstants::IsThirdPersonExistInCurrentLvl()) {
+  const LevelSession* s = session();
+  if (!s || !s->thirdPerson()) {
     for (auto& c : fpControls) Show(c, val);
     for (int i : {0, 4, 6, 7, 12, 14}) SetEntry(fpControls, i, false);
     if (!enableZoomSlider) SetEntry(fpControls, kZoomSlider, false);
@@ -240,18 +301,16 @@ void HUD::SetZoomSlider(bool val) {
 }
 
 void HUD::switchControls() {
-  auto& flags = MyGameConstants::isThirdPersonExistStatus;
-  const int level = MyGameConstants::currentLevel;
-  if (level >= 0 && level < int(flags.size())) flags[level] = !flags[level];
+  if (LevelSession* s = session()) s->SwitchControlMode();
   SetControls(true);
 }
 
 // ----- read-outs ------------------------------------------------------------------------------
 
 void HUD::UpdateCriminalCount() {
-  if (engine::Text* t = criminalCountText.get())
-    t->text = std::to_string(MyGameConstants::enemyDeathCount) + "/" +
-              std::to_string(MyGameConstants::EnemyDeathCountPerLvl());
+  const LevelSession* s = session();
+  if (engine::Text* t = criminalCountText.get(); t && s)
+    t->text = std::to_string(s->kills()) + "/" + std::to_string(s->requiredKills());
 }
 
 void HUD::UpdateBulletsInMagzine(int bulletsLeft, int bulletsInMagzine) {
@@ -291,38 +350,29 @@ std::string LevelObjective() {
   const int level = MyGameConstants::currentLevel;
   return level >= 0 && level < int(texts.size()) ? texts[level] : std::string();
 }
-int LevelTimeLimit() {
-  const auto& times = MyGameConstants::levelTimes;
-  const int level = MyGameConstants::currentLevel;
-  return level >= 0 && level < int(times.size()) ? times[level] : 0;
-}
 }  // namespace
 
 void HUD::ShowObjectiveDialogue() {
   // The level start, or the opening conversation handing over: never over an outcome.
-  if (mode_ == HudMode::Completing || mode_ == HudMode::Completed || mode_ == HudMode::Failed ||
-      mode_ == HudMode::Leaving)
-    return;
-  SetMode(HudMode::Objective);
+  LevelSession* s = session();
+  if (!s || !s->ShowObjective()) return;
   SetControls(false);
   StartCoroutine(ObjectiveRoutine());
 }
 
 engine::Routine HUD::ObjectiveRoutine() {
   co_await WaitForSeconds(1);
-  if (mode_ != HudMode::Objective) co_return;
+  if (mode() != HudMode::Objective) co_return;
   if (engine::Text* t = objText.get()) t->text = LevelObjective();
   Show(objDialogue, true);
   if (SoundManager* s = soundManager.get()) s->PauseGP();
-  Time::timeScale = 0;
+  if (LevelSession* s = session()) s->ObjectiveShown();
 }
 
 void HUD::OkButtonClicked() {
   ClickSound();
-  if (mode_ != HudMode::Objective) return;
-  if (SoundManager* s = soundManager.get()) s->ResumeGP();
-  Time::timeScale = 1;
-  Show(objDialogue, false);
+  LevelSession* s = session();
+  if (!s || s->phase() != HudMode::Objective) return;
   GameManager* gm = gameManager.get();
   const int level = MyGameConstants::currentLevel;
   const bool hasCutScene =
@@ -331,22 +381,18 @@ void HUD::OkButtonClicked() {
     // Seen on this visit (a Restart): it ends before it begins and play starts at once.
     if (SkippableCutScene* cut = FindSkippableCutScene(gm->cutScenes[level].get())) cut->FinishCutScene();
   } else if (hasCutScene) {
-    EnterCutScene();
+    s->EnterCutScene();
     // A cut scene that waits behind an opening conversation starts now.
     gm->cutScenes[level]->SetActive(true);
     return;
   }
-  SetMode(HudMode::Play);
-  ShowControlsForPlay();
-  StartLevelTimerIfAny();
+  s->StartPlay();
 }
 
-void HUD::StartLevelTimerIfAny() {
-  if (LevelTimeLimit() <= 0) return;
-  time = float(LevelTimeLimit());
-  StopCoroutine(countdown_);
-  countdown_ = StartCoroutine(CountdownRoutine());
-  SetEntry(fpControls, kCountdown, true);
+// OK leaves the objective for play or a cut scene: its dialog goes and the music comes back.
+void HUD::EndObjective() {
+  if (SoundManager* s = soundManager.get()) s->ResumeGP();
+  Show(objDialogue, false);
 }
 
 void HUD::ShowControlsForPlay() {
@@ -355,88 +401,71 @@ void HUD::ShowControlsForPlay() {
 }
 
 bool HUD::EnterCutScene() {
-  if (mode_ != HudMode::Objective && mode_ != HudMode::Play) return false;
-  SetMode(HudMode::CutScene);
-  SetControls(false);
-  ShowReadouts(false);
-  Show(cutSceneDialogue, true);
-  return true;
+  LevelSession* s = session();
+  return s && s->EnterCutScene();
 }
 
 bool HUD::LeaveCutScene() {
-  if (mode_ != HudMode::CutScene) return false;
-  Show(cutSceneDialogue, false);
-  ShowReadouts(true);
-  SetMode(HudMode::Play);
-  ShowControlsForPlay();
-  StartLevelTimerIfAny();
-  return true;
+  LevelSession* s = session();
+  return s && s->LeaveCutScene();
 }
 
 void HUD::ObjectiveDown() {
   ClickSound();
   // Holding the objective button only peeks at the orders during play.
-  if (mode_ != HudMode::Play) return;
+  if (mode() != HudMode::Play) return;
   if (engine::Text* t = objText.get()) t->text = LevelObjective();
   Show(okButton, false);
   Show(objDialogue, true);
 }
 
 void HUD::ObjectiveUp() {
-  if (mode_ == HudMode::Play) Show(objDialogue, false);
+  if (mode() == HudMode::Play) Show(objDialogue, false);
 }
 
 // ----- countdown ------------------------------------------------------------------------------
 
 void HUD::setLevelTimer() {
-  time = float(LevelTimeLimit());
-  StopCoroutine(countdown_);
-  countdown_ = StartCoroutine(CountdownRoutine());
+  if (GameManager* gm = gameManager.get()) gm->StartLevelTimer();
 }
 
-engine::Routine HUD::CountdownRoutine() {
-  while (time >= 0) {
-    if (engine::Text* t = timeText.get()) {
-      if (time < 10) t->color = engine::Color{1, 0, 0, 1};
-      t->text = GameManager::ToMinuteSeconds(time);
-    }
-    co_await WaitForSeconds(1);
-    time -= 1;
+// The countdown's reading, red from below 10 s on.
+void HUD::ShowTimeLeft(float seconds) {
+  time = seconds;
+  if (engine::Text* t = timeText.get()) {
+    if (seconds < 10) t->color = engine::Color{1, 0, 0, 1};
+    t->text = GameManager::ToMinuteSeconds(seconds);
   }
-  MyGameConstants::gameOverReason = "Times Up! Try to complete the task in the provided time.";
-  MyGameConstants::isLevelFailed = true;
-  if (GameManager* gm = gameManager.get()) gm->LevelFailHandler();
 }
 
 // ----- pause and resume -----------------------------------------------------------------------
 
 void HUD::PauseButtonClicked() {
   ClickSound();
-  if (mode_ != HudMode::Play) return;
-  SetMode(HudMode::Paused);
+  if (LevelSession* s = session()) s->Pause();
+}
+
+void HUD::ShowPauseDialogue(LevelPhase from) {
+  if (from == HudMode::CountingDown) {
+    // The window lost focus during the countdown: back to the pause dialog.
+    StopCoroutine(resume_);
+    if (GameObject* r = resumeText.get()) r->SetActive(false);
+    Show(pauseDialogue, true);
+    return;
+  }
   if (SoundManager* s = soundManager.get()) s->PauseGP();
-  MyGameConstants::isLevelPaused = true;
   SnapshotControls();
   SetControls(false);
   Show(objDialogue, false);  // a held objective button
   Show(pauseDialogue, true);
-  // Not 0: the resume countdown waits in scaled time and must still advance.
-  Time::timeScale = 0.00001;
 }
 
 void HUD::Interrupt() {
-  if (mode_ == HudMode::Play) {
-    PauseButtonClicked();
-  } else if (mode_ == HudMode::CountingDown) {
-    StopCoroutine(resume_);
-    if (GameObject* r = resumeText.get()) r->SetActive(false);
-    SetMode(HudMode::Paused);
-    Show(pauseDialogue, true);
-  }
+  if (LevelSession* s = session()) s->Interrupt();
 }
 
 bool HUD::ShowControlsForLayout(bool on) {
-  if (mode_ != HudMode::Paused) return false;
+  if (mode() != HudMode::Paused) return false;
   Show(pauseDialogue, !on);
   for (auto& c : fpControls) Show(c, on);
   for (int i : {0, 4, 6, 7, 12, 14}) SetEntry(fpControls, i, false);
@@ -447,8 +476,10 @@ bool HUD::ShowControlsForLayout(bool on) {
 
 void HUD::ResumeButtonClicked() {
   ClickSound();
-  if (mode_ != HudMode::Paused) return;
-  SetMode(HudMode::CountingDown);
+  if (LevelSession* s = session()) s->Resume();
+}
+
+void HUD::StartResumeCountdown() {
   Show(settingsDialog, false);
   Show(pauseDialogue, false);
   Show(resumeText, true);
@@ -457,7 +488,7 @@ void HUD::ResumeButtonClicked() {
 }
 
 void HUD::BackKeyPressed() {
-  switch (mode_) {
+  switch (mode()) {
     case HudMode::Play:
       PauseButtonClicked();
       break;
@@ -497,7 +528,8 @@ void HUD::SnapshotControls() {
 }
 
 void HUD::RestoreControls() {
-  if (!havePausedControls_ || MyGameConstants::IsThirdPersonExistInCurrentLvl()) {
+  const LevelSession* s = session();
+  if (!havePausedControls_ || (s && s->thirdPerson())) {
     SetControls(true);
     return;
   }
@@ -521,33 +553,31 @@ engine::Routine HUD::ResumeCountdown() {
     }
     co_await WaitForSeconds(0.00001);
   }
-  FinishResume();
+  if (LevelSession* s = session()) s->FinishResume();
 }
 
+// The countdown's end (or ResumeIt): play again, with the controls as they were.
 void HUD::FinishResume() {
-  if (mode_ != HudMode::Paused && mode_ != HudMode::CountingDown) return;
   if (GameObject* r = resumeText.get()) {
     r->SetActive(false);
     if (auto* t = r->GetComponent<engine::Text>()) t->text.clear();
   }
   Show(pauseDialogue, false);
   Show(settingsDialog, false);
-  SetMode(HudMode::Play);
   RestoreControls();
-  MyGameConstants::isLevelPaused = false;
-  Time::timeScale = 1;
   if (SoundManager* s = soundManager.get()) s->ResumeGP();
 }
 
 void HUD::ResumeIt() {
-  if (mode_ != HudMode::Paused && mode_ != HudMode::CountingDown) return;
+  LevelSession* s = session();
+  if (!s || (s->phase() != HudMode::Paused && s->phase() != HudMode::CountingDown)) return;
   StopCoroutine(resume_);
-  FinishResume();
+  s->FinishResume();
 }
 
 void HUD::SettingsButtonClicked() {
   ClickSound();
-  if (mode_ != HudMode::Paused) return;
+  if (mode() != HudMode::Paused) return;
   Show(settingsDialog, true);
 }
 
@@ -566,38 +596,31 @@ void HUD::CloseTransientDialogs() {
   havePausedControls_ = false;
 }
 
-bool HUD::BeginCompletion() {
-  if (mode_ == HudMode::Completing || mode_ == HudMode::Completed || mode_ == HudMode::Failed ||
-      mode_ == HudMode::Leaving)
-    return false;
-  const bool wasPaused = mode_ == HudMode::Paused || mode_ == HudMode::CountingDown;
+// The slow motion before the completion dialog: no dialog, no controls, no zoom.
+void HUD::BeginCompletion(LevelPhase from) {
   CloseTransientDialogs();
-  SetMode(HudMode::Completing);
   SetControls(false);
-  // A last kill landing while paused still plays its slow motion.
-  if (wasPaused && Time::timeScale < 0.4) Time::timeScale = 0.4;
-  if (wasPaused)
+  SetZoomSlider(false);
+  Show(sniperBG, false);
+  // A last kill landing while paused still plays its slow motion, with its music.
+  if (from == HudMode::Paused || from == HudMode::CountingDown)
     if (SoundManager* s = soundManager.get()) s->ResumeGP();
-  return true;
 }
 
 // ----- outcome dialogs ------------------------------------------------------------------------
 
 void HUD::ShowLevelCompleteDialogue() {
-  if (mode_ == HudMode::Completed || mode_ == HudMode::Failed || mode_ == HudMode::Leaving) return;
   CloseTransientDialogs();
-  SetMode(HudMode::Completed);
   SetControls(false);
   if (SoundManager* s = soundManager.get()) {
     s->StopGP();
     s->PlayLevelComplete();
   }
-  const CompletionReward reward = Progress::CompleteLevel(MyGameConstants::currentLevel);
+  // What the level paid (the game manager's completion asked Progress for it).
+  const LevelSession* s = session();
+  const CompletionReward reward = s ? s->reward() : CompletionReward{};
   const int coins = reward.coinsBefore, won = reward.coinsWon;
-  static const char* kPraise[] = {"Great Job Sergeant Major!", "That's how A Solider Performs",
-                                  "Task Completed! Great Job"};
-  MyGameConstants::gameOverReason = kPraise[engine::Random::RangeInclusive(0, 2)];
-  if (engine::Text* t = levelCompText.get()) t->text = MyGameConstants::gameOverReason;
+  if (engine::Text* t = levelCompText.get()) t->text = s ? s->reason() : "";
   if (engine::Text* t = coinsWonText.get()) t->text = "+" + std::to_string(won);
   if (engine::Text* t = coinBalanceText.get()) t->text = std::to_string(coins);
   Show(levelCompleteDialogue, true);
@@ -624,21 +647,14 @@ engine::Routine HUD::CountCoinsRoutine(int from, int to) {
 }
 
 void HUD::ShowLevelFailDialogue() {
-  if (mode_ == HudMode::Completing || mode_ == HudMode::Completed || mode_ == HudMode::Failed ||
-      mode_ == HudMode::Leaving)
-    return;
   CloseTransientDialogs();
-  SetMode(HudMode::Failed);
-  // The world behind the fail dialog runs on as it does after a loss in play, wherever the
-  // loss came from (the pause, the countdown, the objective).
-  MyGameConstants::isLevelPaused = false;
-  Time::timeScale = 1;
   if (SoundManager* s = soundManager.get()) {
     s->StopGP();
     s->PlayLevelFail();
   }
   SetControls(false);
-  if (engine::Text* t = levelFailText.get()) t->text = MyGameConstants::gameOverReason;
+  const LevelSession* s = session();
+  if (engine::Text* t = levelFailText.get()) t->text = s ? s->reason() : "";
   Show(levelFailDialogue, true);
 }
 
@@ -647,51 +663,22 @@ void HUD::BeginLeaving() {
   CloseTransientDialogs();
   Show(levelCompleteDialogue, false);
   Show(levelFailDialogue, false);
-  SetMode(HudMode::Leaving);
 }
 
-bool HUD::CanLeave() const {
-  return mode_ == HudMode::Paused || mode_ == HudMode::Completed || mode_ == HudMode::Failed;
-}
-
-void HUD::NextButtonClicked() {
+void HUD::Leave(LeaveTo to) {
   ClickSound();
-  if (mode_ != HudMode::Completed) return;
-  BeginLeaving();
-  Time::timeScale = 1;
-  MyGameConstants::currentLevel += 1;
-  MyGameConstants::ResetGameStat();
-  MyGameConstants::sceneToLoad = 0;
-  MyGameConstants::isShowLevelSelection = true;
-  Show(loading, true);
+  if (LevelSession* s = session()) s->Leave(to);
 }
 
-void HUD::RestartButtonClicked() {
-  ClickSound();
-  if (!CanLeave()) return;
-  BeginLeaving();
-  Time::timeScale = 1;
-  MyGameConstants::sceneToLoad = 1;
-  MyGameConstants::isShowLevelSelection = true;
-  MyGameConstants::ResetGameStat();
-  Show(loading, true);
-}
-
-void HUD::HomeButtonClicked() {
-  ClickSound();
-  if (!CanLeave()) return;
-  BeginLeaving();
-  Time::timeScale = 1;
-  MyGameConstants::sceneToLoad = 0;
-  MyGameConstants::ResetGameStat();
-  Show(loading, true);
-}
+void HUD::NextButtonClicked() { Leave(LeaveTo::Next); }
+void HUD::RestartButtonClicked() { Leave(LeaveTo::Restart); }
+void HUD::HomeButtonClicked() { Leave(LeaveTo::Home); }
 
 void HUD::showRewardedVideo() { NextButtonClicked(); }
 
 void HUD::SkipCutScene() {
   ClickSound();
-  if (mode_ != HudMode::CutScene) return;
+  if (mode() != HudMode::CutScene) return;
   GameManager* gm = gameManager.get();
   const int level = MyGameConstants::currentLevel;
   if (!gm || level < 0 || level >= int(gm->cutScenes.size())) return;

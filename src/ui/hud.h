@@ -1,17 +1,21 @@
 #pragma once
 // The in-level interface of the gameplay scene: the on-screen controls' visibility, the
 // objective, pause, completion, fail and cut-scene dialogs, the resume countdown, the level
-// countdown, the read-outs and the warning bar. It holds no level logic: the game manager
-// decides outcomes and calls it. Completing a level pays the coins and unlocks the next one.
+// countdown, the read-outs and the warning bar. It holds no level logic: the level's session
+// (core/level_session.h) owns the phase, the outcome and the pause; the interface forwards the
+// player's presses to it and shows what each change of phase brings (the completion dialog
+// shows what the completion paid).
 //
-// The interface is in one modal state at a time (HudMode). Every input that changes what is on
+// Its mode is the session's phase (HudMode is LevelPhase). Every input that changes what is on
 // screen (the back key, the pause, Resume, OK, the outcome buttons, a death, the last kill, a
-// cut scene starting or ending) is judged against that state, so two dialogs never stack and
-// the controls only come back in play. docs/architecture.md has the table.
+// cut scene starting or ending) is judged by the session against that phase, so two dialogs
+// never stack and the controls only come back in play. docs/architecture.md has the table.
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "core/game_parts.h"
+#include "core/level_session.h"
 #include "platform/core/component.h"
 #include "platform/fps/player_readout.h"
 #include "platform/ui/image.h"
@@ -24,21 +28,11 @@ class GameManager;
 class LayoutEditor;
 class SoundManager;
 
-// The in-level interface's modal state.
-enum class HudMode {
-  Play,          // controls shown, time scale 1 (or the wave walk's move-forward button alone)
-  Objective,     // the objective dialog (time scale 0) and the second before it
-  CutScene,      // a mission cut scene: controls hidden, the cut-scene overlay shown
-  Paused,        // the pause dialog, time scale 0.00001
-  CountingDown,  // the resume countdown 3, 2, 1, Go!, still at 0.00001
-  Completing,    // the slow motion between the last kill and the completion dialog
-  Completed,     // the completion dialog
-  Failed,        // the fail dialog
-  Leaving,       // Next, Restart or Home pressed: the loading panel is up
-};
-const char* HudModeName(HudMode m);
+// The interface's modal state is the level's phase.
+using HudMode = LevelPhase;
+inline const char* HudModeName(HudMode m) { return LevelPhaseName(m); }
 
-class HUD : public engine::Component, public engine::PlayerReadout {
+class HUD : public engine::Component, public engine::PlayerReadout, public LevelScreen {
   KM_COMPONENT(HUD, engine::Component)
  public:
   // Roles of fpControls entries the code relies on.
@@ -67,20 +61,27 @@ class HUD : public engine::Component, public engine::PlayerReadout {
   engine::Ref<CompletionRating> rating;        // the completion dialog's stars and record
 
   bool enableZoomSlider = false;       // the zoom slider may show (the sniper rifle's levels)
-  float time = 0;                      // seconds left on the level countdown
+  float time = 0;                      // seconds left on the level countdown, as last shown
   float coinCountSeconds = 1.2f;       // how long the balance takes to count up (real time)
   double playSeconds = 0;              // game time in play this level (not paused, no cut scene)
   std::string modeName = "Objective";  // HudModeName(mode()), for scripts and the console
 
-  HudMode mode() const { return mode_; }
+  // The session of the game manager's level (nullptr without a game manager).
+  LevelSession* session() const;
+  HudMode mode() const;
+  // The HUD of `gm`'s level (nullptr without a game manager or when its interface is another).
+  static HUD* Of(const GameManager* gm);
 
   void Awake() override;
   void Start() override;
+  void OnDestroy() override;
   void Update() override;
 
   // The device's back key (Escape on a desktop), acting by the modal state: pause in play,
   // resume from the pause dialog (closing its settings panel first), nothing anywhere else.
-  void BackKeyPressed();
+  void BackKeyPressed() override;
+  bool LoadingShown() const override;
+  void ShowWalkToNextPosition(bool on) override;
 
   // Mission cut scenes. EnterCutScene hides the controls and shows the cut-scene overlay;
   // LeaveCutScene hides the overlay and hands over to play (controls, level countdown). Both
@@ -88,10 +89,6 @@ class HUD : public engine::Component, public engine::PlayerReadout {
   // cut scene) and return whether they did. SetControls(true) during a cut scene leaves it too.
   bool EnterCutScene();
   bool LeaveCutScene();
-
-  // The game manager's completion: the slow motion after the last kill starts. Closes the pause
-  // dialog or countdown if one was up; false when the level already has an outcome.
-  bool BeginCompletion();
 
   // A control shown in play only while `canAct` says it can do something (the grenade button
   // while grenades are left, say). Checked whenever the controls are shown and every frame of
@@ -108,7 +105,7 @@ class HUD : public engine::Component, public engine::PlayerReadout {
   void SetControls(bool val);
   void HideBasicControls(bool val);
   void SetZoomSlider(bool val);
-  void switchControls();
+  void switchControls() override;
   // The health, kill and magazine read-outs and the look hint, hidden while a cut scene plays.
   void ShowReadouts(bool on);
 
@@ -118,11 +115,11 @@ class HUD : public engine::Component, public engine::PlayerReadout {
   void UpdateHealthBar(float hitPoints);
   void ShowPlayerHealth(float hitPoints) override { UpdateHealthBar(hitPoints); }
   void ShowPlayerAmmo(int magazine, int reserve) override { UpdateBulletsInMagzine(magazine, reserve); }
-  void ShowWarning();
-  void ShowWarning(const std::string& warningTxt);
+  void ShowWarning() override;
+  void ShowWarning(const std::string& warningTxt) override;
 
   // Objective dialog.
-  void ShowObjectiveDialogue();
+  void ShowObjectiveDialogue() override;
   void OkButtonClicked();
   void ObjectiveDown();
   void ObjectiveUp();
@@ -134,9 +131,7 @@ class HUD : public engine::Component, public engine::PlayerReadout {
   void ResumeIt();
   void SettingsButtonClicked();
 
-  // Outcome dialogs and leaving the level.
-  void ShowLevelCompleteDialogue();
-  void ShowLevelFailDialogue();
+  // Leaving the level.
   void NextButtonClicked();
   void RestartButtonClicked();
   void HomeButtonClicked();
@@ -145,7 +140,6 @@ class HUD : public engine::Component, public engine::PlayerReadout {
 
   engine::Routine ShowWarningRoutine();
   engine::Routine ObjectiveRoutine();
-  engine::Routine CountdownRoutine();
   engine::Routine ResumeCountdown();
 
   // The magazine read-out as one bindable call: [bulletsLeft, bulletsInMagzine]. The weapons
@@ -161,25 +155,32 @@ class HUD : public engine::Component, public engine::PlayerReadout {
   void SetEntry(const std::vector<engine::Ref<engine::GameObject>>& list, int i, bool on);
   void Show(const engine::Ref<engine::GameObject>& go, bool on);
   void ClickSound();
+  // What each change of the level's phase brings on screen.
+  void Observe(bool on);
+  void OnPhase(LevelPhase from, LevelPhase to);
+  void ShowLevelCompleteDialogue();
+  void ShowLevelFailDialogue();
+  void ShowPauseDialogue(LevelPhase from);
+  void StartResumeCountdown();
   void FinishResume();
-  void SetMode(HudMode m);
+  void EndObjective();
+  void BeginCompletion(LevelPhase from);
   void ShowControlsForPlay();
   void ApplyGates();
   void NoteGateWants();
   void CloseTransientDialogs();
   void SnapshotControls();
   void RestoreControls();
-  void StartLevelTimerIfAny();
-  bool CanLeave() const;
+  void ShowTimeLeft(float seconds);
   void BeginLeaving();
+  void Leave(LeaveTo to);
   engine::Routine CountCoinsRoutine(int from, int to);
 
-  HudMode mode_ = HudMode::Objective;
   std::vector<Gate> gates_;
   std::vector<bool> pausedControls_, pausedExtras_, pausedGates_;  // what play showed at the pause
   bool havePausedControls_ = false;
   bool portrait_ = false;
-  engine::RoutineHandle countdown_, resume_, coinCount_;
+  engine::RoutineHandle resume_, coinCount_;
 };
 
 }  // namespace game

@@ -3,13 +3,14 @@
 // sources placed by the scene's author: the menu and level-selection music in the menu, one of
 // three gameplay tracks in the gameplay scene. The two volumes are the gains of the audio
 // groups: its tracks are the music group, every other source in the game is an effect.
+#include "core/game_parts.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/component.h"
 #include "platform/thirdperson/third_person_character.h"
 
 namespace game {
 
-class SoundManager : public engine::Component, public engine::JumpSoundPlayer {
+class SoundManager : public engine::Component, public engine::JumpSoundPlayer, public GameSounds {
   KM_COMPONENT(SoundManager, engine::Component)
  public:
   float musicValue = 0.4f;  // 0..1
@@ -33,13 +34,13 @@ class SoundManager : public engine::Component, public engine::JumpSoundPlayer {
   void StopSelectionScreenMusic();
   void MusicValueChanged(float val);
   void SoundValueChanged(float val);
-  void PlayButtonClickedSound();
+  void PlayButtonClickedSound() override;
   void DialogueBoxSound();
   void PlayLevelComplete();
   void PlayLevelFail();
   void PlayCoinsIncrementSoundLevelComplete();
-  void PlayApplePick();
-  void PlayMeatPick();
+  void PlayApplePick() override;
+  void PlayMeatPick() override;
   void PlayJump() override;
 
   // The track for a level: 1 for levels 0 to 2, 2 for 3 to 6, 3 for 7 to 9.

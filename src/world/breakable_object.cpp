@@ -1,6 +1,6 @@
 #include "world/breakable_object.h"
 
-#include "core/game_manager.h"
+#include "core/level_session.h"
 #include "platform/audio/audio_source.h"
 #include <algorithm>
 
@@ -30,32 +30,6 @@ void BreakableObject::Reflect(engine::TypeBuilder<BreakableObject>& t) {
 }
 KM_REFLECT(BreakableObject)
 
-engine::Event<bool>& BreakableObject::OnEnemyDeath() {
-  static engine::Event<bool> e;
-  return e;
-}
-
-engine::Event<>& BreakableObject::OnFriendDeath() {
-  static engine::Event<> e;
-  return e;
-}
-
-namespace {
-// The game manager listens while it is enabled.
-[[maybe_unused]] const bool kListened = [] {
-  GameManager::RegisterEventSource({[](GameManager* gm) {
-                                      BreakableObject::OnEnemyDeath().Add(gm, &GameManager::OnEnemyDeath);
-                                      BreakableObject::OnFriendDeath().Add(gm, &GameManager::OnFriendDeath);
-                                    },
-                                    [](GameManager* gm) {
-                                      BreakableObject::OnEnemyDeath().Remove(gm, &GameManager::OnEnemyDeath);
-                                      BreakableObject::OnFriendDeath().Remove(gm,
-                                                                              &GameManager::OnFriendDeath);
-                                    }});
-  return true;
-}();
-}  // namespace
-
 void BreakableObject::Start() {
   if (!breakParticles) breakParticles = gameObject()->GetComponent<engine::ParticleEmitter>();
 }
@@ -70,10 +44,13 @@ void BreakableObject::ApplyDamage(float damage) {
   if (auto* box = gameObject()->GetComponent<engine::BoxCollider>()) box->SetEnabled(false);
   broken = true;
   StartCoroutine(DetectBroken());
-  if (gameObject()->name.find("Enemy") != std::string::npos)
-    OnEnemyDeath().Raise(isRequiredEnemy);
-  else
-    OnFriendDeath().Raise();
+  // The death is the running level's (none on a practice range without one).
+  if (LevelSession* level = LevelSession::Running()) {
+    if (gameObject()->name.find("Enemy") != std::string::npos)
+      level->enemyDeath.Raise(isRequiredEnemy);
+    else
+      level->friendDeath.Raise();
+  }
   engine::Destroy(gameObject());
 }
 

@@ -19,10 +19,6 @@ class BreakableObject : public engine::Component, public engine::DamageTaker {
   bool broken = false;
   bool isGotBullet = false;
 
-  // Raised synchronously inside ApplyDamage, so the kill is counted before it returns.
-  static engine::Event<bool>& OnEnemyDeath();
-  static engine::Event<>& OnFriendDeath();
-
   void Start() override;
   // Takes a hit of `damage` hit points; 0 or below breaks the object once.
   void ApplyDamage(float damage) override;

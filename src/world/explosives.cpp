@@ -17,7 +17,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_emitter.h"
 #include "platform/scene/scene_loader.h"
-#include "ui/hud.h"
+#include "platform/fps/player_readout.h"
 #include "world/breakable_object.h"
 
 namespace game {
@@ -243,8 +243,14 @@ void Mine::Reflect(engine::TypeBuilder<Mine>& t) {
 }
 KM_REFLECT(Mine)
 
+// The level the mine fails is its game manager's, found once here when the scene left it
+// unset; a world without one (the props yard) fails the running level, if any.
 void Mine::Start() {
   if (!gameManager) gameManager = FindGameManager(gameManager);
+  if (!gameManager && !LevelSession::Running())
+    KM_WARN("Mine \"" << gameObject()->name
+                      << "\": no game manager (tag \"GameManager\") and no level running: "
+                      << "stepping on it fails nothing");
 }
 
 void Mine::OnTriggerEnter(Collider& other) {
@@ -267,14 +273,13 @@ void Mine::ExplosionEffect(const vec3& position) {
     for (engine::Transform* child : fx->transform().children()) Burst(child->gameObject());
   }
   if (engine::AudioSource* a = audio_.get()) a->Play();  // an effect: it follows the effects volume
-  MyGameConstants::gameOverReason = "Oh shit! You lost your health.";
-  MyGameConstants::isLevelFailed = true;
-  if (GameManager* gm = FindGameManager(gameManager)) {
-    // The mine leaves the hit points alone, but the player is dead: the bar says so.
-    if (HUD* hud = gm->uiHandlerScript.get(); hud && !MyGameConstants::isLevelCompleted)
-      hud->UpdateHealthBar(0);
-    gm->LevelFailHandler();
-  }
+  LevelSession* level = gameManager ? &gameManager->session() : LevelSession::Running();
+  // The mine leaves the hit points alone, but the player is dead: the bar says so.
+  if (level && !level->hasOutcome())
+    if (GameManager* gm = FindGameManager(gameManager))
+      if (auto* readout = dynamic_cast<engine::PlayerReadout*>(gm->uiHandlerScript.get()))
+        readout->ShowPlayerHealth(0);
+  if (level) level->Fail("Oh shit! You lost your health.");
 }
 
 // ----- BlinkingLight ------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/level_session.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/time.h"
@@ -139,11 +140,6 @@ void ArcheryDamage::Reflect(engine::TypeBuilder<ArcheryDamage>& t) {
 }
 KM_REFLECT(ArcheryDamage)
 
-engine::Event<>& ArcheryDamage::OnArcheryHit() {
-  static engine::Event<> e;
-  return e;
-}
-
 void ArcheryDamage::Start() {
   engine::Transform* p = transform().parent();
   parent = p ? p->gameObject() : nullptr;
@@ -157,7 +153,7 @@ void ArcheryDamage::ApplyDamage(float) {
 
 engine::Routine ArcheryDamage::ReportHit() {
   co_await engine::WaitForSeconds(1);
-  OnArcheryHit().Raise();
+  if (LevelSession* level = LevelSession::Running()) level->archeryHit.Raise();
   if (GameObject* p = parent.get()) p->SetActive(false);
 }
 

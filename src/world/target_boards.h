@@ -54,7 +54,6 @@ class BoardFlip : public engine::Component {
 class ArcheryDamage : public engine::Component, public engine::DamageTaker {
   KM_COMPONENT(ArcheryDamage, engine::Component)
  public:
-  static engine::Event<>& OnArcheryHit();
   bool isHitted = false;
   engine::Ref<engine::GameObject> parent;  // the whole target, captured at start
 

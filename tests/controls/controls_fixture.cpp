@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "core/my_game_constants.h"
+#include "platform/core/globals.h"
 #include "platform/core/console_commands.h"
 #include "platform/core/log.h"
 #include "platform/core/screen.h"
@@ -16,16 +16,13 @@ using namespace engine;
 
 void ControlsFixture::SetUp() {
   Log::SetEcho(false);
-  Engine::Get().Shutdown();
-  Time::Reset();
-  Layers::Reset();
+  ResetGlobals();
   Screen::width = 1280;
   Screen::height = 720;
   Input::Install();
   std::string err;
   ASSERT_TRUE(Input::LoadBindings(std::string(KM_SOURCE_DIR) + "/assets/input.json", err)) << err;
   Input::Reset();
-  MyGameConstants::ResetGameStat();
   Engine::Get().SetActiveScene(std::make_unique<Scene>("GamePlay", 1));
 
   GameObject* canvas = GameObject::Create("Canvas");
@@ -63,10 +60,8 @@ void ControlsFixture::SetUp() {
 
 void ControlsFixture::TearDown() {
   Input::SetCursorLocked(false);
-  Engine::Get().Shutdown();
   Input::Reset();
-  MyGameConstants::ResetGameStat();
-  Time::timeScale = 1;
+  ResetGlobals();
 }
 
 void ControlsFixture::SetWeapons(const std::vector<bool>& owned) {

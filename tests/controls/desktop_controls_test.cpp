@@ -7,7 +7,7 @@
 
 #include "controls/touch_look.h"
 #include "controls_fixture.h"
-#include "core/my_game_constants.h"
+#include "core/level_session.h"
 #include "platform/core/platform_events.h"
 #include "platform/core/time.h"
 #include "platform/fps/look_controller.h"
@@ -164,15 +164,19 @@ TEST_F(DesktopControlsTest, ThePointerIsFreeWhileTheGameIsNotPlayed) {
   desk->mouseLook = true;
   Frames(1);
   ASSERT_TRUE(Input::cursorLocked());
+  LevelSession level;
+  auto play = [&] {
+    level.Begin(0);
+    level.StartPlay();
+  };
+  play();
   struct Case {
     const char* what;
     std::function<void()> set, clear;
   } cases[] = {
-      {"paused", [] { MyGameConstants::isLevelPaused = true; },
-       [] { MyGameConstants::isLevelPaused = false; }},
+      {"paused", [&] { level.Pause(); }, [&] { level.FinishResume(); }},
       {"objective dialog", [] { engine::Time::timeScale = 0; }, [] { engine::Time::timeScale = 1; }},
-      {"failed", [] { MyGameConstants::isLevelFailed = true; },
-       [] { MyGameConstants::isLevelFailed = false; }},
+      {"failed", [&] { level.Fail("shot"); }, play},
       {"dead", [this] { pc->restarting = true; }, [this] { pc->restarting = false; }},
   };
   for (const Case& c : cases) {

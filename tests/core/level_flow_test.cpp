@@ -9,6 +9,7 @@
 #include "platform/core/console_commands.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/core/globals.h"
 #include "platform/core/random.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
@@ -43,23 +44,15 @@ class LevelFlowTest : public ::testing::Test {
     dir_ = std::filesystem::temp_directory_path() / ("km_flow_" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir_);
     ASSERT_TRUE(Settings::Open(dir_.string()));
-    Random::Seed(7);
-    MyGameConstants::ResetGameStat();
-    Time::timeScale = 1;
+    ResetGlobals(7);
   }
   void TearDown() override {
-    Engine::Get().Shutdown();
-    Time::timeScale = 1;  // a test may end paused
+    ResetGlobals();  // a test may end paused, or with a mission chosen
     Input::Uninstall();
     Input::Reset();  // no back key left down for the next test
     Settings::Close();
     std::filesystem::remove_all(dir_);
-    MyGameConstants::ResetGameStat();
-    MyGameConstants::currentLevel = 0;
-    MyGameConstants::sceneToLoad = 1;
-    MyGameConstants::isShowLevelSelection = false;
     MyGameConstants::levelTimes = std::vector<int>(10, 0);
-    Time::timeScale = 1;
   }
 
   GameObject* Make(const char* name, GameObject* parent, bool active = true) {
@@ -141,7 +134,7 @@ class LevelFlowTest : public ::testing::Test {
 TEST_F(LevelFlowTest, SetUpKeepsTheLevelPlacesThePlayerAndShowsTheObjective) {
   Build(2);
   EXPECT_EQ(gm->currentLevel, 2);
-  EXPECT_EQ(MyGameConstants::currentGunID, 2);
+  EXPECT_EQ(gm->session().weapon(), 2);
   EXPECT_TRUE(gm->firstPersonData->activeSelf());
   EXPECT_NEAR(gm->fpsPlayer->transform().localPosition().x, 20.f, 1e-4);
   EXPECT_NEAR(gm->fpsCamera->transform().eulerAngles().y, 60.f, 1e-3);
@@ -166,15 +159,15 @@ TEST_F(LevelFlowTest, LastRequiredKillSlowsTimeThenCompletesAndPays) {
   Build(0);
   ClickOk();
   gm->OnEnemyDeath(false);  // not required: the text refreshes, nothing counts
-  EXPECT_EQ(MyGameConstants::enemyDeathCount, 0);
+  EXPECT_EQ(gm->session().kills(), 0);
   EXPECT_EQ(hud->criminalCountText->text, "0/2");
   gm->OnEnemyDeath(true);
   EXPECT_EQ(hud->criminalCountText->text, "1/2");
   EXPECT_EQ(Time::timeScale, 1);
   gm->OnEnemyDeath(true);
   EXPECT_DOUBLE_EQ(Time::timeScale, 0.4);
-  EXPECT_TRUE(MyGameConstants::isLevelPaused);
-  EXPECT_TRUE(MyGameConstants::isLevelCompleted);
+  EXPECT_TRUE(gm->session().paused());
+  EXPECT_TRUE(gm->session().completed());
   Seconds(4.9);  // 2 s of scaled time at 0.4
   EXPECT_FALSE(hud->levelCompleteDialogue->activeSelf());
   Seconds(0.2);
@@ -182,14 +175,16 @@ TEST_F(LevelFlowTest, LastRequiredKillSlowsTimeThenCompletesAndPays) {
   EXPECT_EQ(Time::timeScale, 1);
   EXPECT_EQ(Settings::GetInt("Coins"), 150);
   EXPECT_EQ(Settings::GetInt("LevelsUnlocked"), 1);
-  EXPECT_EQ(hud->levelCompText->text, MyGameConstants::gameOverReason);
+  EXPECT_EQ(hud->levelCompText->text, gm->session().reason());
   EXPECT_NE(std::string("Great Job Sergeant Major!|That's how A Solider Performs|Task Completed! Great Job")
-                .find(MyGameConstants::gameOverReason),
+                .find(gm->session().reason()),
             std::string::npos);
 
-  // Dying after the completion fails nothing on screen.
+  // Dying after the completion changes nothing: the first outcome wins.
+  const std::string praise = gm->session().reason();
   gm->OnPlayerDeath();
-  EXPECT_TRUE(MyGameConstants::isLevelFailed);
+  EXPECT_FALSE(gm->session().failed());
+  EXPECT_EQ(gm->session().reason(), praise);
   EXPECT_FALSE(hud->levelFailDialogue->activeSelf());
 }
 
@@ -206,7 +201,11 @@ TEST_F(LevelFlowTest, CoinsAndUnlocksFollowTheStoredValues) {
     Settings::SetInt("LevelsUnlocked", c.unlocked);
     Settings::SetInt("Coins", c.coins);
     Build(c.level);
-    hud->ShowLevelCompleteDialogue();
+    ClickOk();
+    ASSERT_TRUE(gm->session().Complete());
+    Seconds(2.2);  // the completion's two seconds, then its dialog and its pay
+    ASSERT_TRUE(hud->levelCompleteDialogue->activeSelf());
+    EXPECT_EQ(gm->session().reward().coinsWon, c.wantCoins - c.coins) << c.level;
     EXPECT_EQ(Settings::GetInt("LevelsUnlocked"), c.wantUnlocked) << c.level;
     EXPECT_EQ(Settings::GetInt("Coins"), c.wantCoins) << c.level;
   }
@@ -217,13 +216,13 @@ TEST_F(LevelFlowTest, TheFrameworksDeathEventsReachTheManagerWhileItIsEnabled) {
   ClickOk();
   NpcDamageReceiver::onEnemyDeath.Raise(true);
   ExplosiveProp::onEnemyDeath.Raise(true);
-  EXPECT_EQ(MyGameConstants::enemyDeathCount, 2);
+  EXPECT_EQ(gm->session().kills(), 2);
   gm->SetEnabled(false);
   NpcDamageReceiver::onEnemyDeath.Raise(true);
-  EXPECT_EQ(MyGameConstants::enemyDeathCount, 2);
+  EXPECT_EQ(gm->session().kills(), 2);
   gm->SetEnabled(true);
   NpcDamageReceiver::onEnemyDeath.Raise(true);
-  EXPECT_TRUE(MyGameConstants::isLevelCompleted);
+  EXPECT_TRUE(gm->session().completed());
 }
 
 TEST_F(LevelFlowTest, ThePlayersDeathFailsTheLevelWithItsReason) {
@@ -233,9 +232,9 @@ TEST_F(LevelFlowTest, ThePlayersDeathFailsTheLevelWithItsReason) {
   player->hudObject = hudObj_;
   player->ApplyDamage(60);
   EXPECT_FLOAT_EQ(hud->healthFiller->fillAmount, 0.4f);
-  EXPECT_FALSE(MyGameConstants::isLevelFailed);
+  EXPECT_FALSE(gm->session().failed());
   player->ApplyDamage(60);
-  EXPECT_TRUE(MyGameConstants::isLevelFailed);
+  EXPECT_TRUE(gm->session().failed());
   EXPECT_TRUE(hud->levelFailDialogue->activeSelf());
   EXPECT_EQ(hud->levelFailText->text, "You ran out of Health! Come Back and Try again.");
 }
@@ -243,14 +242,13 @@ TEST_F(LevelFlowTest, ThePlayersDeathFailsTheLevelWithItsReason) {
 TEST_F(LevelFlowTest, AFinishAfterAFailureShowsNoCompletion) {
   Build(0);
   ClickOk();
-  MyGameConstants::gameOverReason = "Drooped into the water!";
-  MyGameConstants::isLevelFailed = true;
-  gm->LevelFailHandler();
+  ASSERT_TRUE(gm->session().Fail("Drooped into the water!"));
   EXPECT_TRUE(hud->levelFailDialogue->activeSelf());
   EXPECT_EQ(hud->levelFailText->text, "Drooped into the water!");
-  MyGameConstants::isLevelCompleted = true;
-  gm->LevelCompleteHandler();
+  EXPECT_FALSE(gm->session().Complete()) << "the first outcome wins";
+  EXPECT_FALSE(gm->session().Fail("Oh shit! You lost your health."));
   Seconds(3);
+  EXPECT_EQ(hud->levelFailText->text, "Drooped into the water!");
   EXPECT_FALSE(hud->levelCompleteDialogue->activeSelf());
 }
 
@@ -277,7 +275,7 @@ TEST_F(LevelFlowTest, PauseAndTheResumeCountdownAtTheTinyTimeScale) {
   ClickOk();
   hud->PauseButtonClicked();
   EXPECT_DOUBLE_EQ(Time::timeScale, 0.00001);
-  EXPECT_TRUE(MyGameConstants::isLevelPaused);
+  EXPECT_TRUE(gm->session().paused());
   EXPECT_TRUE(hud->pauseDialogue->activeSelf());
   hud->ResumeButtonClicked();
   auto* text = hud->resumeText->GetComponent<Text>();
@@ -287,7 +285,7 @@ TEST_F(LevelFlowTest, PauseAndTheResumeCountdownAtTheTinyTimeScale) {
     if (seen.empty() || seen.back() != text->text) seen.push_back(text->text);
   }
   EXPECT_EQ(Time::timeScale, 1);
-  EXPECT_FALSE(MyGameConstants::isLevelPaused);
+  EXPECT_FALSE(gm->session().paused());
   EXPECT_FALSE(hud->resumeText->activeSelf());
   EXPECT_EQ(seen, (std::vector<std::string>{"", "3", "2", "1", "Go!", ""}));
 }
@@ -326,7 +324,7 @@ TEST_F(LevelFlowTest, LeavingTheLevelSetsTheNextSceneAndShowsTheLoadingPanel) {
   // fail dialog, Home on the pause dialog.
   Build(4);
   ClickOk();
-  MyGameConstants::enemyDeathCount = 9;
+  while (gm->session().kills() < 9) gm->session().EnemyKilled(true);
   gm->OnEnemyDeath(true);
   Seconds(5.2);
   ASSERT_TRUE(hud->levelCompleteDialogue->activeSelf());
@@ -334,7 +332,7 @@ TEST_F(LevelFlowTest, LeavingTheLevelSetsTheNextSceneAndShowsTheLoadingPanel) {
   EXPECT_EQ(MyGameConstants::currentLevel, 5);
   EXPECT_EQ(MyGameConstants::sceneToLoad, 0);
   EXPECT_TRUE(MyGameConstants::isShowLevelSelection);
-  EXPECT_EQ(MyGameConstants::enemyDeathCount, 0);
+  EXPECT_EQ(gm->session().kills(), 0);
   EXPECT_TRUE(hud->loading->activeSelf());
   hud->NextButtonClicked();  // a second tap before the scene changes skips no level
   EXPECT_EQ(MyGameConstants::currentLevel, 5);

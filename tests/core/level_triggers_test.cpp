@@ -7,6 +7,7 @@
 #include "core/my_game_constants.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/core/globals.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
@@ -31,9 +32,7 @@ class LevelTriggersTest : public ::testing::Test {
     dir_ = std::filesystem::temp_directory_path() / ("km_triggers_" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir_);
     ASSERT_TRUE(Settings::Open(dir_.string()));
-    MyGameConstants::ResetGameStat();
-    MyGameConstants::currentLevel = 0;
-    Time::timeScale = 1;
+    ResetGlobals();
     std::string err;
     ASSERT_TRUE(SceneManager::LoadSceneNow("test-triggers", err)) << err;
     player = GameObject::Find("Player");
@@ -44,11 +43,9 @@ class LevelTriggersTest : public ::testing::Test {
     hud->OkButtonClicked();
   }
   void TearDown() override {
-    Engine::Get().Shutdown();
+    ResetGlobals();
     Settings::Close();
     std::filesystem::remove_all(dir_);
-    MyGameConstants::ResetGameStat();
-    Time::timeScale = 1;
   }
   static void Steps(int n) {
     for (int i = 0; i < n; ++i) Engine::Get().Frame(0.02);
@@ -80,7 +77,7 @@ class LevelTriggersTest : public ::testing::Test {
 
 TEST_F(LevelTriggersTest, FinishCompletesOnceAndLeaves) {
   Visit("Finish");
-  EXPECT_TRUE(MyGameConstants::isLevelCompleted);
+  EXPECT_TRUE(gm->session().completed());
   EXPECT_FALSE(Course("Finish")->activeSelf());
   EXPECT_TRUE(CompleteShownAfter(2.1));
 }
@@ -94,7 +91,7 @@ TEST_F(LevelTriggersTest, FailReasonsReachTheFailDialog) {
   for (const Case& c : cases) {
     SetUp();
     Visit(c.trigger);
-    EXPECT_TRUE(MyGameConstants::isLevelFailed) << c.trigger;
+    EXPECT_TRUE(gm->session().failed()) << c.trigger;
     EXPECT_TRUE(FailShown()) << c.trigger;
     EXPECT_EQ(FailText(), c.reason);
   }
@@ -110,19 +107,20 @@ TEST_F(LevelTriggersTest, TheRiverDarkensTheScreenBehindTheFailDialog) {
   EXPECT_GT(fader->opacity(), early) << "the screen darkens over time";
 }
 
-TEST_F(LevelTriggersTest, WaterAfterCompletionShowsNoFailDialog) {
+TEST_F(LevelTriggersTest, WaterAfterCompletionChangesNothing) {
   Visit("Finish");
   Visit("Water");
-  EXPECT_TRUE(MyGameConstants::isLevelFailed);
-  EXPECT_EQ(MyGameConstants::gameOverReason, "Drooped into the water!");
+  EXPECT_TRUE(gm->session().completed()) << "the first outcome wins";
+  EXPECT_FALSE(gm->session().failed());
   EXPECT_FALSE(FailShown());
+  EXPECT_TRUE(CompleteShownAfter(2.1));
 }
 
 TEST_F(LevelTriggersTest, FinishWithAMissingCheckpointWarnsResetsAndWaits) {
   Visit("Checkpoint A");
   EXPECT_FALSE(Course("Checkpoint A")->activeSelf());  // consumed
   Visit("Finish With Checkpoints");
-  EXPECT_FALSE(MyGameConstants::isLevelCompleted);
+  EXPECT_FALSE(gm->session().completed());
   EXPECT_TRUE(Course("Checkpoint A")->activeSelf());  // reset: pass it again
   EXPECT_FALSE(Course("Checkpoint A")->GetComponent<Checkpoint>()->once);
   EXPECT_TRUE(Scene::Active()->Find("Canvas/Warning", true)->activeSelf());
@@ -137,18 +135,18 @@ TEST_F(LevelTriggersTest, FinishWithAMissingCheckpointWarnsResetsAndWaits) {
   EXPECT_FALSE(finish->showWarning);
   Visit("Checkpoint B");
   Visit("Finish With Checkpoints");
-  EXPECT_TRUE(MyGameConstants::isLevelCompleted);
+  EXPECT_TRUE(gm->session().completed());
 }
 
 TEST_F(LevelTriggersTest, TheSecondExplosiveCheckpointCompletesInSlowMotion) {
   Visit("Explosive 1");
-  EXPECT_EQ(MyGameConstants::explosiveCounter, 1);
+  EXPECT_EQ(gm->session().explosivesSetOff(), 1);
   EXPECT_TRUE(Course("Explosive 1/Blast")->activeSelf());
   EXPECT_TRUE(Course("Explosive 1")->activeSelf());
-  EXPECT_FALSE(MyGameConstants::isLevelCompleted);
+  EXPECT_FALSE(gm->session().completed());
   Visit("Explosive 2");
-  EXPECT_EQ(MyGameConstants::explosiveCounter, 2);
-  EXPECT_TRUE(MyGameConstants::isLevelCompleted);
+  EXPECT_EQ(gm->session().explosivesSetOff(), 2);
+  EXPECT_TRUE(gm->session().completed());
   EXPECT_DOUBLE_EQ(Time::timeScale, 0.4);
 }
 
@@ -158,11 +156,11 @@ TEST_F(LevelTriggersTest, SavingCheckpointsStoreTheirNumber) {
   EXPECT_EQ(Settings::GetInt("UnlockCheckPoint0"), 3);
   EXPECT_FALSE(Settings::HasUnsavedChanges());  // saved at once
   EXPECT_TRUE(Course("Next Area")->activeSelf());
-  EXPECT_FALSE(MyGameConstants::isLevelCompleted);
+  EXPECT_FALSE(gm->session().completed());
   EXPECT_EQ(Course("Saving Checkpoint"), nullptr);  // destroyed
   Visit("Last Saving Checkpoint");
   EXPECT_EQ(Settings::GetInt("UnlockCheckPoint0"), 4);
-  EXPECT_TRUE(MyGameConstants::isLevelCompleted);
+  EXPECT_TRUE(gm->session().completed());
 }
 
 TEST_F(LevelTriggersTest, WarningAlertFiresOnce) {
@@ -179,7 +177,7 @@ TEST_F(LevelTriggersTest, WarningAlertFiresOnce) {
 
 TEST_F(LevelTriggersTest, ControlSwitchGoesThirdPerson) {
   Visit("Control Switch");
-  EXPECT_TRUE(MyGameConstants::IsThirdPersonExistInCurrentLvl());
+  EXPECT_TRUE(gm->session().thirdPerson());
   EXPECT_TRUE(Course("Third Person Rig")->activeSelf());
   EXPECT_FALSE(Course("Control Switch")->activeSelf());
   EXPECT_FALSE(Course("Control Switch/Marker")->activeSelf());

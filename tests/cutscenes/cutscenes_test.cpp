@@ -4,6 +4,7 @@
 #include <set>
 
 #include "core/game_manager.h"
+#include "core/level_session.h"
 #include "core/my_game_constants.h"
 #include "cutscenes/cut_scene_controller.h"
 #include "cutscenes/dialog_animation.h"
@@ -53,9 +54,9 @@ class CutScenesTest : public ::testing::Test {
     Clips::SetAssetsDir(KM_SOURCE_DIR "/assets");
     Engine::Get().SetActiveScene(std::make_unique<Scene>("GamePlay", 1));
     MyGameConstants::currentLevel = 0;
-    MyGameConstants::isCutSceneEnabled = false;
     SeenCutScenes::Forget();  // every test is a fresh visit
     Time::timeScale = 1;
+    level.Begin(0);
   }
   void TearDown() override {
     // A fresh scene rather than a shutdown: the engine's frame hooks stay in place for the
@@ -67,8 +68,14 @@ class CutScenesTest : public ::testing::Test {
     std::filesystem::remove_all(dir_);
     Time::timeScale = 1;
     MyGameConstants::currentLevel = 0;
-    MyGameConstants::isCutSceneEnabled = false;
+    level.End();
   }
+  // Whether the running level (the game manager's, when one was built) holds its enemies back.
+  static bool CutScenePlaying() {
+    const LevelSession* s = LevelSession::Running();
+    return s && s->cutScenePlaying();
+  }
+  LevelSession level;
   static void Step(double seconds, double frame = kFrame) {
     for (double t = 0; t < seconds - 1e-9; t += frame) Engine::Get().Frame(frame);
   }
@@ -466,7 +473,7 @@ TEST_F(MissionCutSceneTest, TimelineEventsFireOnceEachInOrderOnASlowFrame) {
   root->SetActive(true);
   Engine::Get().Frame(kFrame);
   anim->Play("t_timeline");
-  EXPECT_TRUE(MyGameConstants::isCutSceneEnabled);
+  EXPECT_TRUE(CutScenePlaying());
   Step(0.2);
   EXPECT_EQ(CallLog::log, "");
   Engine::Get().Frame(0.25);  // one slow frame over three events
@@ -551,7 +558,7 @@ TEST_F(MissionCutSceneTest, SkipDuringTheFadeFinishesOnceAndHandsOverToPlay) {
   ASSERT_TRUE(hud->EnterCutScene());
   Engine::Get().Frame(kFrame);
   hud->SkipCutScene();
-  EXPECT_FALSE(MyGameConstants::isCutSceneEnabled);
+  EXPECT_FALSE(CutScenePlaying());
   EXPECT_FALSE(root->activeSelf());
   EXPECT_FALSE(hud->cutSceneDialogue->activeSelf());
   std::vector<SceneFader*> faders;
@@ -595,7 +602,7 @@ TEST_F(MissionCutSceneTest, ActorJumpsRunsAndSpeaksLineAfterLine) {
   EXPECT_TRUE(voices[1]->playOnAwake);
   ctl->JumpPlayerFromCopter();  // no second part: the jump finishes the cut scene
   EXPECT_TRUE(actor->GetComponent<Animator>()->GetBool("isJump"));
-  EXPECT_FALSE(MyGameConstants::isCutSceneEnabled);
+  EXPECT_FALSE(CutScenePlaying());
   EXPECT_FALSE(root->activeSelf());
 }
 
@@ -620,10 +627,10 @@ TEST_F(MissionCutSceneTest, ACutSceneLeftUnfinishedDoesNotHoldTheNextLevel) {
   Build({}, 1);
   root->SetActive(true);
   Engine::Get().Frame(kFrame);
-  ASSERT_TRUE(MyGameConstants::isCutSceneEnabled);
+  ASSERT_TRUE(CutScenePlaying());
   Engine::Get().SetActiveScene(std::make_unique<Scene>("Menu", 0));  // home from the pause dialog
   Engine::Get().Frame(kFrame);
-  EXPECT_FALSE(MyGameConstants::isCutSceneEnabled);
+  EXPECT_FALSE(CutScenePlaying());
 }
 
 TEST_F(MissionCutSceneTest, SubtitlesFollowTheStoredSizeAndBackground) {

@@ -471,3 +471,36 @@ TEST(OutboundLinks, ComeFromTheGamesConfigurationAndABadEntryOpensNothing) {
 }
 
 }  // namespace
+
+// The Install button is there only while the browser offers an install, and a tap shows the
+// browser's prompt once and uses the offer up.
+TEST_F(MenuTest, InstallButtonShowsOnlyWhileTheBrowserOffersIt) {
+  int prompts = 0;
+  Application::installPrompter = [&prompts] { ++prompts; };
+  Application::installOffered = false;
+  Build();
+  GameObject* button = Make("Install Button", menu->mainMenu.get(), false);
+  menu->installBtn = button;
+  Engine::Get().Frame(1.0 / 60);
+  EXPECT_FALSE(button->activeSelf()) << "no offer, no button";
+  EXPECT_FALSE(Application::PromptInstall());
+  EXPECT_EQ(prompts, 0);
+
+  Application::installOffered = true;  // the offer comes after the menu is up
+  Engine::Get().Frame(1.0 / 60);
+  EXPECT_TRUE(button->activeSelf());
+  menu->InstallClicked();
+  EXPECT_EQ(prompts, 1);
+  EXPECT_FALSE(Application::installOffered) << "a prompt uses the offer up";
+  Engine::Get().Frame(1.0 / 60);
+  EXPECT_FALSE(button->activeSelf());
+  menu->InstallClicked();
+  EXPECT_EQ(prompts, 1) << "no second prompt without a new offer";
+
+  // Outside a browser there is no prompter: an offer alone shows nothing.
+  Application::installPrompter = nullptr;
+  Application::installOffered = true;
+  Engine::Get().Frame(1.0 / 60);
+  EXPECT_FALSE(button->activeSelf());
+  Application::installOffered = false;
+}

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <filesystem>
 
+#include "core/level_session.h"
 #include "core/my_game_constants.h"
 #include "frontend/game_settings.h"
 #include "frontend/loading_progress.h"
@@ -13,6 +14,7 @@
 #include "platform/audio/audio_clip.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/core/globals.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
 #include "platform/fps/player_character.h"
@@ -36,14 +38,11 @@ class FrontEndTest : public ::testing::Test {
     clip_ = AudioClip::Create("tone", 1, 22050, std::vector<float>(22050, 0.1f));
   }
   void TearDown() override {
-    Engine::Get().Shutdown();
+    ResetGlobals();
     Settings::Close();
     std::filesystem::remove_all(dir_);
-    MyGameConstants::ResetGameStat();
-    MyGameConstants::isCutSceneEnabled = false;
     Audio::SetGroupGain(AudioGroup::Effects, 1);
     Audio::SetGroupGain(AudioGroup::Music, 1);
-    Time::timeScale = 1;
   }
   GameObject* Make(const std::string& name, GameObject* parent = nullptr, bool active = true) {
     GameObject* g = GameObject::Create(name, scene_);
@@ -278,6 +277,7 @@ class HealthPackTest : public FrontEndTest {
  public:
   void BuildLevel(int packs) {
     Settings::SetInt("HealthPacks", packs);
+    Play();
     auto scene = std::make_unique<Scene>("GamePlay", 1);
     scene_ = scene.get();
     player = Make("Player")->AddComponent<PlayerCharacter>();
@@ -292,6 +292,12 @@ class HealthPackTest : public FrontEndTest {
     Engine::Get().SetActiveScene(std::move(scene));
     Engine::Get().Frame(1.0 / 60);
   }
+  // A fresh level in play.
+  void Play() {
+    level.Begin(5);
+    level.StartPlay();
+  }
+  LevelSession level;
   PlayerCharacter* player = nullptr;
   GameObject* fire = nullptr;
   HealthPackButton* hp = nullptr;
@@ -327,12 +333,12 @@ TEST_F(HealthPackTest, OnlyInPlay) {
     const char* what;
     void (*set)(HealthPackTest&);
   } cases[] = {
-      {"paused", [](HealthPackTest&) { MyGameConstants::isLevelPaused = true; }},
+      {"paused", [](HealthPackTest& t) { t.level.Pause(); }},
       {"dialog at time scale 0", [](HealthPackTest&) { Time::timeScale = 0; }},
       {"slow motion", [](HealthPackTest&) { Time::timeScale = 0.4; }},
-      {"cut scene", [](HealthPackTest&) { MyGameConstants::isCutSceneEnabled = true; }},
-      {"completed", [](HealthPackTest&) { MyGameConstants::isLevelCompleted = true; }},
-      {"failed", [](HealthPackTest&) { MyGameConstants::isLevelFailed = true; }},
+      {"cut scene", [](HealthPackTest& t) { t.level.SetCutScenePlaying(true); }},
+      {"completed", [](HealthPackTest& t) { t.level.Complete(); }},
+      {"failed", [](HealthPackTest& t) { t.level.Fail("Got the bullet!"); }},
       {"controls hidden", [](HealthPackTest& t) { t.fire->SetActive(false); }},
   };
   for (const Case& c : cases) {
@@ -341,9 +347,7 @@ TEST_F(HealthPackTest, OnlyInPlay) {
     EXPECT_FALSE(hp->UseHealthPack()) << c.what;
     EXPECT_FALSE(hp->button->activeSelf()) << c.what;
     EXPECT_EQ(Settings::GetInt("HealthPacks"), 5) << c.what;
-    MyGameConstants::ResetGameStat();
-    MyGameConstants::isCutSceneEnabled = false;
-    Time::timeScale = 1;
+    Play();
     fire->SetActive(true);
   }
   Engine::Get().Frame(1.0 / 60);

@@ -149,13 +149,13 @@ TEST_F(Activation, ACutSceneHoldsEveryRelease) {
   auto* first = Controller<EnemyActivationController>(1);
   auto* second = Controller<EnemyActivationController2>(1);
   second->enemies.clear();
-  MyGameConstants::isCutSceneEnabled = true;
+  LevelSession::Running()->SetCutScenePlaying(true);
   Step();
   StepSeconds(9);
   EXPECT_EQ(Released(), 0);
   EXPECT_EQ(first->currentEnemyIndex, -1);
   EXPECT_EQ(second->currentEnemyIndex, -1);
-  MyGameConstants::isCutSceneEnabled = false;
+  LevelSession::Running()->SetCutScenePlaying(false);
   StepSeconds(2.1);
   EXPECT_EQ(Out(), "0");
   EXPECT_EQ(second->currentEnemyIndex, 1);
@@ -204,11 +204,11 @@ TEST_F(Activation, TheDetectionVolumeFailsTheMissionWithAtMostFiveHunters) {
   auto* watch = vol->AddComponent<EnemyActivated>();
   watch->currentEnemy = enemies[3]->gameObject();
   watch->gameManager = gm;
-  MyGameConstants::isLevelFailed = false;
+  ASSERT_FALSE(gm->session().failed());
   watch->OnTriggerEnter(*player->GetComponent<Collider>());
 
-  EXPECT_TRUE(MyGameConstants::isLevelFailed);
-  EXPECT_EQ(MyGameConstants::gameOverReason, "Oh! You've been caught.");
+  EXPECT_TRUE(gm->session().failed());
+  EXPECT_EQ(gm->session().reason(), "Oh! You've been caught.");
   EXPECT_FALSE(mc->enabled());
   EXPECT_TRUE(enemies[3]->huntPlayer);
   std::vector<AI*> all;

@@ -10,12 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "support/small_world.h"
+#include "core/level_session.h"
 #include "core/my_game_constants.h"
 #include "npc/ai.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/core/globals.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/time.h"
@@ -39,30 +42,22 @@ namespace game::test {
 
 using namespace engine;
 
-class AiFixture : public ::testing::Test {
+class AiFixture : public engine::test::SmallWorld {
  protected:
   static constexpr double kDt = 0.02;
 
+  AiFixture() : engine::test::SmallWorld("AiTest", 11, false) {}
   void SetUp() override {
-    Log::SetEcho(false);
-    Engine::Get().Shutdown();
-    Time::Reset();
-    Layers::Reset();
-    Random::Seed(11);
-    MyGameConstants::ResetGameStat();
-    MyGameConstants::isCutSceneEnabled = false;
-    Physics::queriesHitTriggers = false;
-    Physics::SetGravity(vec3(0, -9.81f, 0));
-    Engine::Get().SetActiveScene(std::make_unique<Scene>("AiTest", 1));
+    engine::test::SmallWorld::SetUp();
+    session.Begin(0);
     level = GameObject::Create("Ground");
     Wall("Floor", vec3(0, -0.5f, 0), vec3(60, 1, 60), FpsLayers::kGround);
   }
   void TearDown() override {
     NpcDamageReceiver::onEnemyDeath.Clear();
     NpcDamageReceiver::onFriendDeath.Clear();
-    MyGameConstants::ResetGameStat();
-    MyGameConstants::isCutSceneEnabled = false;
-    Engine::Get().Shutdown();
+    session.End();
+    engine::test::SmallWorld::TearDown();
   }
 
   // A static box under the ground object, so the bake sees it.
@@ -189,6 +184,7 @@ class AiFixture : public ::testing::Test {
   }
 
   GameObject* level = nullptr;
+  LevelSession session;  // the running level (mission 1)
   GameObject* player = nullptr;
   PlayerMotor* motor = nullptr;
   PlayerCharacter* character = nullptr;

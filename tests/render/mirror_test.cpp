@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "support/gl_window.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/module.h"
@@ -259,29 +260,9 @@ constexpr int kW = 128, kH = 96;
 
 class MirrorGL : public MirrorTest {
  protected:
-  static inline SDL_Window* window = nullptr;
-  static void SetUpTestSuite() {
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    window = SDL_CreateWindow("mirror test", 0, 0, kW, kH, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    ASSERT_NE(window, nullptr) << SDL_GetError();
-    Screen::width = kW;
-    Screen::height = kH;
-    PlatformContext ctx;
-    ctx.mode = RunMode::Offscreen;
-    ctx.sdlWindow = window;
-    ctx.width = kW;
-    ctx.height = kH;
-    ASSERT_TRUE(Modules::StartAll(ctx));
-  }
-  static void TearDownTestSuite() {
-    Engine::Get().SetActiveScene(nullptr);
-    Modules::StopAll();
-    SDL_DestroyWindow(window);
-    SDL_Quit();
-  }
+  static inline engine::test::GlWindow gl;
+  static void SetUpTestSuite() { ASSERT_TRUE(gl.StartModules("mirror test", kW, kH)); }
+  static void TearDownTestSuite() { gl.Close(); }
   void SetUp() override {
     ASSERT_TRUE(Renderer::available());
     RenderSettings::Reset();

@@ -10,6 +10,7 @@
 #include "platform/core/screen.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/core/globals.h"
 #include "platform/core/random.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
@@ -50,22 +51,15 @@ class HudModesTest : public ::testing::Test {
     dir_ = std::filesystem::temp_directory_path() / ("km_hudmodes_" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir_);
     ASSERT_TRUE(Settings::Open(dir_.string()));
-    Random::Seed(3);
-    MyGameConstants::ResetGameStat();
-    Time::timeScale = 1;
+    ResetGlobals(3);
     Input::Install();
   }
   void TearDown() override {
-    Engine::Get().Shutdown();
+    ResetGlobals();
     Input::Uninstall();
     Input::Reset();
     Settings::Close();
     std::filesystem::remove_all(dir_);
-    MyGameConstants::ResetGameStat();
-    MyGameConstants::currentLevel = 0;
-    MyGameConstants::sceneToLoad = 1;
-    MyGameConstants::isShowLevelSelection = false;
-    Time::timeScale = 1;
   }
 
   GameObject* Make(const std::string& name, GameObject* parent, bool active = true) {
@@ -135,7 +129,7 @@ class HudModesTest : public ::testing::Test {
   // The kill that makes the count (or, once the level is complete, one more kill).
   void LastKill() {
     const int required = MyGameConstants::EnemyDeathCountPerLvl();
-    if (MyGameConstants::enemyDeathCount < required - 1) MyGameConstants::enemyDeathCount = required - 1;
+    while (gm->session().kills() < required - 1) gm->session().EnemyKilled(true);
     gm->OnEnemyDeath(true);
   }
 
@@ -284,9 +278,7 @@ TEST_F(HudModesTest, EveryInputInEveryState) {
       ExpectScreen(states[s], where + " (before)");
       Apply(row.in);
       ExpectScreen(row.to[s], where);
-      Engine::Get().Shutdown();
-      MyGameConstants::ResetGameStat();
-      Time::timeScale = 1;
+      ResetGlobals(3);
     }
   }
 }
@@ -303,7 +295,7 @@ TEST_F(HudModesTest, BackDuringTheCountdownChangesNothing) {
   }
   EXPECT_FALSE(pauseWithControls);
   ExpectScreen(HudMode::Play, "after the countdown");
-  EXPECT_FALSE(MyGameConstants::isLevelPaused);
+  EXPECT_FALSE(gm->session().paused());
   gm->OnPlayerDeath();
   ExpectScreen(HudMode::Failed, "a death afterwards");
 }
@@ -478,7 +470,7 @@ TEST_F(HudModesTest, LosingFocusPausesAndMutesAndFocusBackShowsThePauseDialog) {
     EXPECT_FALSE(AudioListener::pause);
     if (c.after == HudMode::Paused) {
       EXPECT_TRUE(hud->pauseDialogue->activeSelf());
-      EXPECT_TRUE(MyGameConstants::isLevelPaused);
+      EXPECT_TRUE(gm->session().paused());
       EXPECT_FALSE(hud->fpControls[2]->activeSelf());
       hud->ResumeButtonClicked();
       Seconds(5);

@@ -2,7 +2,7 @@
 #include "platform/scene/assets.h"
 #include "platform/scene/scene_loader.h"
 #include "world/explosives.h"
-#include "world/props.h"
+#include "world/doors.h"
 #include "world/target_boards.h"
 #include "world_fixture.h"
 

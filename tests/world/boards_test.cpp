@@ -1,3 +1,4 @@
+#include "platform/core/random.h"
 #include "platform/render/mesh_renderer.h"
 #include "world/target_boards.h"
 #include "world_fixture.h"
@@ -123,7 +124,7 @@ TEST_F(BoardsTest, FivePicksOverRemovedBoardsMayMissTheSurvivor) {
 
 TEST_F(BoardsTest, ArcheryRaisesOneEventASecondAfterTheFirstHit) {
   int hits = 0;
-  ArcheryDamage::OnArcheryHit().Add(this, [&] { ++hits; });
+  session.archeryHit.Add(this, [&] { ++hits; });
   GameObject* target = GameObject::Create("Archery Target");
   GameObject* face = Box("Face", vec3(0), vec3(1), FpsLayers::kBreakable);
   face->transform().SetParent(&target->transform(), false);
@@ -141,7 +142,7 @@ TEST_F(BoardsTest, ArcheryRaisesOneEventASecondAfterTheFirstHit) {
   EXPECT_FALSE(target->activeSelf()) << "the whole target is gone";
   StepSeconds(2);
   EXPECT_EQ(hits, 1);
-  ArcheryDamage::OnArcheryHit().Remove(this);
+  session.archeryHit.Remove(this);
 }
 
 }  // namespace game::test

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/level_session.h"
 #include "core/game_manager.h"
 #include "core/my_game_constants.h"
 #include "platform/audio/audio_clip.h"
@@ -7,6 +8,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
+#include "platform/core/globals.h"
 #include "platform/core/time.h"
 #include "platform/fps/arrow_projectile.h"
 #include "platform/physics/rigidbody.h"
@@ -21,15 +23,15 @@ namespace {
 class BreakableTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ResetGlobals();
     Engine::Get().SetActiveScene(std::make_unique<Scene>("GamePlay", 1));
-    BreakableObject::OnEnemyDeath().Add(this, [this](bool required) { enemies.push_back(required); });
-    BreakableObject::OnFriendDeath().Add(this, [this] { ++friends; });
+    level.Begin(0);
+    level.enemyDeath.Add(this, [this](bool required) { enemies.push_back(required); });
+    level.friendDeath.Add(this, [this] { ++friends; });
   }
   void TearDown() override {
-    BreakableObject::OnEnemyDeath().Remove(this);
-    BreakableObject::OnFriendDeath().Remove(this);
-    Engine::Get().Shutdown();
-    Time::timeScale = 1;
+    level.End();
+    ResetGlobals();
   }
   BreakableObject* Make(const std::string& name, float hp = 150) {
     GameObject* g = GameObject::Create(name);
@@ -39,6 +41,7 @@ class BreakableTest : public ::testing::Test {
     Engine::Get().Frame(1.0 / 60);
     return b;
   }
+  LevelSession level;  // the deaths are the running level's
   std::vector<bool> enemies;
   int friends = 0;
 };
@@ -115,18 +118,17 @@ TEST_F(BreakableTest, TheBreakSoundOutlivesTheObjectAndFollowsSlowMotion) {
 }
 
 TEST_F(BreakableTest, TheGameManagerCountsBrokenEnemiesWhileEnabled) {
-  MyGameConstants::ResetGameStat();
   MyGameConstants::currentLevel = 1;  // three required kills
   GameObject* g = GameObject::Create("GameManager");
   auto* gm = g->AddComponent<GameManager>();
+  ASSERT_EQ(LevelSession::Running(), &gm->session());
   Make("Enemy Figure A", 1)->ApplyDamage(1);
-  EXPECT_EQ(MyGameConstants::enemyDeathCount, 1);
+  EXPECT_EQ(gm->session().kills(), 1);
   gm->SetEnabled(false);
   Make("Enemy Figure B", 1)->ApplyDamage(1);
-  EXPECT_EQ(MyGameConstants::enemyDeathCount, 1);
-  MyGameConstants::ResetGameStat();
-  MyGameConstants::currentLevel = 0;
-  Time::timeScale = 1;
+  EXPECT_EQ(gm->session().kills(), 1);
+  // Its level's deaths are its own: the fixture's level saw neither.
+  EXPECT_TRUE(enemies.empty());
 }
 
 }  // namespace

@@ -15,10 +15,10 @@ class ExplosivesTest : public WorldFixture {
  protected:
   void SetUp() override {
     WorldFixture::SetUp();
-    BreakableObject::OnEnemyDeath().Add(this, [this](bool) { ++enemyDeaths; });
+    session.enemyDeath.Add(this, [this](bool) { ++enemyDeaths; });
   }
   void TearDown() override {
-    BreakableObject::OnEnemyDeath().Remove(this);
+    session.enemyDeath.Remove(this);
     WorldFixture::TearDown();
   }
   // A barrel on the explosives layer, blasting the explosives, cover and breakables layers.
@@ -206,18 +206,20 @@ TEST_F(ExplosivesTest, AMineFailsTheMissionOnceAndLogsEveryContact) {
   Step();
 
   mine->OnTriggerEnter(*crate->GetComponent<BoxCollider>());
-  EXPECT_FALSE(MyGameConstants::isLevelFailed) << "only the player sets it off";
+  EXPECT_FALSE(session.failed()) << "only the player sets it off";
   mine->OnTriggerEnter(*player->GetComponent<BoxCollider>());
-  EXPECT_TRUE(MyGameConstants::isLevelFailed);
-  EXPECT_EQ(MyGameConstants::gameOverReason, "Oh shit! You lost your health.");
+  EXPECT_TRUE(session.failed());
+  EXPECT_EQ(session.reason(), "Oh shit! You lost your health.");
   EXPECT_TRUE(fx->activeSelf());
   EXPECT_GT(fx->GetComponent<ParticleEmitter>()->particleCount(), 0);
   EXPECT_FALSE(light->activeSelf());
   EXPECT_FALSE(mine->mesh_->enabled());
 
-  MyGameConstants::gameOverReason = "kept";
+  auto* other = Box("Second Mine", vec3(9, 0, 0), vec3(1, 0.2f, 1), FpsLayers::kVolume)->AddComponent<Mine>();
+  Step();
   mine->OnTriggerEnter(*player->GetComponent<BoxCollider>());
-  EXPECT_EQ(MyGameConstants::gameOverReason, "kept") << "a spent mine only logs";
+  other->OnTriggerEnter(*player->GetComponent<BoxCollider>());
+  EXPECT_EQ(session.reason(), "Oh shit! You lost your health.") << "a spent mine only logs";
   std::string log;
   for (const std::string& line : Log::Recent()) log += line + "\n";
   EXPECT_NE(log.find("Untagged Crate"), std::string::npos);

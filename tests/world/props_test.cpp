@@ -1,7 +1,12 @@
 #include "platform/animation/animation.h"
 #include "platform/animation/animator.h"
 #include "platform/ui/image.h"
-#include "world/props.h"
+#include "world/bright_up.h"
+#include "world/doors.h"
+#include "world/hurdles.h"
+#include "world/pickups.h"
+#include "world/rotate.h"
+#include "world/tree_cutting.h"
 #include "world_fixture.h"
 
 namespace game::test {
@@ -17,7 +22,7 @@ class PropsTest : public WorldFixture {
 
 TEST_F(PropsTest, APickupActsOnceForThePlayerOnly) {
   int eaten = 0;
-  PickUp::OnFoodEaten().Add(this, [&] { ++eaten; });
+  session.foodEaten.Add(this, [&] { ++eaten; });
   GameObject* reveal = GameObject::Create("Hidden Key");
   reveal->SetActive(false);
   struct Case {
@@ -40,7 +45,7 @@ TEST_F(PropsTest, APickupActsOnceForThePlayerOnly) {
     EXPECT_EQ(eaten, c.eaten);
     EXPECT_EQ(reveal->activeSelf(), c.reveals);
   }
-  PickUp::OnFoodEaten().Remove(this);
+  session.foodEaten.Remove(this);
 }
 
 TEST_F(PropsTest, MeatIsHandedOutInOrderAndNothingPastTheEnd) {
@@ -92,7 +97,7 @@ TEST_F(PropsTest, HurdlesStartOneByOneUntilTheLevelFails) {
   EXPECT_EQ(running(), 3);
 
   for (Animator* a : hurdles) a->SetEnabled(false);
-  MyGameConstants::isLevelFailed = true;
+  session.Fail("Drooped into the water!");
   StepSeconds(2);
   EXPECT_EQ(running(), 0) << "stopped for good";
 }

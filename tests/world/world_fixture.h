@@ -1,15 +1,17 @@
 #pragma once
-// An empty gameplay scene with default layers for the props' tests, and small builders.
+// An empty gameplay scene with default layers and a running level (mission 1) for the props'
+// tests, and small builders.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
-#include "core/my_game_constants.h"
+#include "support/small_world.h"
+#include "core/level_session.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/core/globals.h"
 #include "platform/core/log.h"
-#include "platform/core/random.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
 #include "platform/fps/damage.h"
@@ -21,29 +23,16 @@ namespace game::test {
 
 using namespace engine;
 
-class WorldFixture : public ::testing::Test {
+class WorldFixture : public engine::test::SmallWorld {
  protected:
+  WorldFixture() : engine::test::SmallWorld("GamePlay", 7) {}
   void SetUp() override {
-    Log::SetEcho(false);
-    Engine::Get().Shutdown();
-    Time::Reset();
-    Layers::Reset();
-    Random::Seed(7);
-    Physics::SetGravity(vec3(0, -9.81f, 0));
-    Engine::Get().SetActiveScene(std::make_unique<Scene>("GamePlay", 1));
-    MyGameConstants::ResetGameStat();
+    engine::test::SmallWorld::SetUp();
+    session.Begin(0);
   }
   void TearDown() override {
-    Engine::Get().Shutdown();
-    Time::timeScale = 1;
-    MyGameConstants::ResetGameStat();
-  }
-  GameObject* Box(const std::string& name, const vec3& pos, const vec3& size, int layer) {
-    GameObject* g = GameObject::Create(name);
-    g->layer = layer;
-    g->transform().SetPosition(pos);
-    g->AddComponent<BoxCollider>()->size = size;
-    return g;
+    session.End();
+    engine::test::SmallWorld::TearDown();
   }
   void Step(int frames = 1, double dt = 1.0 / 60) {
     for (int i = 0; i < frames; ++i) Engine::Get().Frame(dt);
@@ -51,6 +40,8 @@ class WorldFixture : public ::testing::Test {
   void StepSeconds(double s, double dt = 1.0 / 60) {
     for (double t = 0; t < s; t += dt) Engine::Get().Frame(dt);
   }
+
+  LevelSession session;  // the level the props belong to
 };
 
 }  // namespace game::test

@@ -97,19 +97,19 @@ def zoom_slider():
     up (zoom in) and down. The touch zone covers the whole lever so a thumb need not hit the handle."""
     zs = f"{CTL}/Zoom Slider"
     # On the left edge between the read-outs and the move pad, which leaves it 150 units on a
-    # wide phone; plus and minus sit inside it.
-    comps = [rect((0, 0), pos=(60, 438), size=(64, 150))]
+    # wide phone; plus and minus sit beside the lever, so it has all of that height to travel.
+    comps = [rect((0, 0), pos=(80, 438), size=(104, 150))]
     if TOUCH:
         comps.append({"type": "SliderController",
                       "handleRT": {"path": f"{zs}/Lever/Handle", "component": "RectTransform"},
                       "handleLeverRT": {"path": f"{zs}/Lever", "component": "RectTransform"}})
     return node("Zoom Slider", comps, [
-        node("Lever", [rect(size=(18, 94)), image("#0d130dbb", "roundedRect", radius=9)], [
-            node("Handle", [rect((0.5, 0), pos=(0, 0), size=(44, 44), pivot=(0.5, 0)), image(TEXT, "circle")], [
-                node("Icon", [stretch(10), image("#1b1b14", "zoom", preserveAspect=True)])]),
+        node("Lever", [rect(pos=(-22, 0), size=(18, 146)), image("#0d130dbb", "roundedRect", radius=9)], [
+            node("Handle", [rect((0.5, 0), pos=(0, 0), size=(48, 48), pivot=(0.5, 0)), image(TEXT, "circle")], [
+                node("Icon", [stretch(11), image("#1b1b14", "zoom", preserveAspect=True)])]),
         ]),
-        node("Plus", [rect((0.5, 1), pos=(0, -14), size=(26, 26)), image(TEXT, "plus", preserveAspect=True)]),
-        node("Minus", [rect((0.5, 0), pos=(0, 14), size=(26, 26)), image(TEXT, "minus", preserveAspect=True)]),
+        node("Plus", [rect((1, 1), pos=(-16, -18), size=(28, 28)), image(TEXT, "plus", preserveAspect=True)]),
+        node("Minus", [rect((1, 0), pos=(-16, 18), size=(28, 28)), image(TEXT, "minus", preserveAspect=True)]),
         node("Touch Zone", [stretch(), image("#00000000", raycast=True)] + ([{"type": "TouchesHandler"}] if TOUCH else [])),
     ])
 
@@ -506,6 +506,8 @@ def hit_feedback():
             "hitMarker": {"path": f"{hf}/Hit Marker", "component": "Image"},
             "killMarker": {"path": f"{hf}/Kill Marker", "component": "Image"},
             "friendlyFire": {"path": f"{hf}/Friendly Fire", "component": "Text"},
+            "hitSound": {"path": f"{hf}/Hit Tick", "component": "AudioSource"},
+            "killSound": {"path": f"{hf}/Kill Tick", "component": "AudioSource"},
             "damageArrow": {"path": f"{HUD}/Damage Direction", "component": "Image"},
             "edgeFlash": {"path": f"{HUD}/Damage Flash", "component": "Image"}}
     # The markers are drawn over the crosshair on purpose ("Backdrop" for the layout check); the
@@ -515,6 +517,7 @@ def hit_feedback():
         node("Kill Marker", [rect(size=(84, 84)), image("#ff3b2f00", "hitMarker")], active=False, tag="Backdrop"),
         node("Friendly Fire", [rect(pos=(0, -62), size=(420, 44)),
                                text("Friendly fire!", 30, "#ffb03a00", bold=True)], active=False),
+        audio("Hit Tick", "hit_tick", volume=0.7), audio("Kill Tick", "kill_tick", volume=0.8),
     ])
 
 
@@ -560,7 +563,7 @@ def hud():
     return node("HUD", [stretch(), comp, {"type": "SafeArea"},
                         {"type": "FocusPause"}], [
         node("Damage Flash", [stretch(-160), image("#c0201800", "vignette")], active=False),
-        node("Damage Direction", [stretch(-160), image("#d0241a00", "vignette", fillMethod="radial360")],
+        node("Damage Direction", [stretch(-160), image("#ff241800", "vignette", fillMethod="radial360")],
              active=False),
         node("Controls", [stretch(), on_screen_controls(entries, extras)], [look] + entries + extras),
         hit_feedback(),

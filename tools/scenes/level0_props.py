@@ -9,7 +9,7 @@ trigger.
   first 850 frames, so the morning brightens over the parade ground.
 - The finish: walking into the painted finishing area at the far end completes the drill.
 """
-from levels import BREAKABLE, GM, STRUCTURE, VOLUME, block, shape, trigger
+from level_kit import BREAKABLE, GM, STRUCTURE, VOLUME, block, shape, trigger
 
 PLAYER = "FPS Rig/Player"  # the gameplay scene's player body (tools/scenes/gameplay.py)
 BOARD_FACE_Y = (1.25, 1.55, 1.85)  # face heights of the front, middle and back rows

@@ -10,7 +10,7 @@ north bank, shooting across the gorge. Wave 2: once they are down, the player is
 bridge to the bank (warning "Beware from Explosive!" at the bridge's end) and three more come
 down from the terrace. Falling into the gorge fails the mission ("Drooped into the water!").
 """
-from levels import GM, PLACES, origin, weather
+from level_kit import GM, PLACES, origin, weather
 from places import *
 
 NEAR_BANK_END, FAR_BANK_START = -5.0, 3.0  # the gorge between them

@@ -13,7 +13,7 @@ the road from the woods and the camp, hold about 14 m short of the player and fi
 logs and the wreck; once they are down, the player is walked up the road to the bend before
 the camp, and the camp's last two (one a general) come out.
 """
-from levels import GM, PLACES, origin, weather
+from level_kit import GM, PLACES, origin, weather
 from places import *
 
 RIVER_X0, RIVER_X1 = -12.0, -7.0

@@ -12,7 +12,7 @@ orchard brings three more out of its far end, and stepping up to the barn two ou
 """
 import math
 
-from levels import GM, PLACES, origin, weather
+from level_kit import GM, PLACES, origin, weather
 from places import *
 
 ALLIES = [(-1, 0, -24.5), (1, 0, -25), (0, 0, -26.5)]

@@ -9,7 +9,7 @@ Three waves come up from the beach (five, four, three soldiers, 5 s apart); betw
 player is walked to the yard's gate, then down onto the beach. Three raiders of a third faction
 land at the beach's west end and fight everyone they meet: the player, his squad and the enemy.
 """
-from levels import GM, PLACES, origin, weather
+from level_kit import GM, PLACES, origin, weather
 from places import *
 
 GATE_Z = 4.0

@@ -12,7 +12,7 @@ After the objective the mission cut scene looks over the camp, types its line, b
 and fades into play.
 """
 import cutscenes
-from levels import COVER, GM, GROUND, PLACES, STRUCTURE, block, crate, origin, sandbags, shape, weather
+from level_kit import COVER, GM, GROUND, PLACES, STRUCTURE, block, crate, origin, sandbags, shape, weather
 from outdoors import (still, campfire, cut_tree, hut, lamp_post, marker, meat_piece, pine, rock, slab, soldier,
                       tent, tree_line, wall)
 

@@ -10,7 +10,7 @@ joystick comes up), runs the ledge, jumps its gap and keeps off the spur where t
 sharpshooter sees him (shot, the commando dies: "Got the bullet!"). At the ledge's end control
 comes back to first person and the pass's saddle, a few steps on, completes the mission.
 """
-from levels import COVER, GM, GROUND, PLACES, STRUCTURE, VOLUME, block, crate, origin, sandbags, shape, trigger, weather
+from level_kit import COVER, GM, GROUND, PLACES, STRUCTURE, VOLUME, block, crate, origin, sandbags, shape, trigger, weather
 from outdoors import (ROCK, ROCK_DARK, detection_volume, glow, hurdle_course, lamp_shape, marker, pine,
                       rock, route, slab, soldier, still, tent, wall, water_fail, water_sheet)
 from scenegen import binding, button, canvas, node, rect

@@ -14,7 +14,7 @@ Standing up in the nest in the open gets the player shot from across the canyon.
 """
 import math
 
-from levels import COVER, GM, GROUND, PLACES, STRUCTURE, VOLUME, block, crate, model_look, origin, sandbags, shape, weather
+from level_kit import COVER, GM, GROUND, PLACES, STRUCTURE, VOLUME, block, crate, model_look, origin, sandbags, shape, weather
 from outdoors import (still, ROCK, ROCK_DARK, blast, checkpoint, fuel_tank, lamp_shape, marker, pine, rock, slab,
                       soldier, tent, wall, water_sheet)
 

@@ -8,7 +8,7 @@ completes the mission, and with it the campaign; the summit beacon among them, a
 checkpoint with nowhere further to go, completes it as well. Standing in the open under the
 summit gets the player shot.
 """
-from levels import COVER, GM, GROUND, PLACES, STRUCTURE, VOLUME, block, crate, origin, sandbags, shape, weather
+from level_kit import COVER, GM, GROUND, PLACES, STRUCTURE, VOLUME, block, crate, origin, sandbags, shape, weather
 from outdoors import (still, ROCK, ROCK_DARK, archery_target, lamp_shape, marker, pine, rock, slab, slope, soldier,
                       target_boards, tent, tree_line, wall)
 

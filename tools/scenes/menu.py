@@ -70,6 +70,10 @@ main_menu = node("Main Menu", [stretch()], [
            on_click=click(MENU, "MoreGames"), color=PANEL_LIGHT, label_color=TEXT, sprite="circle"),
     button("Privacy Button", rect((0.5, 0), pos=(0, 44), size=(260, 48)), "Privacy policy",
            on_click=click(MENU, "PrivacyPolice"), color="#00000000", label_color=TEXT_DIM, size=24),
+    # Shown by the menu only while the browser offers to install the game as an app.
+    button("Install Button", rect((0, 1), pos=(52, -56), size=(200, 64), pivot=(0, 0.5)), "INSTALL",
+           on_click=click(MENU, "InstallClicked"), color=PANEL_LIGHT, label_color=ACCENT, size=28, radius=26,
+           active=False),
 ])
 
 
@@ -285,6 +289,8 @@ settings = modal("Settings", (820, 620), [
         selector("Resolution", -160, "Resolution", "renderScale", ["AUTO", "100%", "85%", "70%"], page="Play",
                  values=[0, 100, 85, 70], default=0),
         selector("Rumble", -222, "Pad rumble", "padRumble", ["OFF", "ON"], page="Play", default=1),
+        node("Layout Hint", [rect(pos=(0, -270), size=(ROW_W, 34)),
+                             text("Move and resize the controls from a mission's pause menu.", 20, TEXT_DIM)]),
     ]),
     close_button(SETTINGS, "CrossButtonClicked"),
 ], {"type": "GameSettings", "settingsDialogue": f"{SETTINGS}/Dialog",
@@ -518,6 +524,7 @@ doc = {
             node("Menu Controller", [stretch(), {"type": "MainMenu",
                 "mainMenu": "Canvas/Main Menu", "rateUs": RATE, "aboutUs": ABOUT, "settings": SETTINGS,
                 "levelSelection": SEL, "rateUsBtn": "Canvas/Main Menu/Rate Button",
+                "installBtn": "Canvas/Main Menu/Install Button",
                 "soundManager": SOUND, "store": {"path": STORE, "component": "Store"}, "quitPrompt": QUIT,
                 "keyRebinder": {"path": f"{SETTINGS}/Dialog/Keys", "component": "KeyRebinder"}}]),
             main_menu, level_selection, store, rate_prompt, quit_prompt, settings, about, loading,

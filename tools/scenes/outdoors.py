@@ -9,7 +9,7 @@ import math
 
 import scenegen
 
-from levels import (BREAKABLE, CHARACTER, COVER, FOLIAGE, GM, GROUND, STRUCTURE, VOLUME, block, collider_block, crate,
+from level_kit import (BREAKABLE, CHARACTER, COVER, FOLIAGE, GM, GROUND, STRUCTURE, VOLUME, block, collider_block, crate,
                     model_look,
                     enemy_soldier, lit, sandbags, shape, trigger)
 

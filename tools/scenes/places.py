@@ -8,7 +8,7 @@ import math
 
 import scenegen
 
-from levels import (BREAKABLE, CHARACTER, COVER, EYE, FOLIAGE, GM, GROUND, STRUCTURE, VOLUME, block, crate, enemy_soldier,
+from level_kit import (BREAKABLE, CHARACTER, COVER, EYE, FOLIAGE, GM, GROUND, STRUCTURE, VOLUME, block, crate, enemy_soldier,
                     model_look,
                     lit, sandbags, shape, trigger)
 

@@ -21,6 +21,9 @@
 #include "platform/app/desktop.h"
 #include "platform/app/frame_pacer.h"
 #include "platform/app/script.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/app/web_page.h"
+#endif
 #include "platform/core/application.h"
 #include "platform/core/console_commands.h"
 #include "platform/core/engine.h"
@@ -43,6 +46,11 @@ constexpr double kLongestFrame = 0.1;
 // The stored frame-rate cap (frames a second; 0 for none). 60 spares a laptop's battery.
 constexpr const char* kFrameRateCapKey = "frameRateCap";
 constexpr int kDefaultFrameRateCap = 60;  // a stall (debugger, drag of the window) counts as this
+#ifdef __EMSCRIPTEN__
+// A phone's screen stays on while the game is in front and touched within this many seconds;
+// a game left alone (paused, say) lets it sleep as usual.
+constexpr double kAwakeAfterInput = 300;
+#endif
 
 struct Window {
   SDL_Window* window = nullptr;
@@ -444,6 +452,7 @@ int RunGame(int argc, char** argv, const GameHooks& hooks) {
 #ifdef __EMSCRIPTEN__
   // A tab put away gets no frames, so the game could not hear of it until it is back: the
   // pause (and the sound's) happens in the browser's own event, at once.
+  web::ConnectInstallOffer();
   if (win.window)
     emscripten_set_visibilitychange_callback(
         nullptr, false, [](int, const EmscriptenVisibilityChangeEvent* e, void*) -> EM_BOOL {
@@ -589,6 +598,9 @@ bool RunLoop::Step() {
   }
   Engine::Get().Frame(dt);
   ++frame;
+#ifdef __EMSCRIPTEN__
+  web::KeepScreenAwake(Application::focused && Application::secondsSinceInput < kAwakeAfterInput);
+#endif
 #ifndef __EMSCRIPTEN__  // the browser paces its own frames
   if (windowMode) {
     pacer.SetCap(Settings::GetInt(kFrameRateCapKey, kDefaultFrameRateCap));

@@ -35,6 +35,7 @@ typedef void (*LPALCDEVICERESUMESOFT)(ALCdevice*);
 #include "platform/audio/audio_device.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"
+#include "platform/audio/named_clip.h"
 #include "platform/core/application.h"
 #include "platform/core/check.h"
 #include "platform/core/console_commands.h"
@@ -617,6 +618,10 @@ bool StartModule(const PlatformContext& ctx) {
     KM_ERROR(err);
     return false;
   }
+  // Every clip the code names is in the list now (pending until it is made), so a name the
+  // list lacks is found here.
+  for (const std::string& missing : NamedClip::CheckAll())
+    KM_ERROR(ctx.assetsDir << "/sounds.json: no sound " << missing << ": it would play silence");
   Audio::SetVoicesWaitForClips(ctx.mode == RunMode::Window);
   if (ctx.mode != RunMode::Headless) Audio::OpenDefaultDevice();
   Audio::Begin();

@@ -4,6 +4,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/reflection.h"
 #include "platform/core/time.h"
 
 namespace engine {
@@ -52,6 +53,7 @@ Notice& CurrentNotice() {
 
 void Application::ShowNotice(const std::string& text, double seconds) {
   CurrentNotice() = {text, Time::realtimeSinceStartup + seconds};
+  lastNotice = text;
   KM_LOG(text);
 }
 
@@ -60,6 +62,27 @@ const std::string& Application::notice() {
   const Notice& n = CurrentNotice();
   return Time::realtimeSinceStartup < n.until ? n.text : none;
 }
+
+bool Application::CanOfferInstall() { return installOffered && installPrompter != nullptr; }
+
+bool Application::PromptInstall() {
+  if (!CanOfferInstall()) return false;
+  installOffered = false;
+  installPrompter();
+  return true;
+}
+
+namespace {
+[[maybe_unused]] const bool kApplicationRegistered = [] {
+  StaticTypeBuilder("Application")
+      .Field("lastNotice", &Application::lastNotice)
+      .Field("installOffered", &Application::installOffered)
+      .Field("lastOpenedURL", &Application::lastOpenedURL)
+      .Method("CanOfferInstall", &Application::CanOfferInstall)
+      .Method("PromptInstall", &Application::PromptInstall);
+  return true;
+}();
+}  // namespace
 
 Event<bool>& Application::focusChanged() {
   static Event<bool> e;

@@ -1,6 +1,7 @@
 #pragma once
-// What the game may ask of the application around it: quit, open a web address, and hear
-// when the window loses focus or is minimised (the game pauses then).
+// What the game may ask of the application around it: quit, open a web address, offer to
+// install the game as an app where the browser can, and hear when the window loses focus or is
+// minimised (the game pauses then).
 #include <functional>
 #include <string>
 
@@ -40,6 +41,18 @@ class Application {
   static void ShowNotice(const std::string& text, double seconds = 3.0);
   // The notice to show now, empty when none.
   static const std::string& notice();
+  // The last notice shown, kept after it is gone (scripts: `get Application.lastNotice`).
+  static inline std::string lastNotice;
+
+  // Installing the game as an app: true while the browser offers it (a page that the browser
+  // finds installable and the player has not installed); always false outside a browser.
+  static bool CanOfferInstall();
+  // Shows the browser's own install prompt; the offer is used up either way. False (nothing
+  // shown) when none is offered.
+  static bool PromptInstall();
+  // Set by the browser build's page layer.
+  static inline bool installOffered = false;
+  static inline std::function<void()> installPrompter;
 };
 
 }  // namespace engine

@@ -15,4 +15,14 @@ class DamageTaker {
   ~DamageTaker() = default;
 };
 
+// What a target that can die implements so that whoever shoots at it can tell when to stop,
+// without knowing its type (the third-person character).
+class LivingTarget {
+ public:
+  virtual bool IsAlive() const = 0;
+
+ protected:
+  ~LivingTarget() = default;
+};
+
 }  // namespace engine

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/check.h"
+
 #include "platform/core/math.h"
 
 namespace engine {
@@ -25,7 +27,10 @@ struct Heightfield {
   int columns = 0, rows = 0;
   float cellSize = 1.f;  // metres between samples
   std::vector<float> heights;
-  float At(int x, int z) const { return heights[size_t(z) * size_t(columns + 1) + size_t(x)]; }
+  float At(int x, int z) const {
+    KM_CHECK(x >= 0 && x <= columns && z >= 0 && z <= rows);
+    return heights[size_t(z) * size_t(columns + 1) + size_t(x)];
+  }
   float Sample(float x, float z) const;  // bilinear, local metres from the grid's corner
 };
 

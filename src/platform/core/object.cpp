@@ -37,6 +37,8 @@ Object::Object() {
 
 Object::~Object() {
   auto& slots = Slots();
+  // A slot names exactly one live object; anything else means two objects shared one.
+  KM_CHECK(slot_ < slots.size() && slots[slot_].ptr == this);
   slots[slot_].ptr = nullptr;
   FreeSlots().push_back(slot_);
 }

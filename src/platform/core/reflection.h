@@ -433,6 +433,18 @@ class StaticTypeBuilder {
                             }});
     return *this;
   }
+  // A value read and written through two functions rather than a variable: a view of state
+  // that lives elsewhere. `set(value, err)` returns false with `err` filled to refuse it.
+  template <class F, class Get, class Set>
+  StaticTypeBuilder& Property(const char* name, Get get, Set set) {
+    info_.fields.push_back({name, [get](const void*) { return FieldTraits<F>::ToJson(get()); },
+                            [set](void*, const Json& j, FieldContext& c, std::string& e) {
+                              F v{};
+                              if (!FieldTraits<F>::FromJson(v, j, c, e)) return false;
+                              return set(v, e);
+                            }});
+    return *this;
+  }
   template <class R, class... A>
   StaticTypeBuilder& Method(const char* name, R (*fn)(A...)) {
     static_assert(sizeof...(A) <= 1, "bindable functions take no argument or one");

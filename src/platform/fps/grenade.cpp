@@ -5,6 +5,7 @@
 
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
+#include "platform/audio/named_clip.h"
 #include "platform/core/game_object.h"
 #include "platform/core/mesh_data.h"
 #include "platform/core/time.h"
@@ -16,6 +17,10 @@
 #include "platform/render/particle_emitter.h"
 
 namespace engine {
+
+namespace {
+const NamedClip kExplosionSound("explosion", "the grenade's blast");
+}  // namespace
 
 void Grenade::Reflect(TypeBuilder<Grenade>& t) {
   t.Field("fuse", &Grenade::fuse)
@@ -68,7 +73,7 @@ void BlastEffects(const vec3& center) {
   src->spatialBlend = 1;
   src->rolloffMode = AudioRolloffMode::Linear;
   src->maxDistance = 120;
-  if (AudioClip* c = AudioClip::Find("explosion")) src->PlayOneShot(c, 1);
+  if (AudioClip* c = kExplosionSound.get()) src->PlayOneShot(c, 1);
   Destroy(fx, 4.0);
 }
 

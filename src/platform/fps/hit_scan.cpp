@@ -4,12 +4,18 @@
 
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
+#include "platform/audio/named_clip.h"
 #include "platform/core/random.h"
 #include "platform/fps/bullet_decal.h"
 #include "platform/fps/impact_surface.h"
 #include "platform/render/particle_emitter.h"
 
 namespace engine {
+
+namespace {
+const NamedClip kBodyHit("body_hit", "a shot into a body");
+const NamedClip kBulletImpact("bullet_impact", "a shot into scenery");
+}  // namespace
 
 ShotResult FireHitScan(const vec3& origin, const vec3& direction, float range, LayerMask mask,
                        const DamageInfo& info, const GameObject* shooter, std::vector<RaycastHit>& scratch) {
@@ -111,7 +117,7 @@ void SpawnImpact(const ShotResult& shot, const vec3& direction) {
     burst(kit.dust, 6);
   if (AudioSource* s = kit.sound.get()) {
     s->transform().SetPosition(h.point);
-    if (AudioClip* c = AudioClip::Find(shot.flesh ? "body_hit" : "bullet_impact")) s->PlayOneShot(c, 0.6f);
+    if (AudioClip* c = (shot.flesh ? kBodyHit : kBulletImpact).get()) s->PlayOneShot(c, 0.6f);
   }
   // Holes go on static and moving scenery, not on bodies.
   GameObject* go = h.gameObject.get();

@@ -5,6 +5,7 @@
 
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
+#include "platform/audio/named_clip.h"
 #include "platform/core/game_object.h"
 #include "platform/core/random.h"
 #include "platform/core/time.h"
@@ -15,6 +16,14 @@
 #include "platform/physics/physics.h"
 
 namespace engine {
+
+namespace {
+const NamedClip kSteps[] = {{"step_grass_1", "the player's steps"},
+                            {"step_grass_2", "the player's steps"},
+                            {"step_grass_3", "the player's steps"},
+                            {"step_grass_4", "the player's steps"}};
+const NamedClip kLandSound("step_land", "the player's landing");
+}  // namespace
 
 void PlayerMotor::Reflect(TypeBuilder<PlayerMotor>& t) {
   t.Field("walkSpeed", &PlayerMotor::walkSpeed)
@@ -148,8 +157,7 @@ void PlayerMotor::Footsteps(float dt, float speed) {
   float interval = stepInterval * (sprintActive ? 1.3f : 1.f) * (stance_ == Stance::Standing ? 1.f : 0.7f);
   if (stepDistance_ < interval) return;
   stepDistance_ = 0;
-  static const char* kSteps[] = {"step_grass_1", "step_grass_2", "step_grass_3", "step_grass_4"};
-  if (AudioClip* clip = AudioClip::Find(kSteps[Random::Range(0, 4)]))
+  if (AudioClip* clip = kSteps[Random::Range(0, 4)].get())
     src->PlayOneShot(clip, stance_ == Stance::Standing ? 0.7f : 0.35f);
 }
 
@@ -158,8 +166,7 @@ void PlayerMotor::Landed(float fall) {
   jumping = false;
   if (fall > 1.f) {
     if (AudioSource* src = footstepSource.get())
-      if (AudioClip* clip = AudioClip::Find("step_land"))
-        src->PlayOneShot(clip, std::min(1.f, 0.4f + fall * 0.1f));
+      if (AudioClip* clip = kLandSound.get()) src->PlayOneShot(clip, std::min(1.f, 0.4f + fall * 0.1f));
   }
   if (fall > fallDamageHeight && fallDamagePerMetre > 0)
     if (PlayerCharacter* pc = GetComponent<PlayerCharacter>())

@@ -1,5 +1,7 @@
 #include "platform/physics/layers.h"
 
+#include "platform/core/globals.h"
+
 #include <array>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -157,6 +159,10 @@ bool Layers::LoadFromString(const std::string& text, const std::string& source, 
 }
 
 void Layers::Reset() { T().Clear(); }
+
+namespace {
+[[maybe_unused]] const bool kGlobalReset = (RegisterGlobalReset(&Layers::Reset), true);
+}  // namespace
 
 bool Layers::Collide(int a, int b) {
   if (a < 0 || a > 31 || b < 0 || b > 31) return false;

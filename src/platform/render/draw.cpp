@@ -39,6 +39,11 @@ constexpr int kMaxParticlesPerDraw = 10000;
 // version: a six-sided sphere that size is within a pixel of a round one.
 constexpr float kCoarsePixels = 6.f;
 constexpr int kParticleFloats = 9;  // position 3, uv 2, colour 4
+// Texels around the camera's view in the shadow map that still take moving casters: the soft
+// filter reads a texel and a bit beyond where a surface falls.
+constexpr int kShadowRectMargin = 3;
+// Above the highest static surface, people and moving things still stand to take shadows.
+constexpr float kReceiverHeadroom = 3.f;
 
 struct Frustum {
   vec4 planes[6];
@@ -355,6 +360,8 @@ void RebuildStaticBatches() {
   std::sort(list.begin(), list.end(), [&](MeshRenderer* a, MeshRenderer* b) { return key(a) < key(b); });
   MeshData casters;
   const mat4 identity(1);
+  s.receiverLowY = std::numeric_limits<float>::max();
+  s.receiverHighY = std::numeric_limits<float>::lowest();
   for (size_t i = 0; i < list.size();) {
     size_t j = i;
     MeshData merged;
@@ -366,6 +373,10 @@ void RebuildStaticBatches() {
       ++j;
     }
     if (!merged.indices.empty()) {
+      for (const vec3& p : merged.positions) {
+        s.receiverLowY = std::min(s.receiverLowY, p.y);
+        s.receiverHighY = std::max(s.receiverHighY, p.y);
+      }
       StaticBatch b;
       b.material = list[i]->sharedMaterial ? list[i]->sharedMaterial : DefaultMaterial();
       b.layer = list[i]->gameObject()->layer;
@@ -380,6 +391,10 @@ void RebuildStaticBatches() {
     i = j;
   }
   list.clear();
+  if (s.receiverLowY > s.receiverHighY) {  // no static surfaces: every height may hold some
+    s.receiverLowY = std::numeric_limits<float>::lowest();
+    s.receiverHighY = std::numeric_limits<float>::max() / 2;
+  }
   // The shadow map takes no material: one buffer of every solid caster, culled by cell.
   s.shadowCasters = StaticBatch{};
   if (!casters.indices.empty()) {
@@ -480,22 +495,41 @@ void DrawShadowMap() {
   Frustum lf;
   lf.From(lightVP);
 
-  // The moving casters in the square, as they stand now.
+  // Only the texels the main camera sees up to the shadow distance take moving casters, and
+  // only casters that touch them, near enough or big enough on screen to cast a visible shadow.
+  const mat4 focusVP = focus->projectionMatrix() * focus->worldToCameraMatrix();
+  const vec3 eye = focus->transform().position();
+  const TexelRect view =
+      ViewSliceRect(lightVP, s.shadowSize, focusVP, eye, focus->transform().forward(), d, s.receiverLowY,
+                    s.receiverHighY + kReceiverHeadroom, kShadowRectMargin);
+  const mat4 focusProj = focus->projectionMatrix();
+  const float lens = std::abs(focusProj[1][1]);
+  const bool orthographic = focusProj[3][3] == 1.f;
+  const float texelsPerMetre = float(s.shadowSize) / (2 * d);
   auto& now = s.shadowScratch;
   now.clear();
   for (MeshRenderer* r : reg.dynamics) {
     vec3 c;
     float rad;
+    const bool was = r->castShadowLastFrame;
+    r->castShadowLastFrame = false;
     if (!r->castShadows || !WorldSphere(r, c, rad) || !lf.Sees(c, rad)) continue;
     const Material& m = r->sharedMaterial ? *r->sharedMaterial : *DefaultMaterial();
     if (m.variant().transparent) continue;
+    if (!CastsShadow(CasterScreenSize(c, rad, eye, lens, orthographic), was)) continue;
+    r->castShadowLastFrame = true;  // kept while it is big enough on screen, seen or not
+    const vec4 lc = lightVP * vec4(c, 1);
+    if (!view.Touches((lc.x * 0.5f + 0.5f) * float(s.shadowSize), (lc.y * 0.5f + 0.5f) * float(s.shadowSize),
+                      rad * texelsPerMetre))
+      continue;
     // Shadow texels are centimetres wide: the lighter version of a mesh casts the same shadow.
     const Mesh* mesh = r->meshData()->coarse ? r->meshData()->coarse.get() : r->meshData().get();
     now.push_back({mesh, mesh->version(), r->transform().localToWorld()});
   }
   const bool staticRedraw = !s.shadowStaticValid || s.shadowStaticVP != lightVP;
   const mat4 bias(0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 0.5f, 0, 0.5f, 0.5f, 0.5f, 1);
-  if (!staticRedraw && s.shadowReusable && now == s.shadowDynamic) {
+  if (!staticRedraw && s.shadowReusable && now == s.shadowDynamic &&
+      (now.empty() || view == s.shadowDynamicRect)) {
     s.shadowValid = true;  // nothing that casts has moved: last frame's map stands
     return;
   }
@@ -514,13 +548,24 @@ void DrawShadowMap() {
   }
   if (now.empty()) {
     s.shadowSampled = s.shadowStaticTex;
+    s.shadowDynamicRect = TexelRect{};
   } else {
+    // The frame's map is the static one with this frame's casters over it: the texels that
+    // held last frame's casters and those that take this frame's are copied afresh (all of
+    // them when the static map or the light moved, or the map was not kept), the rest are
+    // still the static map.
+    const bool whole = staticRedraw || !s.shadowReusable || s.shadowSampled != s.shadowTex;
+    const TexelRect copy =
+        whole ? TexelRect{0, 0, s.shadowSize, s.shadowSize} : view.Union(s.shadowDynamicRect);
     glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, s.shadowStaticFbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.shadowFbo);
-    glBlitFramebuffer(0, 0, s.shadowSize, s.shadowSize, 0, 0, s.shadowSize, s.shadowSize, GL_DEPTH_BUFFER_BIT,
-                      GL_NEAREST);
+    glBlitFramebuffer(copy.x0, copy.y0, copy.x1, copy.y1, copy.x0, copy.y0, copy.x1, copy.y1,
+                      GL_DEPTH_BUFFER_BIT, GL_NEAREST);
     BeginShadowTarget(s.shadowFbo, lightVP, false);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(view.x0, view.y0, view.x1 - view.x0, view.y1 - view.y0);
+    s.shadowDynamicRect = view;
     // The moving casters by mesh, one instanced call each (the list keeps its order, so the
     // next frame can still tell whether anything moved).
     auto& order = s.shadowOrder;
@@ -549,6 +594,7 @@ void DrawShadowMap() {
       i = j;
     }
     s.shadowSampled = s.shadowTex;
+    glDisable(GL_SCISSOR_TEST);
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
   s.shadowDynamic.swap(now);  // both keep their storage: no allocation once warm

@@ -59,6 +59,8 @@ class MeshRenderer : public Component {
   // Renderer internals: what the static batches were built from.
   const Material* batchedMaterial = nullptr;
   const Mesh* batchedMesh = nullptr;
+  // Whether it cast into the shadow map last frame (moving renderers: see shadow_fit.h).
+  bool castShadowLastFrame = false;
 
   bool OnFieldsLoaded(std::string& err) override;
   void OnEnable() override;

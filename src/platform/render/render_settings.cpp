@@ -1,5 +1,7 @@
 #include "platform/render/render_settings.h"
 
+#include "platform/core/globals.h"
+
 #include "platform/render/material.h"
 
 namespace engine {
@@ -40,6 +42,10 @@ Json FieldTraits<ToneMapping>::ToJson(const ToneMapping& m) { return kToneNames[
 bool FieldTraits<ToneMapping>::FromJson(ToneMapping& m, const Json& j, FieldContext&, std::string& e) {
   return ReadNamed(m, j, kToneNames, 0, 1, "\"None\" or \"Filmic\"", e);
 }
+
+namespace {
+[[maybe_unused]] const bool kGlobalReset = (RegisterGlobalReset(&RenderSettings::Reset), true);
+}  // namespace
 
 void RenderSettings::Reset() {
   skybox = "Day";

@@ -4,6 +4,7 @@
 #include <GLES3/gl3.h>
 
 #include <array>
+#include <limits>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -14,6 +15,7 @@
 #include "platform/render/mesh.h"
 #include "platform/render/particle_emitter.h"
 #include "platform/render/render_settings.h"
+#include "platform/render/shadow_fit.h"
 
 namespace engine {
 
@@ -120,6 +122,12 @@ struct State {
   bool shadowStaticValid = false;
   bool shadowReusable = false;                             // the last frame's map is whole and may be kept
   std::vector<ShadowCaster> shadowDynamic, shadowScratch;  // moving casters drawn, and now
+  // The texels of the frame's map that hold moving casters (the main camera's view of the
+  // ground); outside them it is the static map.
+  TexelRect shadowDynamicRect;
+  // The heights between which the static batches have surfaces (from the last rebuild).
+  float receiverLowY = std::numeric_limits<float>::lowest(),
+        receiverHighY = std::numeric_limits<float>::max() / 2;
 
   GLuint particleVao = 0, particleVbo = 0, particleIbo = 0;
   int particleCapacity = 0;          // particles the buffers hold

@@ -21,6 +21,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "platform/core/application.h"
 #include "platform/core/log.h"
 #include "platform/core/number_text.h"
 
@@ -88,6 +89,13 @@ const char* KindName(SettingKind k) {
 void Fail(const std::string& why) {
   S().lastError = why;
   KM_ERROR("settings: " << why);
+}
+
+// A save that did not reach the disk (or the browser's storage) is the player's progress at
+// risk: besides the log, the game says so on screen.
+void SaveFailed(const std::string& why, const std::string& forPlayer) {
+  Fail(why);
+  Application::ShowNotice("Progress could not be saved: " + forPlayer, 6.0);
 }
 
 // Creates `dir` and its missing parents (like mkdir -p), but only below `base` when one is
@@ -399,7 +407,9 @@ bool Settings::Save() {
   Store& s = S();
   if (!s.dirty) return true;
   if (s.folder.empty()) {
-    Fail(s.unreadable.empty() ? "cannot save: no settings folder is open" : "cannot save: " + s.unreadable);
+    SaveFailed(
+        s.unreadable.empty() ? "cannot save: no settings folder is open" : "cannot save: " + s.unreadable,
+        s.unreadable.empty() ? "there is no settings folder" : "the settings file cannot be read");
     return false;
   }
   std::string file = JoinFile(s.folder);
@@ -410,22 +420,22 @@ bool Settings::Save() {
   // rename then swaps old for new in one step, and a crash at any point leaves one whole file.
   int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) {
-    Fail("cannot save " + file + ": cannot create " + tmp + ": " + Errno());
+    SaveFailed("cannot save " + file + ": cannot create " + tmp + ": " + Errno(), Errno());
     return false;
   }
   if (!WriteAll(fd, data) || fsync(fd) != 0) {
-    Fail("cannot save " + file + ": writing " + tmp + " failed: " + Errno());
+    SaveFailed("cannot save " + file + ": writing " + tmp + " failed: " + Errno(), Errno());
     close(fd);
     unlink(tmp.c_str());
     return false;
   }
   if (close(fd) != 0) {
-    Fail("cannot save " + file + ": closing " + tmp + " failed: " + Errno());
+    SaveFailed("cannot save " + file + ": closing " + tmp + " failed: " + Errno(), Errno());
     unlink(tmp.c_str());
     return false;
   }
   if (rename(tmp.c_str(), file.c_str()) != 0) {
-    Fail("cannot save " + file + ": renaming " + tmp + " failed: " + Errno());
+    SaveFailed("cannot save " + file + ": renaming " + tmp + " failed: " + Errno(), Errno());
     unlink(tmp.c_str());
     return false;
   }
@@ -439,10 +449,19 @@ bool Settings::Save() {
 #ifdef __EMSCRIPTEN__
   // In a browser the folder is a copy in memory of the page's persistent storage: write the
   // saved file through to it.
+  // The write-through is asynchronous: a refusal (the site's data cleared while the page is
+  // open, the storage full) comes back later, through km_settings_not_stored.
   EM_ASM({
     FS.syncfs(
         false, function(err) {
-          if (err) console.warn("keldmark: settings not stored: " + err);
+          if (!err) return;
+          console.warn("keldmark: settings not stored: " + err);
+          // Forget the page's handle on its storage, so the next save opens it afresh.
+          try {
+            IDBFS.dbs = {};
+          } catch (e) {
+          }
+          Module.ccall("km_settings_not_stored", null, ["string"], [String(err)]);
         });
   });
 #endif
@@ -601,3 +620,11 @@ std::string Settings::Describe(const std::string& key) {
 }
 
 }  // namespace engine
+
+#ifdef __EMSCRIPTEN__
+// The page's storage refused the saved settings (see Settings::Save).
+extern "C" EMSCRIPTEN_KEEPALIVE void km_settings_not_stored(const char* why) {
+  engine::SaveFailed(std::string("the browser did not store the settings: ") + (why ? why : "?"),
+                     "the browser refused to store it");
+}
+#endif

@@ -34,7 +34,7 @@ class JumpSoundPlayer {
   virtual void PlayJump() = 0;
 };
 
-class ThirdPersonCharacter : public Component, public DamageTaker {
+class ThirdPersonCharacter : public Component, public DamageTaker, public LivingTarget {
   KM_COMPONENT(ThirdPersonCharacter, Component)
  public:
   // Raised once when a third-person character dies. Listeners remove themselves when
@@ -79,6 +79,7 @@ class ThirdPersonCharacter : public Component, public DamageTaker {
   void Respawn();
 
   bool dead() const { return dead_; }
+  bool IsAlive() const override { return !dead_ && hitPoints > 0; }
   bool grounded() const { return grounded_; }
   bool running() const { return running_; }
   // Horizontal speed of the last frame, m/s.

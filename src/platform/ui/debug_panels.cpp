@@ -89,7 +89,12 @@ void DrawNotice(const std::string& text) {
                ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
                    ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing |
                    ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoInputs);
+  // Readable on a phone's screen too: the built-in font grows with the screen's height, and a
+  // long line wraps within three quarters of the width.
+  ImGui::SetWindowFontScale(std::max(1.f, float(Screen::height) / 480.f));
+  ImGui::PushTextWrapPos(io.DisplaySize.x * 0.75f);
   ImGui::TextUnformatted(text.c_str());
+  ImGui::PopTextWrapPos();
   ImGui::End();
 }
 

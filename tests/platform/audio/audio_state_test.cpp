@@ -1,6 +1,9 @@
 // Playback state with no sound card: what scripts, headless runs and game logic rely on.
 #include "audio_fixture.h"
+#include "platform/audio/named_clip.h"
 #include "platform/core/console_commands.h"
+
+#include <algorithm>
 
 using namespace engine;
 
@@ -171,4 +174,20 @@ TEST_F(AudioTest, ConsoleListsAndPlaysSounds) {
   EXPECT_NE(out.find("no_such_sound"), std::string::npos);
   EXPECT_FALSE(play->handler({"test_short", "loud"}, out));
   EXPECT_FALSE(play->handler({}, out));
+}
+
+namespace {
+const NamedClip kShortTone("test_short", "the named-clip test");
+const NamedClip kMissing("no_such_sound", "the named-clip test");
+}  // namespace
+
+TEST_F(AudioTest, ACodeNamedClipIsFoundOnceAndAMissingOneIsReported) {
+  ASSERT_EQ(kShortTone.get(), shortTone);
+  EXPECT_EQ(kMissing.get(), nullptr);
+  const std::vector<std::string> missing = NamedClip::CheckAll();
+  EXPECT_NE(std::find(missing.begin(), missing.end(), "no_such_sound (the named-clip test)"), missing.end());
+  EXPECT_EQ(std::find(missing.begin(), missing.end(), "test_short (the named-clip test)"), missing.end());
+  // A clip made again under the same name is found again.
+  AudioClip* again = AudioClip::Create("test_short", 1, 22050, std::vector<float>(100, 0.f));
+  EXPECT_EQ(kShortTone.get(), again);
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "support/small_world.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -37,31 +38,16 @@ struct PlayerRig {
   PlayerWeaponSet* weapons = nullptr;
 };
 
-class FpsFixture : public ::testing::Test {
+class FpsFixture : public SmallWorld {
  protected:
+  FpsFixture() : SmallWorld("FpsTest") {}
   void SetUp() override {
-    Log::SetEcho(false);
-    Engine::Get().Shutdown();
-    Time::Reset();
-    Layers::Reset();
-    Physics::queriesHitTriggers = true;
-    Physics::SetGravity(vec3(0, -9.81f, 0));
+    SmallWorld::SetUp();
     PlayerCharacter::onPlayerDeath.Clear();
-    Engine::Get().SetActiveScene(std::make_unique<Scene>("FpsTest", 1));
   }
   void TearDown() override {
     PlayerCharacter::onPlayerDeath.Clear();
-    Engine::Get().Shutdown();
-  }
-
-  static GameObject* Box(const std::string& name, const vec3& pos, const vec3& size = vec3(1), int layer = 0,
-                         Transform* parent = nullptr) {
-    GameObject* g = GameObject::Create(name);
-    g->layer = layer;
-    if (parent) g->transform().SetParent(parent, false);
-    g->transform().SetPosition(pos);
-    g->AddComponent<BoxCollider>()->size = size;
-    return g;
+    SmallWorld::TearDown();
   }
 
   // Ground at y = 0 and the player standing on it at the origin, looking along +Z, armed with

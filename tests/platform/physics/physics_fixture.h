@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "support/small_world.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -17,27 +18,14 @@
 
 namespace engine::test {
 
-class PhysicsFixture : public ::testing::Test {
+class PhysicsFixture : public SmallWorld {
  protected:
-  void SetUp() override {
-    Log::SetEcho(false);
-    Engine::Get().Shutdown();
-    Time::Reset();
-    Layers::Reset();
-    Physics::queriesHitTriggers = true;
-    Physics::SetGravity(vec3(0, -9.81f, 0));
-    Engine::Get().SetActiveScene(std::make_unique<Scene>("PhysicsTest", 1));
-  }
-  void TearDown() override { Engine::Get().Shutdown(); }
+  PhysicsFixture() : SmallWorld("PhysicsTest") {}
 
   static GameObject* Box(const std::string& name, const vec3& pos, const vec3& size = vec3(1), int layer = 0,
                          bool trigger = false) {
-    GameObject* g = GameObject::Create(name);
-    g->layer = layer;
-    g->transform().SetPosition(pos);
-    auto* c = g->AddComponent<BoxCollider>();
-    c->size = size;
-    c->isTrigger = trigger;
+    GameObject* g = SmallWorld::Box(name, pos, size, layer);
+    g->GetComponent<BoxCollider>()->isTrigger = trigger;
     return g;
   }
   static GameObject* Ball(const std::string& name, const vec3& pos, float radius = 0.5f, float mass = 1.f) {

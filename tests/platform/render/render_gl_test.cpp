@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "support/gl_window.h"
 #include "platform/core/console_commands.h"
 #include "platform/core/debug_draw.h"
 #include "platform/core/engine.h"
@@ -34,30 +35,10 @@ struct Rgb {
 
 class RenderGL : public ::testing::Test {
  protected:
-  static inline SDL_Window* window = nullptr;
+  static inline test::GlWindow gl;
 
-  static void SetUpTestSuite() {
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    window = SDL_CreateWindow("render test", 0, 0, kW, kH, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    ASSERT_NE(window, nullptr) << SDL_GetError();
-    Screen::width = kW;
-    Screen::height = kH;
-    PlatformContext ctx;
-    ctx.mode = RunMode::Offscreen;
-    ctx.sdlWindow = window;
-    ctx.width = kW;
-    ctx.height = kH;
-    ASSERT_TRUE(Modules::StartAll(ctx));
-  }
-  static void TearDownTestSuite() {
-    Engine::Get().SetActiveScene(nullptr);
-    Modules::StopAll();
-    SDL_DestroyWindow(window);
-    SDL_Quit();
-  }
+  static void SetUpTestSuite() { ASSERT_TRUE(gl.StartModules("render test", kW, kH)); }
+  static void TearDownTestSuite() { gl.Close(); }
   void SetUp() override {
     ASSERT_TRUE(Renderer::available());
     RenderSettings::Reset();
@@ -412,7 +393,7 @@ TEST_F(RenderGL, StaticBatchesComeBackWithANewContext) {
   ExpectColor(Centre(), kRed, "static box");
   PlatformContext ctx;
   ctx.mode = RunMode::Offscreen;
-  ctx.sdlWindow = window;
+  ctx.sdlWindow = gl.window();
   ctx.width = kW;
   ctx.height = kH;
   for (const ModuleInfo& m : Modules::All())

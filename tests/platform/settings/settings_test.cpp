@@ -17,6 +17,7 @@
 #include "platform/settings/settings.h"
 
 namespace fs = std::filesystem;
+using engine::Application;
 using engine::Settings;
 using Json = nlohmann::json;
 
@@ -325,13 +326,19 @@ TEST_F(SettingsTest, AFailedSaveReportsItAndKeepsTheChangesPending) {
   Settings::SetInt("Coins", 5);
   fs::remove_all(dir_);  // the folder vanished under the game
   size_t mark = LogMark();
+  Application::lastNotice.clear();
   EXPECT_FALSE(Settings::Save());
   EXPECT_TRUE(Settings::HasUnsavedChanges());
   EXPECT_NE(Settings::LastError().find("settings.json.tmp"), std::string::npos) << Settings::LastError();
   EXPECT_TRUE(LoggedSince(mark, {"cannot save", file().string()}));
-  // Once the folder is back, the same changes go out.
+  // The player is told on screen, not only the log.
+  EXPECT_EQ(Application::notice().rfind("Progress could not be saved: ", 0), 0u) << Application::notice();
+  EXPECT_NE(Application::notice().find("No such file"), std::string::npos) << Application::notice();
+  // Once the folder is back, the same changes go out, and nothing more is said.
   fs::create_directories(dir_);
+  Application::lastNotice.clear();
   EXPECT_TRUE(Settings::Save());
+  EXPECT_EQ(Application::lastNotice, "");
   EXPECT_FALSE(Settings::HasUnsavedChanges());
   EXPECT_EQ(Json::parse(ReadText(file()))["Coins"], 5);
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "support/small_world.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -60,23 +61,19 @@ class SpySoundManager : public Component, public JumpSoundPlayer {
   int jumps = 0;
 };
 
-class ThirdPersonFixture : public ::testing::Test {
+class ThirdPersonFixture : public SmallWorld {
  protected:
+  ThirdPersonFixture() : SmallWorld("ThirdPersonTest") {}
   void SetUp() override {
-    Log::SetEcho(false);
-    Engine::Get().Shutdown();
-    Time::Reset();
-    Layers::Reset();
-    Physics::SetGravity(vec3(0, -9.81f, 0));
+    SmallWorld::SetUp();
     GameState::Reset();
     LevelOutcome::Install(&outcome_);
     ThirdPersonCharacter::onDeath.Clear();
-    Engine::Get().SetActiveScene(std::make_unique<Scene>("ThirdPersonTest", 1));
     Box("Ground", vec3(0, -0.5f, 0), vec3(100, 1, 100), 10);
   }
   void TearDown() override {
     ThirdPersonCharacter::onDeath.Clear();
-    Engine::Get().Shutdown();
+    SmallWorld::TearDown();
     LevelOutcome::Install(nullptr);
   }
   SpyOutcome outcome_;

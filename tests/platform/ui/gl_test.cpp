@@ -3,8 +3,10 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <string>
 #include <vector>
 
+#include "support/gl_window.h"
 #include "platform/core/leak_check.h"
 #include "platform/core/module.h"
 #include "platform/core/screen.h"
@@ -34,25 +36,15 @@ class GlTest : public UiFixture {
  protected:
   void SetUp() override {
     UiFixture::SetUp();
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no video: " << SDL_GetError();
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    window_ = SDL_CreateWindow("ui test", 0, 0, 256, 128, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    ASSERT_NE(window_, nullptr) << SDL_GetError();
-    gl_ = SDL_GL_CreateContext(window_);
-    ASSERT_NE(gl_, nullptr) << SDL_GetError();
-    SDL_GL_MakeCurrent(window_, gl_);
+    const ::testing::AssertionResult opened = gl_.BareContext("ui test", 256, 128);
+    if (!opened && std::string(opened.message()).rfind("no video", 0) == 0) GTEST_SKIP() << opened.message();
+    ASSERT_TRUE(opened);
     KeepGraphicsDriverLoaded();
-    Screen::width = 256;
-    Screen::height = 128;
     ASSERT_TRUE(UiRenderer::Init());
   }
   void TearDown() override {
     UiRenderer::Shutdown();
-    if (gl_) SDL_GL_DeleteContext(gl_);
-    if (window_) SDL_DestroyWindow(window_);
-    SDL_Quit();
+    gl_.Close();
     UiFixture::TearDown();
   }
   void DrawPass() {
@@ -69,8 +61,7 @@ class GlTest : public UiFixture {
     glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
     return {p[0], p[1], p[2], p[3]};
   }
-  SDL_Window* window_ = nullptr;
-  SDL_GLContext gl_ = nullptr;
+  engine::test::GlWindow gl_;
   UiMesh mesh_;
 };
 
@@ -229,7 +220,7 @@ TEST_F(GlTest, DebugPanelsDrawOverTheFrame) {
   ASSERT_NE(panels, nullptr);
   PlatformContext ctx;
   ctx.mode = RunMode::Offscreen;
-  ctx.sdlWindow = window_;
+  ctx.sdlWindow = gl_.window();
   ctx.width = 256;
   ctx.height = 128;
   ASSERT_TRUE(panels->start(ctx));

@@ -1,6 +1,7 @@
 #include "platform/fps/npc/npc_damage_receiver.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "platform/animation/animation.h"
@@ -31,10 +32,10 @@ void NpcDamageReceiver::Reflect(TypeBuilder<NpcDamageReceiver>& t) {
       .Field("deathTrigger", &NpcDamageReceiver::deathTrigger)
       .Field("fallTime", &NpcDamageReceiver::fallTime)
       .Field("removeDelay", &NpcDamageReceiver::removeDelay)
+      .Field("dropOnDeath", &NpcDamageReceiver::dropOnDeath)
       .Field("flinchPivot", &NpcDamageReceiver::flinchPivot)
       .Field("flinchDegrees", &NpcDamageReceiver::flinchDegrees)
       .Field("flinchTime", &NpcDamageReceiver::flinchTime)
-      .Field("dropOnDeath", &NpcDamageReceiver::dropOnDeath)
       .Field("brain", &NpcDamageReceiver::brain)
       .Method("ApplyDamage", &NpcDamageReceiver::ApplyDamage);
 }
@@ -145,7 +146,8 @@ void NpcDamageReceiver::LateUpdate() {
   // The animation writes the pivot every frame it plays; where it did not, take off last
   // frame's kick before adding this one's, so kicks never pile up.
   quat base = t.localRotation();
-  if (flinchApplied_ && base == flinchWritten_) base = flinchBase_;
+  // (The transform may hand the rotation back a rounding away from what was written.)
+  if (flinchApplied_ && std::abs(glm::dot(base, flinchWritten_)) > 1 - 1e-6f) base = flinchBase_;
   const float k = float((Time::time - flinchStart_) / std::max(0.01f, flinchTime));
   if (k >= 1) {
     if (flinchApplied_) t.SetLocalRotation(base);

@@ -31,24 +31,25 @@ class NpcDamageReceiver : public DamageReceiver {
   // Raised once per death of a "Good" soldier that the player killed.
   static inline Event<> onFriendDeath;
 
-  float hitPoints = 100;                   // remaining; the soldier dies at 0 or below
-  float initialHitPoints = 0;              // taken from hitPoints when the body wakes (0: not yet)
-  bool isRequiredEnemy = true;             // passed with onEnemyDeath: counts toward the level's kills
-  float provokeFraction = 0.65f;           // hits provoke once the hit points are below this share
-  float sneakMeleeFactor = 4;              // a knife from behind on an unaware soldier hits this much harder
-  std::string flinchClip = "flinch";       // legacy clip played on a hit that does not kill
-  std::string hitTrigger = "Hit";          // animator trigger on such a hit, if the animator has it
-  std::string deathTrigger = "Die";        // animator trigger on death, if the animator has it
-  float fallTime = 0.5f;                   // seconds to topple over when there is no death animation
-  float removeDelay = 0;                   // seconds after death before the body is removed (0: stays)
-  std::string flinchPivot = "Hips/Torso";  // child kicked back by a hit when there is no flinch animation
-  float flinchDegrees = 14;                // how far it tips back at the blow
-  float flinchTime = 0.25f;                // seconds until it is upright again
+  float hitPoints = 100;              // remaining; the soldier dies at 0 or below
+  float initialHitPoints = 0;         // taken from hitPoints when the body wakes (0: not yet)
+  bool isRequiredEnemy = true;        // passed with onEnemyDeath: counts toward the level's kills
+  float provokeFraction = 0.65f;      // hits provoke once the hit points are below this share
+  float sneakMeleeFactor = 4;         // a knife from behind on an unaware soldier hits this much harder
+  std::string flinchClip = "flinch";  // legacy clip played on a hit that does not kill
+  std::string hitTrigger = "Hit";     // animator trigger on such a hit, if the animator has it
+  std::string deathTrigger = "Die";   // animator trigger on death, if the animator has it
+  float fallTime = 0.5f;              // seconds to topple over when there is no death animation
+  float removeDelay = 0;              // seconds after death before the body is removed (0: stays)
   // The name of an object somewhere below (the rifle in the hand) that falls on its own when
   // the soldier dies: taken off the body where it is, put on the "Weapon" layer, and dropped
   // to the ground or cover below, where it lies on its side. "" drops nothing.
   std::string dropOnDeath;
-  Ref<NpcBrain> brain;  // this soldier's brain; the one on this object when empty
+  // A body with neither a flinch clip nor the trigger: this child is kicked back by a hit.
+  std::string flinchPivot = "Hips/Torso";
+  float flinchDegrees = 14;  // how far it tips back at the blow
+  float flinchTime = 0.25f;  // seconds until it is upright again
+  Ref<NpcBrain> brain;       // this soldier's brain; the one on this object when empty
 
   void Awake() override;
   void LateUpdate() override;

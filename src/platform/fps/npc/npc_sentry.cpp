@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/game_object.h"
+#include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/time.h"
 #include "platform/fps/damage.h"
@@ -41,7 +42,12 @@ constexpr LayerMask kSightMask =
 void NpcSentry::Start() {
   weapon_ = GetComponent<NpcWeapon>();
   hits_.reserve(16);
-  if (NpcRoster* r = NpcRoster::Find()) r->Register(this);
+  roster_ = NpcRoster::Find();
+  if (NpcRoster* r = roster_.get())
+    r->Register(this);
+  else
+    KM_WARN("NpcSentry \"" << gameObject()->Path()
+                           << "\": no \"NPC Manager\" with an NpcRoster: it picks no targets");
   startPosition = transform().position();
   // Soldiers placed together do not all think in the same frame.
   nextThink_ = Time::time + Random::Range(0.f, thinkInterval);
@@ -57,14 +63,17 @@ bool NpcSentry::TargetAlive(const GameObject* t) const {
   if (!t || !t->activeInHierarchy()) return false;
   if (const PlayerCharacter* pc = t->GetComponent<PlayerCharacter>()) return !pc->dead() && pc->hitPoints > 0;
   if (const NpcBrain* b = TargetAIComponent.get()) return b->IsAlive();
-  // Anything else that keeps hit points (a third-person character) is dead at 0.
-  for (const auto& c : t->components()) {
-    const FieldInfo* f = c->GetType().FindField("hitPoints");
-    if (!f || !f->get) continue;
-    Json v = f->get(c.get());
-    if (v.is_number() && v.get<float>() <= 0) return false;
+  // Anything else that can die (a third-person character) says so itself; the answer's
+  // component is looked up once per target, not every think.
+  if (livingFor_.get() != t) {
+    livingFor_ = const_cast<GameObject*>(t);
+    living_ = nullptr;
+    for (const auto& c : t->components())
+      if (dynamic_cast<const LivingTarget*>(c.get())) living_ = c.get();
   }
-  return true;
+  const Component* c = living_.get();
+  const auto* life = c ? dynamic_cast<const LivingTarget*>(c) : nullptr;
+  return !life || life->IsAlive();
 }
 
 bool NpcSentry::CanSee(const vec3& eye, const vec3& aim, const GameObject* t) {
@@ -91,11 +100,11 @@ void NpcSentry::Think() {
       TargetAIComponent.reset();
       damaged = false;
     }
-    if (NpcRoster* r = NpcRoster::Find())
+    if (NpcRoster* r = roster_.get())
       r->FindClosestTarget(gameObject(), this, transform().position(), range, factionNum);
     // An ally the player hurt hunts the player, whatever the roster says.
     if (playerAttacked && factionNum == 1)
-      if (NpcRoster* r = NpcRoster::Find())
+      if (NpcRoster* r = roster_.get())
         if (GameObject* p = r->Player(); p && TargetAlive(p)) {
           target = p;
           TargetAIComponent.reset();

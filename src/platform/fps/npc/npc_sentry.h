@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/fps/npc/npc_brain.h"
+#include "platform/fps/npc/npc_roster.h"
 #include "platform/physics/physics.h"
 
 namespace engine {
@@ -41,6 +42,9 @@ class NpcSentry : public NpcBrain {
   bool TargetAlive(const GameObject* target) const;
 
   Ref<NpcWeapon> weapon_;
+  Ref<NpcRoster> roster_;              // the scene's, found once at start
+  mutable Ref<GameObject> livingFor_;  // the target whose LivingTarget living_ is
+  mutable Ref<Component> living_;
   double nextThink_ = 0;
   double seenSince_ = -1;
   double nextBurst_ = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/game_object.h"
+#include "platform/core/log.h"
 #include "platform/fps/npc/npc_brain.h"
 #include "platform/fps/npc/npc_damage_receiver.h"
 #include "platform/fps/npc/npc_roster.h"
@@ -183,6 +184,15 @@ void MoveTriggerVolume::Reflect(TypeBuilder<MoveTriggerVolume>& t) {
 }
 KM_REFLECT(MoveTriggerVolume)
 
+void MoveTriggerVolume::Start() {
+  if (!npcs.empty()) return;
+  roster_ = NpcRoster::Find();
+  if (!roster_)
+    KM_WARN("MoveTriggerVolume \""
+            << gameObject()->Path()
+            << "\": no soldiers listed and no \"NPC Manager\" with an NpcRoster: it orders nobody");
+}
+
 void MoveTriggerVolume::OnTriggerEnter(Collider& other) {
   if (once && done) return;
   if (!IsPlayerObject(other.gameObject())) return;
@@ -193,7 +203,7 @@ void MoveTriggerVolume::OnTriggerEnter(Collider& other) {
 int MoveTriggerVolume::Order() {
   vec3 to = destination ? destination->transform().position() : transform().position();
   if (npcs.empty()) {
-    NpcRoster* roster = NpcRoster::Find();
+    NpcRoster* roster = roster_.get();
     return roster ? roster->OrderFollowersTo(to, runToPos) : 0;
   }
   int n = 0;

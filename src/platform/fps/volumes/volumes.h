@@ -12,6 +12,7 @@
 namespace engine {
 
 class NpcBrain;
+class NpcRoster;
 class LadderVolume;
 
 // What a player component implements to hear of water and ladders.
@@ -88,9 +89,13 @@ class MoveTriggerVolume : public Component {
   std::vector<Ref<NpcBrain>> npcs;
   bool done = false;
 
+  void Start() override;
   void OnTriggerEnter(Collider& other) override;
   // Gives the order now; returns how many soldiers got it.
   int Order();
+
+ private:
+  Ref<NpcRoster> roster_;  // the scene's roster, found at start when no soldiers are listed
 };
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/small_world.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -52,24 +53,18 @@ class SpyReceiver : public DamageReceiver {
   DamageInfo last;
 };
 
-class NpcFixture : public ::testing::Test {
+class NpcFixture : public SmallWorld {
  protected:
+  NpcFixture() : SmallWorld("NpcTest", 7) {}
   void SetUp() override {
-    Log::SetEcho(false);
-    Engine::Get().Shutdown();
-    Time::Reset();
-    Layers::Reset();
-    Random::Seed(7);
-    Physics::queriesHitTriggers = true;
-    Physics::SetGravity(vec3(0, -9.81f, 0));
-    Engine::Get().SetActiveScene(std::make_unique<Scene>("NpcTest", 1));
+    SmallWorld::SetUp();
     NpcDamageReceiver::onEnemyDeath.Clear();
     NpcDamageReceiver::onFriendDeath.Clear();
   }
   void TearDown() override {
     NpcDamageReceiver::onEnemyDeath.Clear();
     NpcDamageReceiver::onFriendDeath.Clear();
-    Engine::Get().Shutdown();
+    SmallWorld::TearDown();
   }
 
   // The player: its origin is the eye; a 1.9 m capsule hangs below it, on the player layer.

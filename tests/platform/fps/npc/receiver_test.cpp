@@ -161,6 +161,48 @@ TEST_F(ReceiverTest, KnifeFromBehindOnAnUnawareSoldierHitsHarder) {
 
 namespace engine::test {
 
+// A soldier without a flinch animation jerks his chest back at a hit and straightens within a
+// quarter second, without the kicks piling up; a blow of the player's is reported for the hit
+// marker, a killing one as a kill, a friend's as friendly.
+TEST_F(ReceiverTest, AHitFlinchesTheChestAndThePlayersBlowsAreReported) {
+  MakeRoster();
+  GameObject* player = MakePlayer(vec3(10, 1.6f, 0));
+  GameObject* me = MakeSoldier("Enemy Soldier", vec3(0), 2);
+  GameObject* hips = GameObject::Create("Hips");
+  hips->transform().SetParent(&me->transform(), false);
+  GameObject* torso = GameObject::Create("Torso");
+  torso->transform().SetParent(&hips->transform(), false);
+  auto* body = me->GetComponent<NpcDamageReceiver>();
+  std::vector<PlayerHit> hits;
+  PlayerHits::onHit.Add(this, [&](PlayerHit h) { hits.push_back(h); });
+  Step();
+  DamageInfo info;
+  info.amount = 10;
+  info.attacker = player;
+  body->TakeDamage(info);
+  Step();
+  const float tipped = glm::degrees(glm::angle(torso->transform().localRotation()));
+  EXPECT_GT(tipped, 8.f);
+  body->TakeDamage(info);  // a second hit restarts the kick, it does not add to it
+  Step();
+  EXPECT_LT(glm::degrees(glm::angle(torso->transform().localRotation())), 14.5f);
+  StepSeconds(0.3);
+  EXPECT_NEAR(glm::degrees(glm::angle(torso->transform().localRotation())), 0.f, 0.01f);
+  body->ApplyDamage(5);  // no attacker: not the player's
+  info.amount = 100;
+  body->TakeDamage(info);
+  GameObject* friendObj = MakeSoldier("Good Buddy", vec3(0, 0, 5), 1);
+  info.amount = 10;
+  friendObj->GetComponent<NpcDamageReceiver>()->TakeDamage(info);
+  PlayerHits::onHit.Remove(this);
+  ASSERT_EQ(hits.size(), 4u);
+  EXPECT_FALSE(hits[0].killed);
+  EXPECT_FALSE(hits[0].friendly);
+  EXPECT_TRUE(hits[2].killed);
+  EXPECT_FALSE(hits[3].killed);
+  EXPECT_TRUE(hits[3].friendly);
+}
+
 // The rifle in a dying soldier's hand falls on its own and lies on its side on whatever is
 // below: the ground, or a crate he stood beside.
 TEST_F(ReceiverTest, DeathDropsTheRifleOntoWhatIsBelow) {

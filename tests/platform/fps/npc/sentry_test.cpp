@@ -124,11 +124,12 @@ TEST_F(SentryTest, ADeadSoldierIsNoTargetAndStopsShooting) {
 
 namespace engine::test {
 
-// A body that is not the first-person player but keeps hit points (a third-person character).
-class HitPointsBody : public DamageReceiver {
+// A body that is not the first-person player but can die (a third-person character).
+class HitPointsBody : public DamageReceiver, public LivingTarget {
   KM_COMPONENT(HitPointsBody, DamageReceiver)
  public:
   void TakeDamage(const DamageInfo& info) override { hitPoints -= info.amount; }
+  bool IsAlive() const override { return hitPoints > 0; }
   float hitPoints = 100;
 };
 void HitPointsBody::Reflect(TypeBuilder<HitPointsBody>& t) {
@@ -136,7 +137,7 @@ void HitPointsBody::Reflect(TypeBuilder<HitPointsBody>& t) {
 }
 KM_REFLECT(HitPointsBody)
 
-TEST_F(SentryTest, StopsShootingABodyWhoseHitPointsRanOut) {
+TEST_F(SentryTest, StopsShootingABodyThatDied) {
   GameObject* p = GameObject::Create("Commando");
   p->tag = "Player";
   p->layer = FpsLayers::kPlayer;
