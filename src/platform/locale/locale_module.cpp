@@ -1,5 +1,6 @@
 // The locale module: loads the string tables and picks the language before any scene loads
 // (order 2, right after the stored settings), and adds the console's `language` command.
+#include "platform/core/application.h"
 #include "platform/core/console_commands.h"
 #include "platform/core/log.h"
 #include "platform/core/module.h"
@@ -27,10 +28,12 @@ bool StartLocale(const PlatformContext& ctx) {
     return false;
   }
   KM_DEBUG("language " << code);
+  // The player's notices (a save that failed) read in the language in use.
+  Application::translateNotice = &Strings::Format;
   return true;
 }
 
-void StopLocale() {}
+void StopLocale() { Application::translateNotice = nullptr; }
 
 const char* kUsage = "language | language use CODE";
 

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/core/application.h"
+#include "platform/core/module.h"
 #include "platform/core/reflection.h"
 #include "platform/locale/strings.h"
 #include "platform/scene/assets.h"
@@ -156,6 +158,30 @@ TEST_F(StringsTest, LabelsShowTheLanguageInUseAndNoteTextsNoTableHas) {
   EXPECT_EQ(Strings::Translate("\u00c4RGER"), "\u00c4RGER");
   EXPECT_EQ(Strings::Untranslated(), (std::vector<std::string>{"QUIT", "\u00c4RGER"}));
   EXPECT_EQ(FormatPattern("{0} and {1}, {2} {x}", {"a", "b"}), "a and b, {2} {x}");
+}
+
+// A notice for the player (a save that failed) reads in the language the locale module started
+// with; its arguments show as they are, and with the module stopped the English is shown.
+TEST_F(StringsTest, ThePlayersNoticesReadInTheLanguageInUse) {
+  Fixture({{"languages.json", kList},
+           {"en.json", R"({"language": "English", "strings": {"Saved to {0}": "Saved to {0}"}})"},
+           {"de.json", R"({"language": "Deutsch", "strings": {"Saved to {0}": "Gespeichert in {0}"}})"}});
+  const ModuleInfo* locale = nullptr;
+  for (const ModuleInfo& m : Modules::All())
+    if (m.name == "locale") locale = &m;
+  ASSERT_NE(locale, nullptr);
+  PlatformContext ctx;
+  ctx.language = "de";
+  ASSERT_TRUE(locale->start(ctx));
+  std::string err;
+  ASSERT_TRUE(Strings::Use("de", err)) << err;
+  Application::ShowNotice("Saved to {0}", {"disk full"}, 1.0);
+  EXPECT_EQ(Application::lastNotice, "Gespeichert in disk full");
+  locale->stop();
+  Application::ShowNotice("Saved to {0}", {"disk full"}, 1.0);
+  EXPECT_EQ(Application::lastNotice, "Saved to disk full");
+  Application::ShowNotice("{1} of {0}", {"a"}, 1.0);
+  EXPECT_EQ(Application::lastNotice, "{1} of a");
 }
 
 }  // namespace
