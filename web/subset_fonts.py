@@ -1,6 +1,7 @@
 """Cuts the interface's fonts down to the characters the game can show, for the browser build
 (every byte of the fonts is downloaded with the page): the texts of the scenes, levels and
-other data under assets/, the string literals of the sources, and all of printable ASCII (for
+other data under assets/ (among them every language's string table, assets/strings/, and the
+languages' own names), the string literals of the sources, and all of printable ASCII (for
 numbers, names and anything a format puts together). Fails, naming the file and where in it,
 when a text uses a character the font has no glyph for.
 

@@ -1,6 +1,7 @@
 #include "core/key_bindings.h"
 
 #include "platform/input/input.h"
+#include "platform/locale/strings.h"
 #include "platform/settings/settings.h"
 
 namespace game {
@@ -118,7 +119,7 @@ namespace {
 
 std::string KeyOf(const std::string& action) {
   const int key = Input::ButtonKey(action);
-  return key > 0 ? Input::KeyName(key) : "(none)";
+  return key > 0 ? Input::KeyName(key) : engine::Strings::Translate("(none)");
 }
 
 }  // namespace
@@ -130,18 +131,20 @@ std::string KeyBindings::KeyboardHint() {
   for (const std::string& k : move) letters = letters && k.size() == 1;
   std::string moveKeys;
   for (const std::string& k : move) moveKeys += (moveKeys.empty() || letters ? "" : "/") + k;
-  std::string hint = "Keyboard: " + moveKeys + " move";
+  // Put together in the player's language; the key names stay as the keyboard calls them.
+  using engine::Strings;
+  std::string hint = Strings::Format("Keyboard: {0} move", {moveKeys});
   static const std::pair<const char*, const char*> kActions[] = {
-      {"Sprint", "sprint"},           {"Jump", "jump"},
-      {"Crouch", "crouch"},           {"Stance", "stance"},
-      {"Reload", "reload"},           {"Grenade", "grenade"},
-      {"Next Weapon", "next weapon"}, {"Use", "use"},
-      {"Health Pack", "health pack"}, {"Fire", "fire"}};
-  for (const auto& [action, what] : kActions) hint += ", " + KeyOf(action) + " " + what;
-  if (Input::ButtonKey("Zoom") > 0) hint += ", " + KeyOf("Zoom") + " zoom";
-  const std::string look = KeyOf("Mouse Look");
-  hint += ", right mouse zoom.  " + look + ": look with the mouse (left button fires), " + look +
-          " again frees it.";
+      {"Sprint", "{0} sprint"},           {"Jump", "{0} jump"},
+      {"Crouch", "{0} crouch"},           {"Stance", "{0} stance"},
+      {"Reload", "{0} reload"},           {"Grenade", "{0} grenade"},
+      {"Next Weapon", "{0} next weapon"}, {"Use", "{0} use"},
+      {"Health Pack", "{0} health pack"}, {"Fire", "{0} fire"}};
+  for (const auto& [action, what] : kActions) hint += ", " + Strings::Format(what, {KeyOf(action)});
+  if (Input::ButtonKey("Zoom") > 0) hint += ", " + Strings::Format("{0} zoom", {KeyOf("Zoom")});
+  hint += ", " + Strings::Translate("right mouse zoom.") + "  " +
+          Strings::Format("{0}: look with the mouse (left button fires), {0} again frees it.",
+                          {KeyOf("Mouse Look")});
   return hint;
 }
 

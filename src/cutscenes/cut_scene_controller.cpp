@@ -6,6 +6,8 @@
 #include "platform/animation/animator.h"
 #include "platform/core/log.h"
 #include "platform/fps/scene_fader.h"
+#include "platform/locale/strings.h"
+#include "platform/ui/font.h"
 #include "ui/hud.h"
 
 namespace game {
@@ -82,7 +84,9 @@ void CutSceneController::showText(int id) {
 
 std::string CutSceneController::LineText(int id) const {
   const int level = MyGameConstants::currentLevel;
-  if (level >= 0 && level < kLevelRows && id >= 0 && id < kLineIds) return cutSceneTxts[level][id];
+  // In the player's language.
+  if (level >= 0 && level < kLevelRows && id >= 0 && id < kLineIds)
+    return engine::Strings::Translate(cutSceneTxts[level][id]);
   return {};
 }
 
@@ -99,12 +103,18 @@ engine::Routine CutSceneController::LineRoutine(int id) {
     }
     typing_ = text;
     completeLine_ = false;
-    for (char letter : text) {
+    // The line is already translated; it is typed a whole character at a time.
+    for (size_t i = 0; i < text.size();) {
       if (completeLine_) break;  // the whole line is up already
+      const size_t from = i;
+      engine::NextCodepoint(text, i);
       if (!audioSources.empty())
         if (engine::AudioSource* click = audioSources.front().get()) click->Play();
       if (HUD* hud = uiHandler.get())
-        if (engine::Text* t = hud->cutSceneTxt.get()) t->text += letter;
+        if (engine::Text* t = hud->cutSceneTxt.get()) {
+          t->translate = false;
+          t->text.append(text, from, i - from);
+        }
       co_await engine::WaitForSeconds(kLetterTime);
     }
     typing_.clear();

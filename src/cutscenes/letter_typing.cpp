@@ -1,6 +1,8 @@
 #include "cutscenes/letter_typing.h"
 
 #include "platform/core/time.h"
+#include "platform/locale/strings.h"
+#include "platform/ui/font.h"
 #include "ui/hud.h"
 #include "ui/sound_manager.h"
 
@@ -20,9 +22,16 @@ void LetterTyping::StartPrinting(std::string str) {
 }
 
 engine::Routine LetterTyping::Printing(std::string str) {
+  // The line is typed in the player's language, a whole character at a time.
+  str = engine::Strings::Translate(str);
   co_await engine::WaitForSeconds(kLeadIn);
-  for (char letter : str) {
-    if (engine::Text* t = MyText.get()) t->text += letter;
+  for (size_t i = 0; i < str.size();) {
+    const size_t from = i;
+    engine::NextCodepoint(str, i);
+    if (engine::Text* t = MyText.get()) {
+      t->translate = false;
+      t->text.append(str, from, i - from);
+    }
     co_await engine::WaitForSeconds(kLetterTime);
   }
   if (HUD* hud = uiHandlerScript.get())
@@ -33,7 +42,10 @@ engine::Routine LetterTyping::Printing(std::string str) {
 
 void LetterTyping::SkipPrinting(std::string str) {
   StopCoroutine(printingCoroutine);
-  if (engine::Text* t = MyText.get()) t->text = std::move(str);
+  if (engine::Text* t = MyText.get()) {
+    t->translate = false;
+    t->text = engine::Strings::Translate(str);
+  }
 }
 
 }  // namespace game

@@ -2,6 +2,8 @@
 
 #include "core/game_manager.h"
 #include "core/my_game_constants.h"
+#include "platform/locale/strings.h"
+#include "platform/ui/font.h"
 #include "ui/hud.h"
 #include "ui/sound_manager.h"
 #include "world/animation_switcher.h"
@@ -171,14 +173,18 @@ void CutScene::RogerDialog() {
 }
 
 void CutScene::StartLine(const std::string& line) {
-  str = line;
+  str = engine::Strings::Translate(line);
   typing_ = true;
+  if (engine::Text* t = dialogText.get()) t->translate = false;
   printCo = StartCoroutine(Typing());
 }
 
 engine::Routine CutScene::Typing() {
-  for (char letter : str) {
-    if (engine::Text* t = dialogText.get()) t->text += letter;
+  // A whole character at a time: a translated line has letters of more than one byte.
+  for (size_t i = 0; i < str.size();) {
+    const size_t from = i;
+    engine::NextCodepoint(str, i);
+    if (engine::Text* t = dialogText.get()) t->text.append(str, from, i - from);
     co_await engine::WaitForSeconds(kLetterTime);
   }
   typing_ = false;

@@ -198,6 +198,7 @@ void OptionSlider::ShowValue(float v) {
     std::snprintf(buf, sizeof buf, "%d%%", int(std::lround(v * 100)));
   else
     std::snprintf(buf, sizeof buf, "%.2gx", double(v));
+  t->translate = false;  // a number, the same in every language
   t->text = buf;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/core/log.h"
 #include "platform/input/input.h"
 #include "platform/core/time.h"
+#include "platform/locale/strings.h"
 #include "platform/scene/assets.h"
 #include "ui/sound_manager.h"
 
@@ -85,12 +86,18 @@ void KeyRebinder::Refresh() {
     if (engine::Text* t = keyLabels[i].get()) {
       const std::string name = showPad_ ? Input::PadButtonName(Input::ButtonPad(actions[i]))
                                         : Input::KeyName(Input::ButtonKey(actions[i]));
-      t->text = int(i) == waiting_ ? "..." : name.empty() ? "(none)" : name;
+      t->translate = false;  // key and button names as the keyboard and the pad call them
+      t->text = int(i) == waiting_ ? "..." : name.empty() ? engine::Strings::Translate("(none)") : name;
     }
-  if (engine::Text* h = hint.get())
-    h->text = waiting_ >= 0 ? "Press the new key or pad button for " + actions[size_t(waiting_)] +
-                                  " (Escape or the pad's Back keeps the old one)"
-                            : "Keys stay where they are on any keyboard layout.";
+  if (engine::Text* h = hint.get()) {
+    if (waiting_ >= 0) {
+      h->text = "Press the new key or pad button for {0} (Escape or the pad's Back keeps the old one)";
+      h->args = {engine::Strings::Translate(actions[size_t(waiting_)])};
+    } else {
+      h->text = "Keys stay where they are on any keyboard layout.";
+      h->args.clear();
+    }
+  }
 }
 
 }  // namespace game

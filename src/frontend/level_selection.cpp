@@ -1,5 +1,7 @@
 #include "frontend/level_selection.h"
 
+#include "core/difficulty.h"
+#include "core/mission_records.h"
 #include "core/my_game_constants.h"
 #include "core/progress.h"
 #include "platform/animation/animator.h"
@@ -19,13 +21,21 @@ void LevelSelection::Reflect(engine::TypeBuilder<LevelSelection>& t) {
       .Field("unlockAll", &LevelSelection::unlockAll)
       .Field("loading", &LevelSelection::loading)
       .Field("soundManager", &LevelSelection::soundManager)
+      .Field("recordStars", &LevelSelection::recordStars)
+      .Field("recordTimes", &LevelSelection::recordTimes)
+      .Field("recordsShown", &LevelSelection::recordsShown)
+      .Field("starLitColor", &LevelSelection::starLitColor)
+      .Field("starDimColor", &LevelSelection::starDimColor)
+      .Field("chosenColor", &LevelSelection::chosenColor)
+      .Field("otherColor", &LevelSelection::otherColor)
       .Field("currentUnlockedLevel", &LevelSelection::currentUnlockedLevel)
       .Field("selectedLevel", &LevelSelection::selectedLevel)
       .Method("showNextLevel", &LevelSelection::showNextLevel)
       .Method("showPreLevel", &LevelSelection::showPreLevel)
       .Method("PlayLevel", &LevelSelection::PlayLevel)
       .Method("BackClicked", &LevelSelection::BackClicked)
-      .Method("ShowLevel", &LevelSelection::ShowLevel);
+      .Method("ShowLevel", &LevelSelection::ShowLevel)
+      .Method("ShowRecords", &LevelSelection::ShowRecords);
 }
 KM_REFLECT(LevelSelection)
 
@@ -72,6 +82,33 @@ void LevelSelection::ShowLevel(int p) {
     if (!unlocked)
       if (auto* anim = img->gameObject()->GetComponent<engine::Animator>()) anim->SetEnabled(true);
     img->gameObject()->SetActive(true);
+  }
+  ShowRecords();
+}
+
+void LevelSelection::ShowRecords() {
+  const auto& levels = Difficulty::Levels();
+  const int chosen = Difficulty::Current();
+  recordsShown = 0;
+  for (int d = 0; d < int(levels.size()); ++d) {
+    const MissionRecord r = MissionRecords::Get(selectedLevel, d);
+    if (r.stars > 0) ++recordsShown;
+    const engine::Color& c = d == chosen ? chosenColor : otherColor;
+    for (int s = 0; s < 3; ++s)
+      if (size_t(d * 3 + s) < recordStars.size())
+        if (engine::Image* img = recordStars[size_t(d * 3 + s)].get())
+          img->color = s < r.stars ? starLitColor : starDimColor;
+    if (d < int(recordTimes.size()))
+      if (engine::Text* t = recordTimes[size_t(d)].get()) {
+        t->color = c;
+        if (r.seconds > 0) {
+          t->text = "BEST {0}";
+          t->args = {MissionRecords::FormatTime(r.seconds)};
+        } else {
+          t->text = "\u2013";  // no record yet
+          t->args.clear();
+        }
+      }
   }
 }
 

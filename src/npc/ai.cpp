@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/difficulty.h"
 #include "platform/fps/camera_view.h"
 #include "platform/animation/animation.h"
 #include "platform/animation/animator.h"
@@ -246,6 +247,14 @@ void AI::OnEnable() {
 }
 
 void AI::Start() {
+  // The difficulty: how well this soldier aims, how quickly it fires once it has aimed and how
+  // hard its bullets hit. "Soldier" leaves every number as it is.
+  const DifficultyLevel& level = Difficulty::Active();
+  reactionScale_ = level.reactionTime;
+  if (NpcWeapon* w = GetComponent<NpcWeapon>()) {
+    w->spreadScale = level.inaccuracy;
+    w->damageScale = level.damage;
+  }
   NPCMgrObj = GameObject::Find("NPC Manager");
   if (GameObject* mgr = NPCMgrObj.get()) {
     NpcRosterComponent = mgr->GetComponent<NpcRoster>();

@@ -186,6 +186,8 @@ class AI : public engine::NpcBrain, public GuardOrders {
   void StartTurn(const engine::vec3& position, float rotationSpeed, float turnTimer, bool attacking);
 
  private:
+  // The difficulty's factor on `delayShootTime` before a shot, set at start (1 for "Soldier").
+  float reactionScale_ = 1;
   void TakePlayerRefs();
   bool TargetAIEnabled() const;  // TargetAIComponent set and enabled
   void RangeInForce();

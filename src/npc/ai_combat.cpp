@@ -159,7 +159,7 @@ Routine AI::Shoot() {
   speedAmt = 0;
   SetSpeed(0);
   if (NavMeshAgent* ag = agent.get()) ag->Stop();
-  co_await WaitForSeconds(delayShootTime);
+  co_await WaitForSeconds(delayShootTime * reactionScale_);
 
   // A dead player is not shot at any more, but the cycle keeps its rhythm.
   if (PlayerHitPoints() > 0)

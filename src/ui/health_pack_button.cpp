@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/difficulty.h"
 #include "core/level_session.h"
 #include "core/progress.h"
 #include "platform/core/game_object.h"
@@ -46,7 +47,8 @@ bool HealthPackButton::CanUse() const {
 bool HealthPackButton::UseHealthPack() {
   if (!CanUse()) return false;
   engine::PlayerCharacter* p = player.get();
-  if (!p->Heal(p->maxHitPoints)) return false;
+  // A pack gives back the difficulty's share of full health (all of it but on "Veteran").
+  if (!p->Heal(p->maxHitPoints * Difficulty::Active().healthPack)) return false;
   Progress::UseHealthPack();
   count_ = Progress::HealthPacks();
   if (engine::AudioSource* s = useSound.get()) s->Play();  // an effect: it follows the effects volume

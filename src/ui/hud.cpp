@@ -10,6 +10,7 @@
 #include "platform/core/screen.h"
 #include "platform/core/time.h"
 #include "platform/fps/weapon_set.h"
+#include "ui/completion_rating.h"
 #include "ui/layout_editor.h"
 #include "ui/sound_manager.h"
 
@@ -52,9 +53,11 @@ void HUD::Reflect(engine::TypeBuilder<HUD>& t) {
       .Field("coinsWonText", &HUD::coinsWonText)
       .Field("coinBalanceText", &HUD::coinBalanceText)
       .Field("rotateCard", &HUD::rotateCard)
+      .Field("rating", &HUD::rating)
       .Field("enableZoomSlider", &HUD::enableZoomSlider)
       .Field("time", &HUD::time)
       .Field("coinCountSeconds", &HUD::coinCountSeconds)
+      .Field("playSeconds", &HUD::playSeconds)
       .Field("modeName", &HUD::modeName)
       .Method("BackKeyPressed", &HUD::BackKeyPressed)
       .Method("EnterCutScene", &HUD::EnterCutScene)
@@ -215,7 +218,10 @@ void HUD::Update() {
     Show(rotateCard, portrait);
     if (portrait && mode() == HudMode::Play) PauseButtonClicked();
   }
-  if (mode() == HudMode::Play) ApplyGates();
+  if (mode() == HudMode::Play) {
+    ApplyGates();
+    playSeconds += engine::Time::deltaTime;  // the mission's time, for its rating
+  }
 }
 
 void HUD::GateControl(Ref<GameObject> control, std::function<bool()> canAct) {
@@ -618,6 +624,7 @@ void HUD::ShowLevelCompleteDialogue() {
   if (engine::Text* t = coinsWonText.get()) t->text = "+" + std::to_string(won);
   if (engine::Text* t = coinBalanceText.get()) t->text = std::to_string(coins);
   Show(levelCompleteDialogue, true);
+  if (CompletionRating* r = rating.get()) r->Show(MyGameConstants::currentLevel, playSeconds);
   StopCoroutine(coinCount_);
   coinCount_ = StartCoroutine(CountCoinsRoutine(coins, coins + won));
 }

@@ -23,6 +23,7 @@
 
 namespace game {
 
+class CompletionRating;
 class GameManager;
 class LayoutEditor;
 class SoundManager;
@@ -57,10 +58,12 @@ class HUD : public engine::Component, public engine::PlayerReadout, public Level
   // Completion dialog: the coins won ("+150") and the balance, which counts up to the new sum.
   engine::Ref<engine::Text> coinsWonText, coinBalanceText;
   engine::Ref<engine::GameObject> rotateCard;  // "rotate your phone", shown on a portrait screen
+  engine::Ref<CompletionRating> rating;        // the completion dialog's stars and record
 
   bool enableZoomSlider = false;       // the zoom slider may show (the sniper rifle's levels)
   float time = 0;                      // seconds left on the level countdown, as last shown
   float coinCountSeconds = 1.2f;       // how long the balance takes to count up (real time)
+  double playSeconds = 0;              // game time in play this level (not paused, no cut scene)
   std::string modeName = "Objective";  // HudModeName(mode()), for scripts and the console
 
   // The session of the game manager's level (nullptr without a game manager).

@@ -10,8 +10,10 @@ KM_REFLECT(KeyHintText)
 
 // A player on a touch screen or a pad has no use for the keys: the line stays empty.
 void KeyHintText::OnEnable() {
-  if (engine::Text* t = label.get())
+  if (engine::Text* t = label.get()) {
+    t->translate = false;  // put together in the player's language already
     t->text = engine::Input::lastDevice() == engine::InputDevice::Keyboard ? KeyBindings::KeyboardHint() : "";
+  }
 }
 
 }  // namespace game

@@ -161,9 +161,19 @@ def dialog_box_panel():
         button("Next", rect((1, 0), pos=(-100, 60), size=(160, 70)), "NEXT", on_click=[binding(conv, "NextClicked")],
                size=28, radius=24, active=False,
                children=[node("Icon", [rect((1, 0.5), pos=(-24, 0), size=(24, 24)), image("#1b1b14", "next", preserveAspect=True)])]),
-        button("Skip", rect((1, 1), pos=(-100, -44), size=(160, 56)), "SKIP", on_click=[binding(conv, "SkipClicked")],
-               color=PANEL_LIGHT, label_color=TEXT, size=24, radius=20),
+        skip_button(conv),
     ], active=False)
+
+
+def skip_button(conv):
+    """SKIP beside the line: its word may shrink further than most ("ÜBERSPRINGEN" in its place)."""
+    b = button("Skip", rect((1, 1), pos=(-100, -44), size=(160, 56)), "SKIP", on_click=[binding(conv, "SkipClicked")],
+               color=PANEL_LIGHT, label_color=TEXT, size=24, radius=20)
+    for c in b["children"]:
+        for comp in c.get("components", []):
+            if comp.get("type") == "Text":
+                comp["minFontSize"] = 14
+    return b
 
 
 def conversation():

@@ -170,6 +170,11 @@ def controls():
                sprite="circle", children=[node("Ring", [stretch(), image("#f4f1e855", "ring", thickness=3)])],
                **tap("useButton")),
     ]
+    # The round button's word may shrink further than most: "NUTZEN" has to fit where "USE" does.
+    for c in extras[-1]["children"]:
+        for comp in c.get("components", []):
+            if comp.get("type") == "Text":
+                comp["minFontSize"] = 13
     # The look area goes first so that every button lies above it.
     look = node("Look Area", [rect((0.5, 0), (1, 1), (0, 0), (0, 0)), image("#00000000", raycast=True)] +
                 ([{"type": "RQFPSTouchesHandler"}] if TOUCH else []))
@@ -393,12 +398,30 @@ def settings_dialog():
 
 
 def complete_dialog():
-    stars = [node(f"Star {i}", [rect(pos=(x, 95), size=(s, s)), image(ACCENT, "star", preserveAspect=True)])
+    # The mission's rating: its stars light up one by one (CompletionRating), the time, health
+    # and hits under the praise, and a badge when the record on this difficulty improved.
+    stars = [node(f"Star {i}", [rect(pos=(x, 128), size=(s, s)), image("#ffffff2e", "star", preserveAspect=True)])
              for i, (x, s) in enumerate([(-110, 80), (0, 104), (110, 80)])]
+    stats = node("Stats", [rect(pos=(0, -8), size=(700, 40))], [
+        node(name, [rect(pos=(x, 0), size=(230, 40)), text("", 21, TEXT_DIM, bold=True, outline=False, wrap=False)])
+        for name, x in (("Time", -235), ("Health", 0), ("Hits", 235))])
+    best = node("New Best", [rect(pos=(250, 150), size=(200, 48)), image(ACCENT, "roundedRect", radius=20)], [
+        node("Text", [stretch(6), text("NEW BEST!", 22, "#1b1b14", bold=True, outline=False, wrap=False)])],
+        active=False)
+    card_path = "Canvas/Complete Dialog/Card"
+    rating = {"type": "CompletionRating",
+              "starImages": [{"path": f"{card_path}/Star {i}", "component": "Image"} for i in range(3)],
+              "timeText": {"path": f"{card_path}/Stats/Time", "component": "Text"},
+              "healthText": {"path": f"{card_path}/Stats/Health", "component": "Text"},
+              "hitsText": {"path": f"{card_path}/Stats/Hits", "component": "Text"},
+              "newBestMark": f"{card_path}/New Best",
+              "player": {"path": PLAYER, "component": "PlayerCharacter"},
+              "weapons": {"path": WEAPONS, "component": "PlayerWeaponSet"},
+              "soundManager": {"path": SM, "component": "SoundManager"}}
     # The reward row: the coins this mission paid, and the balance counting up to its new sum.
-    return shade("Complete Dialog", [card("MISSION COMPLETE", GOOD, (780, 450), stars + [
-        node("Praise", [rect(pos=(0, 10), size=(700, 60)), text("", 36, TEXT, bold=True)]),
-        node("Reward", [rect(pos=(0, -60), size=(560, 64)), image("#00000066", "roundedRect", radius=26)], [
+    dialog = shade("Complete Dialog", [card("MISSION COMPLETE", GOOD, (780, 510), stars + [best, stats,
+        node("Praise", [rect(pos=(0, 44), size=(700, 56)), text("", 36, TEXT, bold=True)]),
+        node("Reward", [rect(pos=(0, -68), size=(560, 64)), image("#00000066", "roundedRect", radius=26)], [
             node("Coin", [rect((0, 0.5), pos=(42, 0), size=(44, 44)), image(ACCENT, "coin", preserveAspect=True)]),
             node("Won", [rect((0, 0.5), pos=(80, 0), size=(170, 54), pivot=(0, 0.5)),
                          text("+0", 38, ACCENT, "middleLeft", bold=True, wrap=False)]),
@@ -413,6 +436,8 @@ def complete_dialog():
         button("Home", rect((0.5, 0), pos=(230, 62), size=(86, 86)), icon="home",
                on_click=hud_call("HomeButtonClicked"), color=PANEL_LIGHT, label_color=TEXT, sprite="circle"),
     ], icon="check")], color="#000000b8")
+    dialog["components"].append(rating)
+    return dialog
 
 
 def fail_dialog():
@@ -436,7 +461,7 @@ def cut_scene():
                                                                "component": "Text"},
                                "backdrop": {"path": "Canvas/Cut Scene/Subtitle Box", "component": "Image"}}], [
             node("Subtitle", [stretch(16), text("", 32, TEXT, wrap=True, bold=True)])], active=False),
-        button("Skip", rect((1, 1), pos=(-180, -45), size=(170, 64)), "SKIP", on_click=hud_call("SkipCutScene"),
+        button("Skip", rect((1, 1), pos=(-195, -45), size=(200, 64)), "SKIP", on_click=hud_call("SkipCutScene"),
                color=PANEL_LIGHT, label_color=TEXT, size=28, radius=22,
                children=[node("Icon", [rect((1, 0.5), pos=(-30, 0), size=(28, 28)),
                                        image(TEXT, "skip", preserveAspect=True)])]),
@@ -515,6 +540,7 @@ def hud():
             "coinsWonText": {"path": "Canvas/Complete Dialog/Card/Reward/Won", "component": "Text"},
             "coinBalanceText": {"path": "Canvas/Complete Dialog/Card/Reward/Balance", "component": "Text"},
             "rotateCard": "Canvas/Rotate Card",
+            "rating": {"path": "Canvas/Complete Dialog", "component": "CompletionRating"},
             "cutSceneDialogue": "Canvas/Cut Scene",
             "cutSceneTxt": {"path": "Canvas/Cut Scene/Subtitle Box/Subtitle", "component": "Text"},
             "fadeOutSheet": "Canvas/Fade Sheet",

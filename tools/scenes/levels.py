@@ -138,9 +138,9 @@ def placeholder(n):
 
 
 def main():
-    save("levels/level0.json", {"objects": [level0()]},
+    save("levels/level0.json", {"objects": [rated(0, level0())]},
          comment="Mission 1: the parade ground and training course. Written by tools/scenes/levels.py.")
-    save("levels/level1.json", {"objects": [level1()]},
+    save("levels/level1.json", {"objects": [rated(1, level1())]},
          comment="Mission 2: the hill outpost. Written by tools/scenes/levels.py.")
     import level2
     import level3
@@ -149,7 +149,7 @@ def main():
     built = {2: (level2, "the river valley"), 3: (level3, "the forest road to the camp"),
              4: (level4, "the farm and orchard"), 5: (level5, "the coastal base")}
     for n, (module, title) in built.items():
-        save(f"levels/level{n}.json", {"objects": [module.build()]},
+        save(f"levels/level{n}.json", {"objects": [rated(n, module.build())]},
              comment=f"Mission {n + 1}: {title}. Written by tools/scenes/level{n}.py.")
     import late_levels
     late_levels.main()

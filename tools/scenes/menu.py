@@ -5,6 +5,9 @@ The canvas is laid out for 1280x720 and scales by the geometric mean of width an
 the visible canvas runs from about 1110x830 (4:3) to 1410x650 (19.5:9): everything sits within
 that, corner controls at least 60 units in from the edges (rounded phone corners, notches).
 """
+import json
+import os
+
 from scenegen import *
 
 LEVEL_COLORS = ["#4f7d3a", "#5d6f3a", "#7a6a3a", "#3a6d6f", "#6f4f3a", "#3a4f6f", "#6f3a4f", "#4f3a6f",
@@ -190,7 +193,9 @@ def selector(name, y, label, key, choices, page="General", values=None, default=
                                     buttons))
 
 
-PAGES = ["General", "Look", "Play", "Keys"]
+PAGES = ["General", "Look", "Play", "Keys", "Language"]
+# The string tables, each named in its own language (assets/strings/languages.json).
+LANGUAGES = json.load(open(os.path.join(ROOT, "assets", "strings", "languages.json"), encoding="utf-8"))
 ACTIONS = ["Forward", "Back", "Left", "Right", "Sprint", "Jump", "Crouch", "Fire", "Zoom", "Stance", "Reload",
            "Grenade", "Next Weapon", "Use", "Mouse Look", "Health Pack"]
 
@@ -218,8 +223,25 @@ def keys_page():
     ], active=False)
 
 
+def language_page():
+    """One button per language; the chosen one lit. The names are never translated."""
+    lp = f"{SETTINGS}/Dialog/Language"
+    buttons = [button(f"Option {i}", rect(pos=(0, 104 - i * 72), size=(420, 60)), l["name"],
+                      on_click=click(lp, "Select", i), color=PANEL_LIGHT, label_color=TEXT, size=26, radius=18)
+               for i, l in enumerate(LANGUAGES)]
+    for b in buttons:  # a language's own name reads the same in every language
+        for child in b.get("children", []):
+            for c in child.get("components", []):
+                if c.get("type") == "Text":
+                    c["translate"] = False
+    comp = {"type": "LanguageSelector", "soundManager": SOUND, "codes": [l["code"] for l in LANGUAGES],
+            "options": [{"path": f"{lp}/Option {i}", "component": "Image"} for i in range(len(LANGUAGES))],
+            "labels": [{"path": f"{lp}/Option {i}/Label", "component": "Text"} for i in range(len(LANGUAGES))]}
+    return node("Language", [rect((0, 0), (1, 1), (0, -14), (0, 0)), comp], buttons, active=False)
+
+
 def tab_row():
-    w = 190
+    w = 760 // len(PAGES)
     return node("Tabs", [rect((0.5, 1), pos=(0, -118), size=(len(PAGES) * w, 56))], [
         button(f"Tab {p}", rect((0, 0.5), pos=(i * w + w / 2, 0), size=(w - 10, 52)), p.upper(),
                on_click=click(SETTINGS, "ShowPage", i), color=PANEL_LIGHT, label_color=TEXT, size=22, radius=18)
@@ -254,7 +276,9 @@ settings = modal("Settings", (820, 620), [
         option_slider("Look", "Opacity", -210, "Controls opacity", "controlOpacity", 0.2, 1, percent=True),
     ]),
     keys_page(),
+    language_page(),
     page("Play", [
+        # Seven rows, a little closer than the other pages' six.
         selector("Crouch Mode", 150, "Crouch", "crouchMode", ["HOLD", "TOGGLE"], page="Play"),
         selector("Sprint Mode", 88, "Sprint", "sprintMode", ["HOLD", "TOGGLE"], page="Play"),
         selector("Zoom Mode", 26, "Zoom", "zoomMode", ["DEFAULT", "HOLD", "TOGGLE"], page="Play"),
@@ -356,7 +380,7 @@ level_pictures = []
 level_titles = []
 for i in range(10):
     level_pictures.append(node(f"Picture {i}", [
-        rect(pos=(0, 0), size=(480, 240)), image(LEVEL_COLORS[i], "roundedRect", radius=24),
+        rect(pos=(0, 0), size=(440, 220)), image(LEVEL_COLORS[i], "roundedRect", radius=24),
         # Enabled only while this level is shown locked: a dark veil and a slow breathing pulse.
         {"type": "Animator", "controller": "locked_level", "enabled": False}], [
         # The mission seen from its spawn, drawn by MissionCards once and cached; until then
@@ -372,6 +396,37 @@ for i in range(10):
         node("Text", [stretch(), text(f"MISSION {i + 1}: {LEVEL_NAMES[i].upper()}", 40, TEXT, bold=True)]),
     ], active=(i == 0)))
 
+# The difficulty, chosen above the card and stored at once; the card's records follow it.
+DIFFICULTIES = ["Recruit", "Soldier", "Veteran"]
+DIFF = f"{SEL}/Difficulty"
+
+
+def records_strip():
+    """Below the card, one column per difficulty: its name and the mission's best stars, and under
+    them the best time. A tap on a column chooses that difficulty (stored at once); the chosen
+    one is lit."""
+    cols = []
+    for d, name in enumerate(DIFFICULTIES):
+        cols.append(node(f"Option {d}", [rect(pos=((d - 1) * 192, 0), size=(186, 58)),
+                                          image("#00000000", "roundedRect", raycast=True, radius=16),
+                                          {"type": "Button",
+                                           "onClick": [binding(DIFF, "Select", d), binding(SEL, "ShowRecords")]}], [
+            node("Label", [rect((0, 1), pos=(0, -16), size=(104, 26), pivot=(0, 0.5)),
+                           text(name, 19, TEXT_DIM, "middleRight", bold=True, outline=False, wrap=False)]),
+            *[node(f"Star {s}", [rect((0, 1), pos=(120 + s * 24, -16), size=(22, 22)),
+                                 image("#ffffff2e", "star", preserveAspect=True)]) for s in range(3)],
+            node("Time", [rect((0.5, 0), pos=(0, 15), size=(180, 24)),
+                          text("\u2013", 17, TEXT_DIM, bold=True, outline=False, wrap=False)]),
+        ]))
+    comp = {"type": "OptionSelector", "key": "Difficulty", "defaultValue": 1, "soundManager": SOUND,
+            "selectedColor": "#f2b1344d", "idleColor": "#00000000", "selectedLabelColor": ACCENT,
+            "idleLabelColor": TEXT_DIM,
+            "options": [{"path": f"{DIFF}/Option {i}", "component": "Image"} for i in range(3)],
+            "labels": [{"path": f"{DIFF}/Option {i}/Label", "component": "Text"} for i in range(3)]}
+    return node("Difficulty", [rect(pos=(0, -57), size=(582, 62)), image("#00000066", "roundedRect", radius=18),
+                               comp], cols)
+
+
 level_selection = node("Level Selection", [stretch(), {"type": "LevelSelection",
     "missionsTxt": [{"path": f"{SEL}/Title {i}", "component": "Image"} for i in range(10)],
     "levelsImg": [{"path": f"{SEL}/Carousel/Picture {i}", "component": "Image"} for i in range(10)],
@@ -381,24 +436,29 @@ level_selection = node("Level Selection", [stretch(), {"type": "LevelSelection",
     "playBtn": {"path": f"{SEL}/Play Level", "component": "Button"},
     "unlockAll": f"{SEL}/Unlock Hint",
     "loading": "Canvas/Loading",
+    "recordStars": [{"path": f"{DIFF}/Option {d}/Star {s}", "component": "Image"} for d in range(3)
+                    for s in range(3)],
+    "recordTimes": [{"path": f"{DIFF}/Option {d}/Time", "component": "Text"} for d in range(3)],
     "soundManager": SOUND}], [
     node("Shade", [stretch(), image("#10180fcc")]),
     *level_titles,
-    node("Carousel", [rect(pos=(0, 66), size=(480, 240))], level_pictures + [
+    records_strip(),
+    node("Carousel", [rect(pos=(0, 88), size=(440, 220))], level_pictures + [
         # Over the locked mission's card on purpose ("Backdrop" for the layout check).
         node("Lock", [rect(pos=(0, 0), size=(120, 120)), image("#000000aa", "circle")], [
             node("Icon", [stretch(22), image(TEXT, "lock", preserveAspect=True)])], tag="Backdrop"),
         node("Completed", [rect((1, 1), pos=(-20, -20), size=(250, 60), pivot=(1, 1)),
                            image(GOOD, "roundedRect", radius=24)], [
             node("Icon", [rect((0, 0.5), pos=(32, 0), size=(36, 36)), image(TEXT, "check", preserveAspect=True)]),
-            node("Text", [rect(pos=(22, 0), size=(196, 50)), text("COMPLETED", 24, TEXT, bold=True)]),
+            node("Text", [rect((0, 0.5), pos=(60, 0), size=(176, 50), pivot=(0, 0.5)),
+                          text("COMPLETED", 24, TEXT, bold=True)]),
         ], active=False),
     ]),
-    button("Previous", rect(pos=(-350, 66), size=(104, 104)), icon="arrowLeft", on_click=click(SEL, "showPreLevel"),
+    button("Previous", rect(pos=(-330, 88), size=(104, 104)), icon="arrowLeft", on_click=click(SEL, "showPreLevel"),
            color=PANEL_LIGHT, label_color=TEXT, sprite="circle"),
-    button("Next", rect(pos=(350, 66), size=(104, 104)), icon="arrowRight", on_click=click(SEL, "showNextLevel"),
+    button("Next", rect(pos=(330, 88), size=(104, 104)), icon="arrowRight", on_click=click(SEL, "showNextLevel"),
            color=PANEL_LIGHT, label_color=TEXT, sprite="circle"),
-    node("Objective", [rect((0.5, 0), pos=(0, 208), size=(860, 76)), text("", 27, TEXT, wrap=True)]),
+    node("Objective", [rect((0.5, 0), pos=(0, 196), size=(860, 64)), text("", 27, TEXT, wrap=True)]),
     button("Play Level", rect((0.5, 0), pos=(0, 116), size=(320, 92)), "START", on_click=click(SEL, "PlayLevel"),
            size=44, radius=30),
     button("Back", rect((0, 1), pos=(100, -74), size=(96, 96)), icon="back", on_click=click(SEL, "BackClicked"),

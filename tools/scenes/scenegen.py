@@ -64,7 +64,10 @@ def image(color="#ffffff", sprite="none", raycast=False, **kw):
 
 
 def text(value, size=28, color=TEXT, align="middleCenter", bold=False, outline=True, **kw):
-    c = {"type": "Text", "text": value, "fontSize": size, "color": color, "alignment": align, "bold": bold}
+    # Every label may shrink to 70% of its size to fit its box: a translation can run longer
+    # than the English.
+    c = {"type": "Text", "text": value, "fontSize": size, "minFontSize": max(12, round(size * 0.7)), "color": color,
+         "alignment": align, "bold": bold}
     if outline:
         c["outlineColor"] = SHADOW
     c.update(kw)
@@ -87,7 +90,8 @@ def button(name, r, label=None, icon=None, on_click=None, on_press=None, on_rele
     if icon:
         kids.append(node("Icon", [stretch(14), image(label_color, icon, preserveAspect=True)]))
     if label:
-        kids.append(node("Label", [stretch(6), text(label, size, label_color, bold=True, outline=False)]))
+        # One line: a longer translation shrinks rather than wraps.
+        kids.append(node("Label", [stretch(6), text(label, size, label_color, bold=True, outline=False, wrap=False)]))
     kids += children or []
     return node(name, comps, kids, active=active)
 
@@ -126,3 +130,19 @@ def water(name, position, size, color=WATER_COLOR, alpha=0.85, reflect=True, tex
         {"type": "MirrorReflection", "m_TextureSize": texture_size, "enableMirrorReflection": reflect,
          "alpha": alpha, "m_ReflectLayers": reflect_layers},
     ], position=list(position), layer=WATER_LAYER, **kw)
+
+
+# Each mission's rating marks: done within the par time (seconds of play), with at least this
+# share of full health left, and with at least this share of shots on target. One star for a
+# completion, two for two marks met, three for all three.
+# The par times are a little over twice what the playtest bot takes on "Soldier".
+RATINGS = {0: (60, 0.5, 0.3), 1: (60, 0.5, 0.3), 2: (120, 0.5, 0.3), 3: (110, 0.5, 0.3), 4: (200, 0.5, 0.3),
+           5: (170, 0.5, 0.3), 6: (170, 0.5, 0.2), 7: (120, 0.5, 0.2), 8: (120, 0.5, 0.45), 9: (130, 0.5, 0.45)}
+
+
+def rated(n, level):
+    """A level's root with its rating marks (the MissionRating component)."""
+    par, health, hits = RATINGS[n]
+    level.setdefault("components", []).append(
+        {"type": "MissionRating", "parTime": par, "minHealth": health, "minAccuracy": hits})
+    return level

@@ -30,6 +30,7 @@ const char* UsageText() {
          "  --windowed           start in a window\n"
          "  --autoplay           the playtest bot plays every mission (or --level N) and reports\n"
          "  --soak SECONDS       with --autoplay: rounds with fresh seeds for SECONDS of real time\n"
+         "  --language CODE      show the texts in this language for this run (en, de, fr, es, pt-BR)\n"
          "  --startup-times      log how long each stage of the start took\n"
          "  --version            print the version\n"
          "  --help               print this help\n";
@@ -66,6 +67,8 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& err) {
       o.seedGiven = true;
     } else if (a == "--settings-dir") {
       if (!value(o.settingsDir)) return false;
+    } else if (a == "--language") {
+      if (!value(o.language)) return false;
     } else if (a == "--assets") {
       if (!value(o.assetsDir)) return false;
     } else if (a == "--script") {

@@ -15,6 +15,7 @@ struct Options {
   bool seedGiven = false;
   std::string settingsDir;         // --settings-dir DIR
   std::string assetsDir;           // --assets DIR
+  std::string language;            // --language CODE: a string table for this run
   std::string script;              // --script FILE: console commands, one a line
   int frames = -1;                 // --frames N: stop after N frames
   std::string screenshot;          // --screenshot FILE: PNG of the last frame

@@ -414,6 +414,7 @@ int RunGame(int argc, char** argv, const GameHooks& hooks) {
   ctx.mode = o.mode;
   ctx.assetsDir = Assets::Root();
   ctx.settingsDir = o.settingsDir;
+  ctx.language = o.language;
   // What the modules can make without the window (the interface's atlas) is made while the
   // window and its GL context, most of the start, are being set up.
   Modules::PrepareAll(ctx);

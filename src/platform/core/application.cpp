@@ -57,6 +57,25 @@ void Application::ShowNotice(const std::string& text, double seconds) {
   KM_LOG(text);
 }
 
+void Application::ShowNotice(const std::string& key, const std::vector<std::string>& args, double seconds) {
+  if (translateNotice) return ShowNotice(translateNotice(key, args), seconds);
+  std::string text;
+  for (size_t i = 0; i < key.size(); ++i) {
+    // "{n}" takes the n-th argument; a marker without one stays as written.
+    const size_t close = key[i] == '{' ? key.find('}', i) : std::string::npos;
+    if (close != std::string::npos && close > i + 1 && key.find_first_not_of("0123456789", i + 1) == close) {
+      const size_t n = std::stoul(key.substr(i + 1, close - i - 1));
+      if (n < args.size()) {
+        text += args[n];
+        i = close;
+        continue;
+      }
+    }
+    text += key[i];
+  }
+  ShowNotice(text, seconds);
+}
+
 const std::string& Application::notice() {
   static const std::string none;
   const Notice& n = CurrentNotice();

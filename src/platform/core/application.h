@@ -4,6 +4,7 @@
 // minimised (the game pauses then).
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/core/event.h"
 
@@ -39,6 +40,12 @@ class Application {
   // A short line the game shows the player over everything for `seconds` of real time (the
   // screenshot key says where it wrote the picture).
   static void ShowNotice(const std::string& text, double seconds = 3.0);
+  // A notice for the player in the language in use: `key` is a string-table key whose "{0}",
+  // "{1}" ... are filled from `args` (which are shown as they are). The locale module sets
+  // translateNotice; without it the key reads as written.
+  static void ShowNotice(const std::string& key, const std::vector<std::string>& args, double seconds);
+  static inline std::function<std::string(const std::string&, const std::vector<std::string>&)>
+      translateNotice;
   // The notice to show now, empty when none.
   static const std::string& notice();
   // The last notice shown, kept after it is gone (scripts: `get Application.lastNotice`).

@@ -24,6 +24,7 @@ struct PlatformContext {
   int height = 720;
   std::string assetsDir;    // folder holding scenes/, levels/, input.json, ...
   std::string settingsDir;  // folder of the stored settings
+  std::string language;     // a string table asked for on the command line (--language), else empty
 };
 
 struct ModuleInfo {

@@ -158,7 +158,7 @@ void WeaponHandler::FinishReload() {
   ShowAmmo();
 }
 
-void WeaponHandler::FireOne(const vec3& origin, const vec3& dir, float spreadDeg) {
+bool WeaponHandler::FireOne(const vec3& origin, const vec3& dir, float spreadDeg) {
   PlayerWeaponSet* s = Set();
   GameObject* player = s ? s->playerObj.get() : nullptr;
   vec3 d = SpreadDirection(dir, spreadDeg);
@@ -169,16 +169,17 @@ void WeaponHandler::FireOne(const vec3& origin, const vec3& dir, float spreadDeg
       if (auto* arrow = p->GetComponent<ArrowProjectile>())
         arrow->Launch(d * projectileSpeed, player, damage);
     }
-    return;
+    return false;
   }
   DamageInfo info;
   info.amount = damage;
   info.attacker = player;
   ShotResult shot = FireHitScan(origin, d, range, FpsLayers::kShotMask, info, player, scratch_);
-  if (!shot.hit) return;
+  if (!shot.hit) return false;
   if (Rigidbody* rb = shot.where.rigidbody.get())
     if (!rb->isKinematic) rb->AddForceAtPosition(d * force, shot.where.point, ForceMode::Impulse);
   if (leaveDecals || shot.flesh) SpawnImpact(shot, d);
+  return shot.tookDamage;
 }
 
 bool WeaponHandler::Fire() {
@@ -208,7 +209,12 @@ bool WeaponHandler::Fire() {
   }
   vec3 origin = aim->transform().position();
   vec3 dir = aim->transform().forward();
-  for (int i = 0; i < std::max(1, pellets); ++i) FireOne(origin, dir, cone);
+  bool struck = false;
+  for (int i = 0; i < std::max(1, pellets); ++i) struck = FireOne(origin, dir, cone) || struck;
+  if (kind == WeaponKind::HitScan) {
+    ++s->shotsFired;
+    if (struck) ++s->shotsHit;
+  }
 
   if (ParticleEmitter* e = muzzleFlash.get()) e->Emit(8);
   if (ParticleEmitter* e = shells.get()) e->Emit(1);

@@ -103,7 +103,8 @@ class WeaponHandler : public Component {
   PlayerWeaponSet* Set() const;
   void FinishReload();
   void Animate(float dt);
-  void FireOne(const vec3& origin, const vec3& dir, float spreadDeg);
+  // One bullet; true when it struck something that took the damage.
+  bool FireOne(const vec3& origin, const vec3& dir, float spreadDeg);
   void PlaySound(const std::string& name, float volume = 1);
 
   Ref<PlayerWeaponSet> set_;

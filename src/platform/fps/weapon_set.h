@@ -40,6 +40,11 @@ class PlayerWeaponSet : public Component {
   float grenadeDamage = 160;    // at the centre of the blast
   float grenadeRadius = 7;      // metres
   float grenadeForce = 12;      // impulse per kilogram at the centre
+  // The player's shooting since the set started: bullet shots fired (a shotgun's pellets count
+  // as one) and those of them that struck something that takes damage. Grenades, arrows and
+  // knife blows are not counted.
+  int shotsFired = 0;
+  int shotsHit = 0;
 
   void Awake() override;
   void Start() override;

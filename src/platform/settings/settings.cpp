@@ -95,7 +95,7 @@ void Fail(const std::string& why) {
 // risk: besides the log, the game says so on screen.
 void SaveFailed(const std::string& why, const std::string& forPlayer) {
   Fail(why);
-  Application::ShowNotice("Progress could not be saved: " + forPlayer, 6.0);
+  Application::ShowNotice("Progress could not be saved: {0}", {forPlayer}, 6.0);
 }
 
 // Creates `dir` and its missing parents (like mkdir -p), but only below `base` when one is

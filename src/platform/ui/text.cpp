@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/locale/strings.h"
 #include "platform/ui/sprites.h"
 #include "platform/ui/ui_mesh.h"
 
@@ -10,7 +11,10 @@ namespace engine {
 
 void Text::Reflect(TypeBuilder<Text>& t) {
   t.Field("text", &Text::text)
+      .Field("args", &Text::args)
+      .Field("translate", &Text::translate)
       .Field("fontSize", &Text::fontSize)
+      .Field("minFontSize", &Text::minFontSize)
       .Field("alignment", &Text::alignment)
       .Field("wrap", &Text::wrap)
       .Field("bold", &Text::bold)
@@ -25,14 +29,71 @@ KM_REFLECT(Text)
 
 Text::Text() { raycastTarget = false; }
 
-const TextLayout& Text::LayoutFor(float wrapWidth) {
-  if (!wrap) wrapWidth = 0;
-  if (!laidValid_ || laidText_ != text || laidSize_ != fontSize || laidWrap_ != wrapWidth ||
-      laidBold_ != bold || laidSpacing_ != lineSpacing) {
-    LayoutText(text, fontSize, bold, wrapWidth, lineSpacing, layout_);
-    laidText_ = text;
+const std::string& Text::shown() {
+  if (!translate) return text;
+  const uint32_t g = Strings::generation();
+  if (!shownTranslated_ || shownGeneration_ != g || shownFrom_ != text || shownArgs_ != args) {
+    shown_ = args.empty() ? Strings::Translate(text) : Strings::Format(text, args);
+    shownFrom_ = text;
+    shownArgs_ = args;
+    shownGeneration_ = g;
+    shownTranslated_ = true;
+  }
+  return shown_;
+}
+
+namespace {
+
+constexpr float kFitSlack = 0.5f;  // canvas units of rounding
+
+// The widest word of `s` laid out alone: a word longer than the box is broken inside it.
+float WidestWord(const std::string& s, float size, bool bold, float spacing) {
+  TextLayout word;
+  float widest = 0;
+  size_t start = 0;
+  for (size_t i = 0; i <= s.size(); ++i)
+    if (i == s.size() || s[i] == ' ' || s[i] == '\n') {
+      if (i > start) {
+        LayoutText(s.substr(start, i - start), size, bold, 0, spacing, word);
+        widest = std::max(widest, word.width);
+      }
+      start = i + 1;
+    }
+  return widest;
+}
+
+}  // namespace
+
+bool Text::FitsBox(const std::string& str, const TextLayout& lay, float size, float boxW, float boxH) const {
+  if (boxW <= 0) return true;
+  if (lay.width > boxW + kFitSlack) return false;
+  if (wrap && WidestWord(str, size, bold, lineSpacing) > boxW + kFitSlack) return false;
+  // One line may stand a little over a tight box; more lines must keep inside it.
+  return boxH <= 0 || lay.lines.size() <= 1 || lay.height <= boxH + 0.25f * size;
+}
+
+const TextLayout& Text::LayoutFor(float boxW, float boxH) {
+  const float wrapWidth = wrap ? boxW : 0;
+  const std::string& str = shown();
+  if (!laidValid_ || laidText_ != str || laidSize_ != fontSize || laidMin_ != minFontSize ||
+      laidWrap_ != wrapWidth || laidBoxW_ != boxW || laidBoxH_ != boxH || laidBold_ != bold ||
+      laidSpacing_ != lineSpacing) {
+    // A label given a smallest size shrinks its text, a step at a time, until it fits its box
+    // (a longer translation); only when the text, the size or the box changes.
+    float size = fontSize;
+    LayoutText(str, size, bold, wrapWidth, lineSpacing, layout_);
+    if (minFontSize > 0 && minFontSize < fontSize)
+      while (size > minFontSize && !FitsBox(str, layout_, size, boxW, boxH)) {
+        size = std::max(minFontSize, size * 0.94f);
+        LayoutText(str, size, bold, wrapWidth, lineSpacing, layout_);
+      }
+    effectiveSize_ = size;
+    laidText_ = str;
     laidSize_ = fontSize;
+    laidMin_ = minFontSize;
     laidWrap_ = wrapWidth;
+    laidBoxW_ = boxW;
+    laidBoxH_ = boxH;
     laidBold_ = bold;
     laidSpacing_ = lineSpacing;
     laidValid_ = true;
@@ -42,28 +103,39 @@ const TextLayout& Text::LayoutFor(float wrapWidth) {
 
 const TextLayout& Text::Layout() {
   const RectTransform* rt = GetComponent<RectTransform>();
-  float width = rt ? rt->rect().width() : 0;
-  return LayoutFor(std::max(width, 0.f));
+  const Rect r = rt ? rt->rect() : Rect{};
+  return LayoutFor(std::max(r.width(), 0.f), std::max(r.height(), 0.f));
 }
 
 int Text::LineCount() { return int(Layout().lines.size()); }
 
+bool Text::Fits() {
+  const RectTransform* rt = GetComponent<RectTransform>();
+  if (!rt || shown().empty()) return true;
+  const Rect r = rt->rect();
+  if (r.width() <= 0 || r.height() <= 0) return true;
+  const TextLayout& lay = Layout();
+  return FitsBox(shown(), lay, effectiveSize_, r.width(), r.height());
+}
+
 vec2 Text::PreferredSize() {
   TextLayout unwrapped;
-  LayoutText(text, fontSize, bold, 0, lineSpacing, unwrapped);
+  LayoutText(shown(), fontSize, bold, 0, lineSpacing, unwrapped);
   return {unwrapped.width, unwrapped.height};
 }
 
 void Text::Populate(UiMesh& mesh, const RectPlacement& place) {
   if (text.empty() || fontSize <= 0 || drawColor().a <= 0) return;
+  const std::string& str = shown();
   Rect box = place.ScreenRect();
   const float kx = place.canvasScale * place.scale.x;  // pixels per canvas unit
   const float ky = place.canvasScale * place.scale.y;
   if (kx <= 0 || ky <= 0) return;
-  const TextLayout& lay = LayoutFor(box.width() / kx);
+  const TextLayout& lay = LayoutFor(box.width() / kx, box.height() / ky);
+  const float size = effectiveSize_;
   UiAtlas& atlas = UiAtlas::Get();
   const Font& font = Font::Get(bold);
-  const float px = fontSize * ky;                // em size on screen
+  const float px = size * ky;                    // em size on screen
   const float g = px / UiAtlas::kGlyphBakeSize;  // screen pixels per baked pixel
   const float aa = AntiAliasWidth(UiAtlas::kGlyphEdgeSlope / g);
   const int col = int(alignment) % 3, row = int(alignment) / 3;
@@ -82,8 +154,8 @@ void Text::Populate(UiMesh& mesh, const RectPlacement& place) {
       baseline += offset.y;
       uint32_t prev = 0;
       for (size_t i = line.begin; i < line.end;) {
-        uint32_t cp = NextCodepoint(text, i);
-        if (prev) x += font.Kerning(prev, cp, fontSize) * kx;
+        uint32_t cp = NextCodepoint(str, i);
+        if (prev) x += font.Kerning(prev, cp, size) * kx;
         const AtlasGlyph& gl = atlas.Glyph(cp, bold);
         if (!gl.empty) {
           float x0 = x + gl.offset.x * g;
@@ -91,7 +163,7 @@ void Text::Populate(UiMesh& mesh, const RectPlacement& place) {
           float y0 = y1 - gl.size.y * g;
           mesh.AddQuad({{x0, y0}, {x0 + gl.size.x * g, y1}}, gl.uv, rgba, edge, aa);
         }
-        x += font.Advance(cp, fontSize) * kx;
+        x += font.Advance(cp, size) * kx;
         prev = cp;
       }
     }

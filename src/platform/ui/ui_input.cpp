@@ -302,7 +302,7 @@ bool ParseFloat(const std::string& s, float& v) {
                          if (!go) return out = "text " + a[0] + ": no object \"" + a[0] + "\"", false;
                          Text* t = go->GetComponent<Text>();
                          if (!t) return out = "text " + a[0] + ": \"" + go->Path() + "\" has no Text", false;
-                         out = t->text;
+                         out = t->shown();
                          return true;
                        });
   ConsoleCommands::Add("shown", "shown PATH: true when the object is active and its canvas enabled",

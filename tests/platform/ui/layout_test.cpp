@@ -2,7 +2,9 @@
 #include <cmath>
 
 #include "platform/core/screen.h"
+#include "platform/ui/font.h"
 #include "platform/ui/rect_utility.h"
+#include "platform/ui/text.h"
 #include "ui_fixture.h"
 
 namespace engine::test {
@@ -170,6 +172,42 @@ TEST_F(LayoutTest, ScreenPointToLocalPoint) {
   EXPECT_NEAR(local.x, -100, 1e-4f);
   go->transform().SetLocalScale({0, 1, 1});
   EXPECT_FALSE(RectUtility::ScreenPointToLocalPointInRectangle(rt, {300, 200}, &local));
+}
+
+}  // namespace
+}  // namespace engine::test
+
+namespace engine::test {
+namespace {
+
+// A label with a smallest size shrinks a text too long for its box until it fits, and grows
+// back when the text is short again; without one it runs over, which the console's `overflow`
+// reports by the label's path.
+TEST_F(LayoutTest, ALongTextShrinksToFitItsBoxAndOverflowIsReported) {
+  auto* label =
+      MakeRect("Label", canvas, vec2(0.5f), vec2(0.5f), vec2(0.5f), {0, 0}, {120, 40})->AddComponent<Text>();
+  label->fontSize = 30;
+  label->wrap = false;
+  label->text = "OK";
+  EXPECT_TRUE(label->Fits());
+  label->text = "ÜBERSPRINGEN";
+  EXPECT_FALSE(label->Fits());
+  std::string out;
+  EXPECT_FALSE(Console("overflow", out));
+  EXPECT_NE(out.find("Canvas/Label: \"ÜBERSPRINGEN\""), std::string::npos) << out;
+  label->minFontSize = 12;
+  EXPECT_TRUE(label->Fits());
+  EXPECT_LE(label->Layout().width, 120.5f);
+  EXPECT_TRUE(Console("overflow", out)) << out;
+  // Wrapped text: too many lines for the box shrink too, and a word wider than the box.
+  label->wrap = true;
+  label->minFontSize = 0;
+  label->text = "one two three four five six";
+  EXPECT_FALSE(label->Fits());
+  label->minFontSize = 8;
+  EXPECT_TRUE(label->Fits());
+  label->text = "OK";
+  EXPECT_FLOAT_EQ(label->Layout().lineHeight, Font::Get(false).LineHeight(30)) << "back to its own size";
 }
 
 }  // namespace

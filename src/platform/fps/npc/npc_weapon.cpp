@@ -101,9 +101,10 @@ void NpcWeapon::FinishReload() {
 }
 
 vec3 NpcWeapon::Spread(const vec3& dir) const {
-  if (inaccuracy <= 0) return dir;
+  const float cone = inaccuracy * spreadScale;
+  if (cone <= 0) return dir;
   // Uniform over the cone's cap: the cosine of the angle is uniform between cos(max) and 1.
-  float maxRad = glm::radians(std::min(inaccuracy, 89.f));
+  float maxRad = glm::radians(std::min(cone, 89.f));
   float cosA = 1.f - Random::Value() * (1.f - std::cos(maxRad));
   float sinA = std::sqrt(std::max(0.f, 1.f - cosA * cosA));
   float phi = Random::Range(0.f, 6.2831853f);
@@ -157,7 +158,7 @@ bool NpcWeapon::Fire() {
     // A streak that ends in the player's own eye fills the screen; it stops short of the body.
     if (IsPlayerObject(lastHit_.gameObject.get())) end -= dir * std::min(1.5f, 0.5f * lastHit_.distance);
     DamageInfo info;
-    info.amount = damage;
+    info.amount = damage * damageScale;
     info.attacker = gameObject();
     info.point = lastHit_.point;
     info.direction = dir;

@@ -40,6 +40,10 @@ class NpcWeapon : public Component {
   Color tracerColor{1.f, 0.85f, 0.4f, 1.f};
   LayerMask hitMask;    // what bullets hit; the NPC shot layers by default
   Ref<NpcBrain> brain;  // the soldier's brain; the one on this object when empty
+  // Factors the game puts on `damage` and `inaccuracy` (its difficulty), 1 unless it does. Not
+  // scene fields: a copy starts at 1 and its owner sets them again.
+  float damageScale = 1;
+  float spreadScale = 1;
 
   NpcWeapon();
   void Awake() override;
