@@ -104,11 +104,12 @@ class Parts:
 
 
 
-def point_colours(obj, layer="Col"):
+def point_colours(obj, layer="Col", game_space=True):
     """Moves the face-corner colours of `obj` onto its vertices, read as colours of the game's
     space. Blender 3.4's glTF exporter reads face-corner colours by vertex number, so a model of
     many parts comes out in a few wrong colours; vertex colours it reads right. Every vertex takes the colour of its corners (the
-    parts never share a vertex; a mesh whose faces differ in colour splits them apart first)."""
+    parts never share a vertex; a mesh whose faces differ in colour splits them apart first).
+    With `game_space` False the colours keep the meaning _kit.color() gave them (the soldiers)."""
     mesh = obj.data
     src = mesh.color_attributes.get(layer)
     if src is None or src.domain == "POINT":
@@ -121,7 +122,10 @@ def point_colours(obj, layer="Col"):
     # The palettes are in the game's colour space (as the levels' colours are): stored as they
     # are, the file holds their linear values and the reader brings them back unchanged.
     for i, c in enumerate(rgba):
-        dst.data[i].color_srgb = c
+        if game_space:
+            dst.data[i].color_srgb = c
+        else:
+            dst.data[i].color = c
     mesh.color_attributes.active_color = dst
     mesh.color_attributes.render_color_index = mesh.color_attributes.find(layer)
     return obj

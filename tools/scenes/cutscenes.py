@@ -1,9 +1,10 @@
 """The first mission's two cut scenes: the drill sergeant's opening conversation on the parade
-ground and the helicopter drop that brings the player to the firing line. Also the rig clips
-and controllers they play and the mission cut scene of level 6.
+ground and the helicopter drop that brings the player to the firing line. Also the controllers
+the people play (their clips are the soldiers' rig's, tools/blender/soldiers/) and the mission
+cut scene of level 6.
 
-levels.py calls level0_objects() for level 0's children; the clips and controllers are written
-to assets/clips/ and assets/animators/ by write_assets(), which level0_objects() runs too.
+levels.py calls level0_objects() for level 0's children; the timelines and controllers are
+written to assets/clips/ and assets/animators/ by write_assets(), which level0_objects() runs too.
 """
 import json
 import math
@@ -31,72 +32,13 @@ def look(eye, target):
 
 # ----- clips and controllers ------------------------------------------------------------------
 
+# The people's clips come from the soldiers' rig (tools/blender/soldiers/): the shared ones and
+# the acted ones of the cut scenes.
+CLIPS, ACTS = "soldier_clips@", "soldier_acts@"
+
+
 def curve(path, prop, keys):
     return {"path": path, "property": prop, "keys": [[round(t, 3), [round(v, 3) for v in val]] for t, val in keys]}
-
-
-def pose_clip(length, parts, wrap="Loop", hips=None):
-    """A looping body clip: `parts` maps a pivot path to its rotation keys."""
-    curves = [curve(p, "localRotation", keys) for p, keys in parts.items()]
-    if hips:
-        curves.append(curve("Hips", "localPosition", hips))
-    return {"length": length, "wrapMode": wrap, "curves": curves}
-
-
-def still(rot, length):
-    return [(0, rot), (length, rot)]
-
-
-def body_clips():
-    arms_back = {"Hips/Torso/ArmL": still([12, 0, 18], 2), "Hips/Torso/ArmR": still([12, 0, -18], 2)}
-    legs = {"Hips/LegL": still([0, 0, 2], 2), "Hips/LegR": still([0, 0, -2], 2)}
-    clips = {
-        # Talking: the right hand beats the words, the head nods with them.
-        "sergeant_talk": pose_clip(1.6, {
-            "Hips/Torso": [(0, [2, 0, 0]), (0.8, [4, 4, 0]), (1.6, [2, 0, 0])],
-            "Hips/Torso/Head": [(0, [0, 0, 0]), (0.4, [6, 4, 0]), (0.8, [-2, -3, 0]), (1.2, [5, 2, 0]), (1.6, [0, 0, 0])],
-            "Hips/Torso/ArmR": [(0, [-40, 0, -10]), (0.4, [-70, 10, -15]), (0.8, [-45, 0, -10]), (1.2, [-72, 12, -15]),
-                                (1.6, [-40, 0, -10])],
-            "Hips/Torso/ArmL": still([8, 0, 14], 1.6), **{k: still(v[0][1], 1.6) for k, v in legs.items()}}),
-        # Talking 2: pointing down the line of recruits, then a fist on the hip.
-        "sergeant_talk2": pose_clip(2.0, {
-            "Hips/Torso": [(0, [3, 0, 0]), (1.0, [5, -8, 0]), (2.0, [3, 0, 0])],
-            "Hips/Torso/Head": [(0, [-3, 0, 0]), (1.0, [4, -10, 0]), (2.0, [-3, 0, 0])],
-            "Hips/Torso/ArmR": [(0, [-88, -5, 0]), (0.5, [-95, -25, 0]), (1.0, [-85, 20, 0]), (1.5, [-95, -10, 0]),
-                                (2.0, [-88, -5, 0])],
-            "Hips/Torso/ArmL": still([-20, 0, 45], 2.0), **legs}),
-        # Idle: at ease, hands behind the back, breathing.
-        "sergeant_idle": pose_clip(2.0, {
-            "Hips/Torso": [(0, [0, 0, 0]), (1.0, [1.5, 0, 0]), (2.0, [0, 0, 0])],
-            "Hips/Torso/Head": [(0, [0, 3, 0]), (1.0, [-1, -3, 0]), (2.0, [0, 3, 0])], **arms_back, **legs}),
-        # Recruits at attention: arms straight at the sides, a slow breath.
-        "recruit_attention": pose_clip(2.4, {
-            "Hips/Torso": [(0, [0, 0, 0]), (1.2, [1.2, 0, 0]), (2.4, [0, 0, 0])],
-            "Hips/Torso/Head": [(0, [-2, 0, 0]), (1.2, [-1, 0, 0]), (2.4, [-2, 0, 0])],
-            "Hips/Torso/ArmL": still([0, 0, 4], 2.4), "Hips/Torso/ArmR": still([0, 0, -4], 2.4),
-            "Hips/LegL": still([0, 0, 0], 2.4), "Hips/LegR": still([0, 0, 0], 2.4)}),
-        # In the helicopter's door: sitting on the floor, legs over the edge.
-        "actor_seated": pose_clip(2.0, {
-            "Hips/Torso": still([-8, 0, 0], 2), "Hips/Torso/Head": [(0, [0, 0, 0]), (1, [4, 6, 0]), (2, [0, 0, 0])],
-            "Hips/Torso/ArmL": still([-30, 0, 20], 2), "Hips/Torso/ArmR": still([-50, -15, 0], 2),
-            "Hips/LegL": still([-80, 0, 0], 2), "Hips/LegR": still([-75, 0, 0], 2)},
-            hips=still([0, 0.2, 0], 2)),
-        # The jump down: knees up, arms out for balance, then the landing crouch.
-        "actor_jump": pose_clip(0.6, {
-            "Hips/Torso": [(0, [-5, 0, 0]), (0.3, [10, 0, 0]), (0.6, [25, 0, 0])],
-            "Hips/Torso/ArmL": [(0, [-60, 0, 40]), (0.6, [-30, 0, 30])],
-            "Hips/Torso/ArmR": [(0, [-70, 0, -40]), (0.6, [-45, 0, -20])],
-            "Hips/LegL": [(0, [-60, 0, 0]), (0.3, [-40, 0, 0]), (0.6, [-70, 0, 0])],
-            "Hips/LegR": [(0, [-30, 0, 0]), (0.3, [-20, 0, 0]), (0.6, [-10, 0, 0])]}, wrap="ClampForever",
-            hips=[(0, [0, 0.95, 0]), (0.6, [0, 0.7, 0])]),
-        # Taking position: down on one knee, rifle up.
-        "actor_kneel": pose_clip(2.0, {
-            "Hips/Torso": still([12, 0, 0], 2), "Hips/Torso/Head": still([-10, 0, 0], 2),
-            "Hips/Torso/ArmL": still([-80, 25, 0], 2), "Hips/Torso/ArmR": still([-85, -20, 0], 2),
-            "Hips/LegL": still([-90, 0, 0], 2), "Hips/LegR": still([10, 0, 0], 2)},
-            hips=still([0, 0.55, 0], 2)),
-    }
-    return clips
 
 
 def single_state(clip):
@@ -109,8 +51,8 @@ def actor_controller(start):
         "parameters": [{"name": "MoveToJump", "type": "trigger"}, {"name": "MoveToSitting", "type": "trigger"},
                        {"name": "isJump", "type": "bool"}, {"name": "isSitting", "type": "bool"}],
         "defaultState": start,
-        "states": [{"name": "Seated", "clip": "actor_seated"}, {"name": "Jump", "clip": "actor_jump", "loop": False},
-                   {"name": "Run", "clip": "run"}, {"name": "Kneel", "clip": "actor_kneel"}],
+        "states": [{"name": "Seated", "clip": ACTS + "seated"}, {"name": "Jump", "clip": ACTS + "jump", "loop": False},
+                   {"name": "Run", "clip": CLIPS + "run"}, {"name": "Kneel", "clip": CLIPS + "crouch"}],
         "transitions": [
             {"from": "Seated", "to": "Jump", "duration": 0.1, "conditions": [{"param": "MoveToJump", "mode": "if"}]},
             {"from": "Jump", "to": "Run", "duration": 0.15, "hasExitTime": True, "exitTime": 1.0},
@@ -120,8 +62,8 @@ def actor_controller(start):
 
 
 def controllers():
-    return {"sergeant_talking": single_state("sergeant_talk"), "sergeant_talking2": single_state("sergeant_talk2"),
-            "sergeant_idle": single_state("sergeant_idle"), "recruit": single_state("recruit_attention"),
+    return {"sergeant_talking": single_state(ACTS + "talk"), "sergeant_talking2": single_state(ACTS + "talk2"),
+            "sergeant_idle": single_state(ACTS + "at_ease"), "recruit": single_state(ACTS + "attention"),
             "drop_actor": actor_controller("Seated"), "drop_runner": actor_controller("Jump")}
 
 
@@ -132,8 +74,6 @@ def write_json(rel, doc):
 
 
 def write_assets():
-    for name, clip in body_clips().items():
-        write_json(f"clips/{name}.json", clip)
     for name, ctl in controllers().items():
         write_json(f"animators/{name}.json", ctl)
     for name, clip in timelines().items():
@@ -143,41 +83,14 @@ def write_assets():
 
 # ----- people ---------------------------------------------------------------------------------
 
-SERGEANT_LOOK = {"shirt": "#556b3a", "trousers": "#3f4f2c", "skin": "#b98a66", "helmet": "#7a1f1f",
-                 "stripes": "#e3c04a", "belt": "#2b2418", "pack": "#556b3a"}
-RECRUIT_LOOK = {"shirt": "#6a7a45", "trousers": "#4b5733", "skin": "#c99a72", "helmet": "#3c4a2a", "pack": "#5a6a3c"}
-PLAYER_LOOK = {"shirt": "#4c5a33", "trousers": "#3c4a2a", "skin": "#d0a27a", "helmet": "#2f3824", "pack": "#55603a",
-               "band": "#f2b134"}
-
-
-def walk(node_, fn):
-    fn(node_)
-    for c in node_.get("children", []):
-        walk(c, fn)
-
-
-def person(name, pos, facing, look_, controller, rifle=True, beret=False, tag=None, extra=None, children=None):
-    model = soldiers.rig(look_)
-
-    def parts(pivot_name):
-        found = []
-        walk(model, lambda n: found.append(n) if n["name"] == pivot_name else None)
-        return found[0]["components"][0]["parts"]
-
-    if not rifle:
-        # The right arm's own pieces come first; the rifle's follow.
-        arm = parts("ArmR")
-        del arm[4:]
-    if beret:
-        head = parts("Head")
-        colour = look_["helmet"]
-        head[:] = [p for p in head if p["color"] != colour and not (p["mesh"] == "cylinder" and p["position"][1] == 0.16)]
-        head += [{"mesh": "cylinder", "position": [0.015, 0.215, -0.005], "color": colour, "radius": 0.135,
-                  "height": 0.07, "segments": 12, "rotation": [0, 0, -8]},
-                 {"mesh": "box", "position": [-0.06, 0.235, 0.12], "color": "#e3c04a", "size": [0.04, 0.04, 0.01]}]
+def person(name, pos, facing, model, controller, rifle=True, tag=None, extra=None):
+    """One of the island's people: a soldier model (tools/blender/soldiers/, docs/soldier-rig.md)
+    played by `controller`, the rifle in his right hand unless `rifle` is False."""
+    inst = {"type": "ModelInstance", "model": model}
+    if rifle:
+        inst["attachments"] = ["hand_R:" + soldiers.RIFLE]
     o = {"name": name, "position": list(pos), "rotation": [0, facing, 0],
-         "components": [{"type": "Animator", "controller": controller}] + (extra or []),
-         "children": [model] + (children or [])}
+         "components": [inst, {"type": "Animator", "controller": controller}] + (extra or [])}
     if tag:
         o["tag"] = tag
     return o
@@ -189,11 +102,12 @@ def disc(name, pos, size, color, sprite="circle", **kw):
     return node(name, [rect(pos=pos, size=size), image(color, sprite, **kw)])
 
 
-def face(name, skin, hat, hat_shape, moustache=None, brows="#3a2a1c", label="", active=True):
-    """A portrait drawn from the interface's shapes: backdrop, ears, face, hat, eyes, mouth."""
+def face(name, skin, hat, hat_shape, moustache=None, brows="#3a2a1c", label="", active=True, collar=None):
+    """A portrait drawn from the interface's shapes: backdrop, ears, face, hat, eyes, mouth. The
+    collar is in the hat's colour unless `collar` is given."""
     parts = [
         disc("Backdrop", (0, 0), (150, 150), "#2e3d2e"),
-        disc("Collar", (0, -62), (128, 56), hat, "roundedRect", radius=24),
+        disc("Collar", (0, -62), (128, 56), collar or hat, "roundedRect", radius=24),
         disc("Neck", (0, -40), (40, 40), skin, "roundedRect", radius=10),
         disc("Ear L", (-44, 0), (24, 30), skin),
         disc("Ear R", (44, 0), (24, 30), skin),
@@ -212,6 +126,11 @@ def face(name, skin, hat, hat_shape, moustache=None, brows="#3a2a1c", label="", 
     if hat_shape == "beret":
         parts += [disc("Beret", (6, 40), (100, 42), hat, "roundedRect", radius=21),
                   disc("Badge", (-20, 42), (16, 16), ACCENT)]
+    elif hat_shape == "drill":
+        # The sergeant's campaign hat, as his model wears it.
+        parts += [disc("Crown", (0, 50), (74, 44), hat, "roundedRect", radius=14),
+                  disc("Hat Band", (0, 32), (78, 9), "#3b2a1a", "roundedRect", radius=3),
+                  disc("Brim", (0, 26), (150, 12), hat, "roundedRect", radius=6)]
     else:
         parts += [disc("Helmet", (0, 36), (104, 56), hat, "roundedRect", radius=28),
                   disc("Rim", (0, 16), (110, 10), hat, "roundedRect", radius=5)]
@@ -233,7 +152,8 @@ def dialog_box_panel():
                                {"type": "DialogAnimation", "soundManager": SM_REF}], [
         node("Accent", [rect((0, 1), (1, 1), (0, -4), (-60, 6)), image(ACCENT, "roundedRect", radius=3)]),
         node("Portrait", [rect((0, 0.5), pos=(115, 12), size=(150, 150))], [
-            face("Sergeant", "#b98a66", "#7a1f1f", "beret", moustache="#3a2a1c", label="DRILL SERGEANT"),
+            face("Sergeant", "#b98a66", "#8a6f45", "drill", moustache="#3a2a1c", label="DRILL SERGEANT",
+                 collar="#556b3a"),
             face("Recruit", "#d0a27a", "#2f3824", "helmet", label="YOU", active=False),
         ]),
         # Between the portrait and the buttons.
@@ -250,7 +170,8 @@ def conversation():
     """The sergeant at the front of the parade ground, five recruits on the first drill line."""
     sergeant_at, recruits_z = (0, 0, -12.6), -16.4
     eye = EYE
-    recruits = [person(f"Recruit {i + 1}", (x, 0, recruits_z), 0, RECRUIT_LOOK if i != 2 else PLAYER_LOOK, "recruit")
+    recruits = [person(f"Recruit {i + 1}", (x, 0, recruits_z), 0, "soldier_recruit" if i != 2 else "soldier_player",
+                       "recruit", rifle=False)
                 for i, x in enumerate([-3.2, -1.6, 0.0, 1.6, 3.2])]
     cam = {"type": "Camera", "fieldOfView": 40, "nearClipPlane": 0.1, "farClipPlane": 300, "depth": 3,
            "cullingMask": 2147483647}
@@ -264,7 +185,7 @@ def conversation():
         {"name": "Conversation Camera", "position": list(eye), "rotation": look(eye, LOOK_AT),
          "components": [cam, {"type": "AudioListener"},
                         {"type": "Animation", "clips": ["conversation_camera"], "clip": "conversation_camera"}]},
-        person("Drill Sergeant", sergeant_at, 180, SERGEANT_LOOK, "sergeant_idle", rifle=False, beret=True,
+        person("Drill Sergeant", sergeant_at, 180, "soldier_sergeant", "sergeant_idle", rifle=False,
                extra=[{"type": "AnimationSwitcher",
                        "animator": {"path": f"{conv_path()}/Drill Sergeant", "component": "Animator"},
                        "talkingAnimator": "sergeant_talking", "talking2Animator": "sergeant_talking2",
@@ -376,7 +297,7 @@ def drop_part(name, clip, actor_controller, active, voice):
                   "sceneFaderObj": {"template": "Fader"}}
     if name == "Approach":
         controller["doubleCutScene"] = f"{DROP}/Landing"
-    actor = person("Actor", DOOR, 0, PLAYER_LOOK, actor_controller, tag="TargetBoard",
+    actor = person("Actor", DOOR, 0, "soldier_player", actor_controller, tag="TargetBoard",
                    extra=[{"type": "AudioSource", "clip": voice, "playOnAwake": False, "spatialBlend": 0, "volume": 0.9}])
     timeline = {"name": "Timeline", "components": [
         {"type": "Animation", "clips": [clip], "clip": clip, "wrapMode": "Once"},

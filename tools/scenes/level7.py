@@ -10,9 +10,10 @@ joystick comes up), runs the ledge, jumps its gap and keeps off the spur where t
 sharpshooter sees him (shot, the commando dies: "Got the bullet!"). At the ledge's end control
 comes back to first person and the pass's saddle, a few steps on, completes the mission.
 """
-from level_kit import COVER, GM, GROUND, PLACES, STRUCTURE, VOLUME, block, crate, origin, sandbags, shape, trigger, weather
+from level_kit import COVER, GM, GROUND, PLACES, STRUCTURE, VOLUME, block, crate, origin, sandbags, trigger, weather
 from outdoors import (ROCK, ROCK_DARK, detection_volume, glow, hurdle_course, lamp_shape, marker, pine,
                       rock, route, slab, soldier, still, tent, wall, water_fail, water_sheet)
+import soldiers
 from scenegen import binding, button, canvas, node, rect
 
 ROOT = "Levels/Level 7"
@@ -56,20 +57,25 @@ def control_switch(name, pos, data, color):
 
 
 def commando():
-    part = lambda n, mesh, p, c, **d: shape(n, mesh, p, c, **d)
+    """The commando: the soldiers' rig in his own kit, playing the shared idle, walk and run and
+    the acted jump and death (the third-person character picks them by name)."""
+    clips = [f"soldier_clips@{c}" for c in ("idle", "walk", "run")] + ["soldier_acts@jump", "soldier_acts@death"]
+    model = {"name": "Model", "components": [
+        {"type": "ModelInstance", "model": "soldier_commando", "attachments": ["hand_R:" + soldiers.RIFLE]},
+        {"type": "Animation", "clips": clips, "clip": "soldier_clips@idle"}]}
     return {"name": "Commando", "tag": "Player", "layer": 8, "position": [0, 0, LEDGE[0] + 1.5], "components": [
         {"type": "CharacterMotor", "height": 1.8, "radius": 0.35, "center": [0, 0.9, 0]},
         {"type": "ThirdPersonCharacter", "cameraObj": f"{STRETCH}/Follow Camera",
          "joystick": {"path": f"{CTL}/Joystick", "component": "Joystick"}, "soundManager": "Sound Manager",
          "failLevelOnDeath": True, "runSpeed": 5.0},
-        {"type": "AudioSource", "playOnAwake": False}], "children": [
-        part("Legs", "box", (0, 0.45, 0), "#3a4a2c", size=[0.45, 0.9, 0.28]),
-        part("Torso", "box", (0, 1.2, 0), "#556b2f", size=[0.55, 0.62, 0.32]),
-        part("Head", "sphere", (0, 1.66, 0), "#e0c29d", radius=0.16),
-        part("Beret", "box", (0, 1.8, 0), "#7a1f1f", size=[0.3, 0.06, 0.3]),
-        part("Pack", "box", (0, 1.2, -0.25), "#4a3b28", size=[0.4, 0.5, 0.18]),
-        part("Rifle", "box", (0.3, 1.15, 0.1), "#222427", rotation=(0, 0, 10), size=[0.06, 0.09, 0.8]),
-    ]}
+        {"type": "AudioSource", "playOnAwake": False}], "children": [model]}
+
+
+def sharpshooter_model():
+    """The sharpshooter on his pillar, an enemy soldier aiming across the gorge."""
+    model = soldiers.model("enemy")
+    model["components"][1].update({"clip": "soldier_clips@aim", "playAutomatically": True})
+    return model
 
 
 def ledge_stretch():
@@ -89,10 +95,7 @@ def ledge_stretch():
              {"type": "NpcDamageReceiver", "hitPoints": 100},
              {"type": "NpcWeapon", "damage": 20, "inaccuracy": 1.5, "fireInterval": 0.3, "magazineSize": 20,
               "reloadTime": 2.0}], "children": [
-             shape("Legs", "box", (0, 0.45, 0), "#3d3a33", size=[0.45, 0.9, 0.28]),
-             shape("Torso", "box", (0, 1.2, 0), "#7a3b2e", size=[0.55, 0.62, 0.32]),
-             shape("Head", "sphere", (0, 1.66, 0), "#e0c29d", radius=0.16),
-             shape("Rifle", "box", (0.2, 1.3, 0.4), "#222427", size=[0.06, 0.09, 0.9])]},
+             sharpshooter_model()]},
         control_switch("Switch Back", (0, 0, LEDGE[1] - 3.5), f"{ROOT}/Hand Over Out", "#4fb3e0"),
         commando_controls(jump),
     ]}

@@ -1,6 +1,6 @@
 """Writes assets/templates/soldiers.json: the soldier templates the missions place.
 
-Four kinds, built from primitives on the shared soldier rig (docs/soldier-rig.md):
+Four kinds, each a soldier model of assets/models/ on the shared rig (docs/soldier-rig.md):
 
 - "Enemy": the line soldier of the enemy, legacy clips (idle, walk, run, shoot and a death drawn
   from death1 to death3), taunts and alert calls.
@@ -19,93 +19,6 @@ from scenegen import node, save
 
 CHARACTER = 13  # the soldiers' layer (src/platform/fps/damage.h)
 STEPS = ["step_grass_1", "step_grass_2", "step_grass_3", "step_grass_4"]
-
-
-def part(name, mesh, pos, color, rotation=None, **dims):
-    """One piece of a body part: merged with the others under its joint into one mesh."""
-    p = {"mesh": mesh, "position": [round(v, 4) for v in pos], "color": color}
-    p.update(dims)
-    if rotation:
-        p["rotation"] = list(rotation)
-    return p
-
-
-# Every joint draws its pieces as one mesh with their colours in the vertices and one white
-# material shared by all soldiers: seven draws a soldier, and one material for later batching.
-BODY = {"shader": "Lit", "color": "#ffffff"}
-
-
-def pivot(name, pos, parts, children=()):
-    o = {"name": name, "position": list(pos)}
-    if parts:
-        o["components"] = [{"type": "MeshRenderer", "mesh": "compound", "parts": parts, "material": BODY,
-                            "isStatic": False}]
-    if children:
-        o["children"] = list(children)
-    return o
-
-
-def shade(hex_colour, k):
-    """The colour scaled by k (darker below 1): vests, pads and folds in the uniform's own tone."""
-    r, g, b = (int(hex_colour[i:i + 2], 16) for i in (1, 3, 5))
-    return "#%02x%02x%02x" % tuple(max(0, min(255, int(c * k))) for c in (r, g, b))
-
-
-def rig(look):
-    """The model: pivots named as the clips expect, each joint's pieces hung below it."""
-    shirt, trousers, skin, helmet, boots = look["shirt"], look["trousers"], look["skin"], look["helmet"], "#2a2520"
-    vest, gloves = look.get("vest", shade(shirt, 0.72)), look.get("gloves", "#2b2722")
-    metal, furniture = "#23262a", look.get("rifle", "#3a3129")
-    head = [part("Face", "sphere", (0, 0.13, 0), skin, radius=0.12, segments=10, rings=7),
-            part("Nose", "box", (0, 0.12, 0.115), shade(skin, 0.9), size=[0.03, 0.05, 0.03]),
-            part("Eye L", "box", (-0.045, 0.16, 0.105), "#1b1b1b", size=[0.03, 0.018, 0.02]),
-            part("Eye R", "box", (0.045, 0.16, 0.105), "#1b1b1b", size=[0.03, 0.018, 0.02]),
-            part("Helmet", "sphere", (0, 0.19, -0.01), helmet, radius=0.148, segments=10, rings=6),
-            part("Brim", "cylinder", (0, 0.16, -0.01), shade(helmet, 0.85), radius=0.165, height=0.025,
-                 segments=10)]
-    if look.get("band"):
-        head.append(part("Band", "cylinder", (0, 0.21, -0.01), look["band"], radius=0.15, height=0.05, segments=10))
-    torso = [part("Chest", "box", (0, 0.27, 0), shirt, size=[0.44, 0.56, 0.25]),
-             part("Vest", "box", (0, 0.33, 0.005), vest, size=[0.46, 0.34, 0.27]),
-             part("Pouch L", "box", (-0.12, 0.22, 0.145), shade(vest, 0.85), size=[0.1, 0.12, 0.05]),
-             part("Pouch R", "box", (0.12, 0.22, 0.145), shade(vest, 0.85), size=[0.1, 0.12, 0.05]),
-             part("Collar", "box", (0, 0.55, 0), shade(shirt, 0.9), size=[0.26, 0.06, 0.2]),
-             part("Belt", "box", (0, 0.02, 0), look.get("belt", "#3b3426"), size=[0.45, 0.07, 0.27]),
-             part("Buckle", "box", (0, 0.02, 0.14), "#8a8066", size=[0.06, 0.045, 0.01]),
-             part("Pack", "box", (0, 0.3, -0.17), look.get("pack", trousers), size=[0.32, 0.36, 0.12]),
-             part("Bedroll", "cylinder", (0, 0.5, -0.19), shade(look.get("pack", trousers), 0.8), radius=0.06,
-                  height=0.34, segments=8, rotation=[0, 0, 90])]
-    if look.get("stripes"):
-        torso.append(part("Stripes", "box", (0, 0.42, 0.145), look["stripes"], size=[0.22, 0.05, 0.02]))
-    def arm(with_band):
-        a = [part("Shoulder", "box", (0, -0.06, 0), shade(shirt, 0.9), size=[0.14, 0.14, 0.15]),
-             part("Sleeve", "box", (0, -0.27, 0), shirt, size=[0.12, 0.46, 0.13]),
-             part("Cuff", "box", (0, -0.49, 0), shade(shirt, 0.8), size=[0.125, 0.04, 0.135]),
-             part("Hand", "box", (0, -0.56, 0.005), gloves, size=[0.085, 0.1, 0.1])]
-        if with_band and look.get("armband"):
-            a.append(part("Armband", "box", (0, -0.14, 0), look["armband"], size=[0.13, 0.06, 0.14]))
-        return a
-    # The rifle lies along the right forearm, its muzzle past the hand: at the shoulder when the
-    # arm swings forward, when the arm's -Z side faces down (magazine below, sight on top).
-    rifle = [part("Stock", "box", (0.03, -0.24, 0.05), furniture, size=[0.05, 0.24, 0.1]),
-             part("Receiver", "box", (0.03, -0.5, 0.06), metal, size=[0.06, 0.3, 0.08]),
-             part("Handguard", "box", (0.03, -0.76, 0.06), furniture, size=[0.055, 0.22, 0.07]),
-             part("Barrel", "cylinder", (0.03, -0.98, 0.07), metal, radius=0.012, height=0.26, segments=6),
-             part("Sight", "box", (0.03, -0.52, 0.115), metal, size=[0.02, 0.08, 0.03]),
-             part("Magazine", "box", (0.03, -0.6, -0.02), metal, size=[0.035, 0.06, 0.14], rotation=[-12, 0, 0])]
-    leg = lambda: [part("Thigh", "box", (0, -0.22, 0), trousers, size=[0.17, 0.44, 0.19]),
-                   part("Shin", "box", (0, -0.62, 0), trousers, size=[0.15, 0.38, 0.17]),
-                   part("Knee Pad", "box", (0, -0.45, 0.09), shade(trousers, 0.7), size=[0.12, 0.1, 0.03]),
-                   part("Boot", "box", (0, -0.88, 0.04), boots, size=[0.15, 0.14, 0.27])]
-    return pivot("Hips", (0, 0.95, 0), [], [
-        pivot("Torso", (0, 0.1, 0), torso, [
-            pivot("Head", (0, 0.6, 0), head),
-            pivot("ArmL", (-0.25, 0.5, 0), arm(True)),
-            pivot("ArmR", (0.25, 0.5, 0), arm(False) + rifle),
-        ]),
-        pivot("LegL", (-0.1, 0, 0), leg()),
-        pivot("LegR", (0.1, 0, 0), leg()),
-    ])
 
 
 # The shared clips of the soldier rig, read from assets/models/soldier_clips.glb (tools/art).
@@ -148,18 +61,6 @@ def soldier(name, kind, ai, weapon, hit_points=100, state_machine=False, voice=N
 ENEMY_VOICE = {"tauntSnds": ["taunt_1", "taunt_2", "taunt_3"], "alertSnds": ["alert_1", "alert_2"]}
 ALLY_VOICE = {"stayFx1": "stay_1", "stayFx2": "stay_2", "followFx1": "follow_1", "followFx2": "follow_2",
               "jokeFx": "joke_1", "jokeFx2": "joke_2"}
-
-# Uniforms by side: the enemy in desert brown with a red arm band, their general in dark grey
-# with a red helmet band and gold stripes, guards in khaki, the player's allies in olive green.
-ENEMY_LOOK = {"shirt": "#7a6446", "trousers": "#5c4b35", "skin": "#c99a72", "helmet": "#4a3e2c",
-              "armband": "#b3322a"}
-GENERAL_LOOK = {"shirt": "#3b3f46", "trousers": "#2c2f34", "skin": "#b98a66", "helmet": "#2a2c30",
-                "band": "#b3322a", "stripes": "#d8b54a", "belt": "#1e1e1e", "armband": "#b3322a"}
-GUARD_LOOK = {"shirt": "#8a7a52", "trousers": "#5f5438", "skin": "#d0a27a", "helmet": "#54492f", "pack": "#5a4c32",
-              "armband": "#b3322a"}
-ALLY_LOOK = {"shirt": "#4c5a33", "trousers": "#3c4a2a", "skin": "#c99a72", "helmet": "#36422a", "pack": "#55603a",
-             "vest": "#3a4428"}
-
 
 def templates():
     return {
@@ -221,8 +122,9 @@ def stress():
 
 
 def lineup():
-    """The soldiers' look for review: each side at 4 m and at 30 m playing a clip, and the three
-    deaths, on bare ground with the island's light. No behaviour: models and clips only."""
+    """The soldiers' look for review: each side at 4 m and at 30 m playing a clip, the three
+    deaths, and the cut scenes' people in their acted clips, on bare ground with the island's
+    light. No behaviour: models and clips only."""
     looks = [("Enemy", "enemy"), ("General", "general"), ("Guard", "guard"), ("Ally", "ally")]
 
     def figure(name, kind, pos, clip, yaw=180):
@@ -236,6 +138,15 @@ def lineup():
              for i, ((n, kind), clip) in enumerate(zip(looks, ["reload", "crouch", "hit"]))]
     far = [figure(f"{n} Far", kind, (-6 + 4 * i, 0, 30), clip)
            for i, ((n, kind), clip) in enumerate(zip(looks, ["walk", "shoot", "run", "idle"]))]
+    # The island's people in their acted clips (soldier_acts.glb), a row behind.
+    acts = [("sergeant", "at_ease"), ("sergeant", "talk"), ("sergeant", "talk2"), ("recruit", "attention"),
+            ("player", "seated"), ("commando", "jump")]
+    people = [{"name": f"{kind.title()} {clip.title()}", "position": [-3.3 + 1.3 * i, 0, 9.5], "rotation": [0, 180, 0],
+               "children": [{"name": "Model", "components": [
+                   {"type": "ModelInstance", "model": "soldier_" + kind,
+                    "attachments": [] if kind in ("sergeant", "recruit") else ["hand_R:" + RIFLE]},
+                   {"type": "Animation", "clips": ["soldier_acts@" + clip], "clip": "soldier_acts@" + clip}]}]}
+              for i, (kind, clip) in enumerate(acts)]
     dead = [figure(f"Fallen {k}", looks[k % 4][1], (4 + 1.8 * k, 0, 8), f"death{k}", yaw=200 + 40 * k)
             for k in (1, 2, 3)]
     doc = {
@@ -243,7 +154,7 @@ def lineup():
         "objects": [
             {"name": "Sun", "rotation": [50, -35, 0], "components": [{"type": "Light", "intensity": 1.1}]},
             block("Ground", (0, -0.5, 20), (80, 1, 80), "#8fae5c", 10),
-            {"name": "Soldiers", "children": near + far + dead},
+            {"name": "Soldiers", "children": near + far + dead + people},
             {"name": "Main Camera", "tag": "MainCamera", "position": [1.5, 1.6, 0], "rotation": [6, 0, 0],
              "components": [{"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.1, "farClipPlane": 400}]},
         ],

@@ -26,7 +26,7 @@ std::shared_ptr<AnimationClip> ReadModelClip(const std::string& model, const std
 
 // Whether every key of the channel is its node's rest value: exporters write a channel for
 // every property of every joint (scales of 1 throughout, the fixed lengths of bones), and a
-// curve that only holds the rest pose costs every soldier's every frame for nothing.
+// curve that only ever holds the rest pose costs every soldier's every frame for nothing.
 bool HoldsRest(const ModelNode& n, const ModelChannel& ch) {
   float rest[4];
   int dim = 3;
@@ -46,6 +46,17 @@ bool HoldsRest(const ModelNode& n, const ModelChannel& ch) {
     if (!same && !opposite) return false;
   }
   return true;
+}
+
+// Whether some animation of the file moves the channel's property of its node off the rest pose.
+// Only a property that no clip of the file moves may be left out of a clip: one that another clip
+// moves must be put back by this one (a soldier who stops running would keep his legs mid-stride).
+bool MovedByAny(const Model& model, const ModelChannel& ch) {
+  for (const ModelAnimation& a : model.animations)
+    for (const ModelChannel& other : a.channels)
+      if (other.node == ch.node && other.path == ch.path && !HoldsRest(model.nodes[ch.node], other))
+        return true;
+  return false;
 }
 
 // Model clips come through the clip library as soon as this module is linked.
@@ -87,7 +98,7 @@ std::shared_ptr<AnimationClip> ClipFromModel(const Model& model, const ModelAnim
                  anim.wrapMode + "\" is not Default, Once, Loop, PingPong or ClampForever",
            nullptr;
   for (const ModelChannel& ch : anim.channels) {
-    if (HoldsRest(model.nodes[ch.node], ch)) continue;
+    if (!MovedByAny(model, ch)) continue;
     AnimationCurve c;
     c.path = model.Path(ch.node);
     c.step = ch.step;

@@ -1,6 +1,7 @@
 // The soldier models and their shared clips, as committed in assets/models/: every side's model
-// takes the clips, the rifle hangs in the right hand pointing ahead when aiming, and every
-// death ends lying on the ground.
+// takes the clips, each piece keeps its own colour, the rifle hangs in the right hand pointing
+// ahead when aiming, every death ends lying on the ground, and the cut scenes' acted clips put
+// their people where the scenes need them.
 #include <gtest/gtest.h>
 
 #include "platform/animation/animation.h"
@@ -19,7 +20,8 @@ namespace {
 
 const char* const kClips[] = {"idle", "walk",   "run",    "aim",    "shoot", "reload",
                               "hit",  "crouch", "death1", "death2", "death3"};
-const char* const kSoldiers[] = {"soldier_enemy", "soldier_general", "soldier_guard", "soldier_ally"};
+const char* const kSoldiers[] = {"soldier_enemy",    "soldier_general", "soldier_guard",  "soldier_ally",
+                                 "soldier_sergeant", "soldier_recruit", "soldier_player", "soldier_commando"};
 
 class SoldierAssets : public ::testing::Test {
  protected:
@@ -37,7 +39,7 @@ class SoldierAssets : public ::testing::Test {
     Time::Reset();
   }
   // A soldier as the templates make one: the model with the rifle, then its clip player.
-  GameObject* Soldier(const std::string& model, Animation** anim) {
+  GameObject* Soldier(const std::string& model, Animation** anim, const std::vector<std::string>& acts = {}) {
     GameObject* root = GameObject::Create("Soldier");
     GameObject* m = GameObject::Create("Model");
     m->transform().SetParent(&root->transform(), false);
@@ -48,10 +50,12 @@ class SoldierAssets : public ::testing::Test {
     EXPECT_TRUE(mi->OnFieldsLoaded(err)) << err;
     auto* a = m->AddComponent<Animation>();
     for (const char* c : kClips) a->clips.push_back(std::string("soldier_clips@") + c);
+    for (const std::string& c : acts) a->clips.push_back("soldier_acts@" + c);
     EXPECT_TRUE(a->Bind(err)) << err;
     *anim = a;
     return root;
   }
+  static float Y(GameObject* s, const char* path) { return s->transform().Find(path)->position().y; }
   static void Run(double seconds) {
     for (int i = 0; i < int(seconds * 100 + 0.5); ++i) Engine::Get().Frame(0.01);
   }
@@ -84,6 +88,76 @@ TEST_F(SoldierAssets, EverySideTakesEveryClip) {
     EXPECT_TRUE(
         s->transform().Find("Model/Rig/Hips/Spine/Chest/UpperArm_R/Forearm_R/Hand_R/hand_R/soldier_rifle"))
         << model;
+  }
+}
+
+// The colour of a model's vertices that follow `joint` most, as the game reads them.
+std::vector<Color> JointColours(const Model& m, const std::string& node, const std::string& joint) {
+  std::vector<Color> out;
+  const ModelNode& n = m.nodes[m.FindNode(node)];
+  const ModelSkin& skin = m.skins[n.skin];
+  for (const ModelPrimitive& p : m.meshes[n.mesh].primitives)
+    for (size_t v = 0; v < p.joints.size(); ++v) {
+      int best = 0;
+      for (int k = 1; k < 4; ++k)
+        if (p.weights[v][k] > p.weights[v][best]) best = k;
+      if (m.nodes[skin.joints[p.joints[v][best]]].name == joint) out.push_back(p.mesh.colors[v]);
+    }
+  return out;
+}
+
+bool Holds(const std::vector<Color>& colours, const Color& want) {
+  for (const Color& c : colours)
+    if (std::abs(c.r - want.r) < 0.02f && std::abs(c.g - want.g) < 0.02f && std::abs(c.b - want.b) < 0.02f)
+      return true;
+  return false;
+}
+
+Color Hex(unsigned rgb) {
+  return Color(((rgb >> 16) & 255) / 255.f, ((rgb >> 8) & 255) / 255.f, (rgb & 255) / 255.f, 1);
+}
+
+// Every piece in its own colour, near and far: the face in the skin's tone, the boots dark.
+// (An exporter that reads colours by the wrong index paints the face in the shirt's colour.)
+TEST_F(SoldierAssets, EachPieceKeepsItsOwnColour) {
+  const struct {
+    const char* model;
+    unsigned skin;
+  } cases[] = {{"soldier_enemy", 0xc99a72},  {"soldier_general", 0xb98a66},  {"soldier_guard", 0xd0a27a},
+               {"soldier_ally", 0xc99a72},   {"soldier_sergeant", 0xb98a66}, {"soldier_recruit", 0xc99a72},
+               {"soldier_player", 0xd0a27a}, {"soldier_commando", 0xc08c68}};
+  const Color boots = Hex(0x2a2520);
+  for (const auto& c : cases) {
+    std::string err;
+    auto m = Models::Find(c.model, err);
+    ASSERT_TRUE(m) << err;
+    for (const char* body : {"Body", "Body_far"}) {
+      EXPECT_TRUE(Holds(JointColours(*m, body, "Head"), Hex(c.skin))) << c.model << " " << body;
+      for (const char* shin : {"Shin_L", "Shin_R"})
+        EXPECT_TRUE(Holds(JointColours(*m, body, shin), boots)) << c.model << " " << body << " " << shin;
+      EXPECT_FALSE(Holds(JointColours(*m, body, "Chest"), boots)) << c.model << " " << body;
+    }
+  }
+}
+
+// A clip puts back what the one before it moved: a soldier who stops running stands as one who
+// never ran, legs together and hips at their height, not frozen mid-stride.
+TEST_F(SoldierAssets, AClipPutsBackWhatTheLastOneMoved) {
+  const char* const joints[] = {"Model/Rig/Hips", "Model/Rig/Hips/Thigh_L", "Model/Rig/Hips/Thigh_R/Shin_R"};
+  Animation* still = nullptr;
+  GameObject* a = Soldier("soldier_enemy", &still);
+  ASSERT_TRUE(still->Play("idle"));
+  Animation* ran = nullptr;
+  GameObject* b = Soldier("soldier_enemy", &ran);
+  ASSERT_TRUE(ran->Play("run"));
+  Run(0.45);
+  ASSERT_TRUE(ran->CrossFade("idle", 0.2f));
+  Run(1.0);
+  for (const char* j : joints) {
+    const Transform* ta = a->transform().Find(j);
+    const Transform* tb = b->transform().Find(j);
+    EXPECT_LT(glm::length(ta->position() - tb->position()), 0.005f) << j;
+    EXPECT_GT(std::fabs(glm::dot(ta->localRotation(), tb->localRotation())), 0.9999f) << j;
   }
 }
 
@@ -127,6 +201,48 @@ TEST_F(SoldierAssets, EveryDeathEndsLyingOnTheGround) {
     Destroy(s);
     Engine::Get().Frame(0.01);
   }
+}
+
+// The cut scenes' people on their feet or seat: the drop's actor sits on the cabin floor with his
+// legs over its edge, lands from his jump on his feet, and the commando's death ends lying down.
+TEST_F(SoldierAssets, ActedClipsPutThePeopleWhereTheScenesNeedThem) {
+  const std::vector<std::string> acts = {"at_ease", "talk", "talk2", "attention", "seated", "jump", "death"};
+  const char* const hips = "Model/Rig/Hips";
+  const char* const feet[] = {"Model/Rig/Hips/Thigh_L/Shin_L/Foot_L", "Model/Rig/Hips/Thigh_R/Shin_R/Foot_R"};
+  // The standing clips key no hips offset, so each plays on a soldier of its own.
+  for (const char* still : {"attention", "at_ease", "talk", "talk2"}) {
+    Animation* a = nullptr;
+    GameObject* s = Soldier("soldier_sergeant", &a, acts);
+    ASSERT_TRUE(a->Play(still));
+    Run(0.7);
+    EXPECT_NEAR(Y(s, hips), 0.95f, 0.05f) << still;
+    for (const char* f : feet) EXPECT_NEAR(Y(s, f), 0.09f, 0.05f) << still << " " << f;
+    Destroy(s);
+    Engine::Get().Frame(0.01);
+  }
+
+  Animation* a = nullptr;
+  GameObject* s = Soldier("soldier_player", &a, acts);
+  for (const std::string& c : acts) ASSERT_TRUE(a->GetState(c)) << c;
+  EXPECT_EQ(a->GetState("seated")->wrapMode, WrapMode::Loop);
+  EXPECT_EQ(a->GetState("jump")->wrapMode, WrapMode::ClampForever);
+  EXPECT_EQ(a->GetState("death")->wrapMode, WrapMode::ClampForever);
+
+  ASSERT_TRUE(a->Play("seated"));
+  Run(1.0);
+  EXPECT_GT(Y(s, hips), 0.08f);
+  EXPECT_LT(Y(s, hips), 0.3f);
+  for (const char* f : feet) EXPECT_LT(Y(s, f), Y(s, hips) - 0.25f) << f;  // hanging over the edge
+
+  ASSERT_TRUE(a->Play("jump"));
+  Run(1.0);
+  for (const char* f : feet) EXPECT_NEAR(Y(s, f), 0.09f, 0.08f) << "jump " << f;  // landed, not sunk
+  EXPECT_LT(Y(s, hips), 0.85f);                                                   // in the landing crouch
+
+  ASSERT_TRUE(a->Play("death"));
+  Run(2.5);
+  EXPECT_GT(Y(s, hips), 0.08f);
+  EXPECT_LT(Y(s, hips), 0.3f);
 }
 
 TEST_F(SoldierAssets, SoldierControllerFollowsTheMovementBools) {

@@ -11,6 +11,7 @@ import bpy
 from mathutils import Matrix, Quaternion, Vector
 
 import _kit
+from _parts import point_colours
 
 g = _kit.game
 
@@ -91,6 +92,9 @@ def _parts(look, far):
         for x in (-0.042, 0.042):
             add("Head", _kit.box("eye", (0.028, 0.012, 0.016), at=g(x, 1.665, 0.105), rgb="#1b1b1b", mat=m))
         add("Head", _kit.box("jaw", (0.16, 0.1, 0.06), at=g(0, 1.575, 0.03), rgb=shade(skin, 0.95), mat=m, bevel=0.02))
+        if look.get("moustache"):
+            add("Head", _kit.box("moustache", (0.075, 0.018, 0.02), at=g(0, 1.6, 0.118), rgb=look["moustache"], mat=m,
+                                 bevel=0.005))
     hat = look.get("hat", "helmet")
     hc = look["helmet"]
     if hat == "helmet":
@@ -104,6 +108,15 @@ def _parts(look, far):
                                   radius2=0.115))
         add("Head", _kit.box("peak", (0.2, 0.02, 0.1), at=g(0, 1.69, 0.12), rgb=shade(hc, 0.8), mat=m,
                              bevel=0 if far else 0.008))
+    elif hat == "drill":
+        # The drill sergeant's campaign hat: a wide flat brim, a tall crown pinched at the top.
+        add("Head", _kit.cylinder("brim", 0.21, 0.014, at=g(0, 1.705, 0.0), rgb=shade(hc, 0.9), mat=m,
+                                  segments=seg + 4))
+        add("Head", _kit.cylinder("crown", 0.118, 0.11, at=g(0, 1.765, -0.005), rgb=hc, mat=m, segments=seg,
+                                  radius2=0.085))
+        if not far:
+            add("Head", _kit.cylinder("hat_band", 0.12, 0.025, at=g(0, 1.725, -0.005), rgb=look.get("band", "#2b2418"),
+                                      mat=m, segments=seg))
     elif hat == "beret":
         add("Head", _kit.sphere("beret", 0.13, at=g(0.02, 1.73, -0.01), rgb=hc, mat=m, segments=seg, rings=6,
                                 scale=(1.05, 1.05, 0.45)))
@@ -113,6 +126,11 @@ def _parts(look, far):
                                             segments=seg, rings=max(4, seg // 2)))
         add("UpperArm_" + side, _kit.cylinder("sleeve", 0.062, 0.28, at=g(x, 1.26, 0), rgb=shirt, mat=m, segments=seg,
                                               radius2=0.056))
+        if look.get("chevrons") and not far:
+            # Rank on both sleeves, on the outside of the upper arm.
+            for y in (1.3, 1.265):
+                add("UpperArm_" + side, _kit.box("chevron", (0.012, 0.09, 0.018), at=g(x * 1.285, y, 0),
+                                                 rgb=look["chevrons"], mat=m))
         if look.get("armband") and side == "L" and not far:
             add("UpperArm_L", _kit.cylinder("armband", 0.066, 0.06, at=g(x, 1.3, 0), rgb=look["armband"], mat=m,
                                             segments=seg))
@@ -142,7 +160,9 @@ def _body(name, arm, look, far):
     pairs = _parts(look, far)
     for bone, obj in pairs:
         _kit.bind_rigid(obj, arm, bone)
-    body = _kit.join(name, [o for _, o in pairs])
+    # Colours on the vertices: Blender 3.4's exporter reads face-corner colours by vertex number
+    # and would hand one piece's colour to the next (faces in the shirt's colour).
+    body = point_colours(_kit.join(name, [o for _, o in pairs]), game_space=False)
     _kit.skin(body, arm)
     return body
 
@@ -263,6 +283,21 @@ CROUCH = P(AIM, root=(0, -0.42, 0), Thigh_L=(-95, 0, 0), Shin_L=(92, 0, 0), Foot
            Thigh_R=(-8, 0, 0), Shin_R=(98, 0, 0), Foot_R=(-40, 0, 0), Spine=(10, 0, 0))
 
 
+# Deaths end still, lying on the ground with the hips about 0.15 m up.
+LIMP = {"Thigh_L": (-8, 0, 0), "Shin_L": (12, 0, 0), "Thigh_R": (-3, 0, -6), "Shin_R": (6, 0, 0),
+        "Foot_L": (30, 0, 0), "Foot_R": (30, 0, 0)}
+
+
+def fall_back():
+    """The keys of a fall onto the back (death1, and the commando's death)."""
+    back = P(LIMP, Hips=(-90, 0, 0), root=(0, -0.8, -0.75), UpperArm_L=(-20, 0, -75), Forearm_L=(-10, 0, 0),
+             UpperArm_R=(-30, 0, 80), Forearm_R=(-25, 0, 0), Head=(-10, 25, 0))
+    return [(0, HOLD),
+            (0.2, P(HOLD, Chest=(-25, 20, 0), Head=(-25, 0, 0), root=(0, -0.05, -0.1))),
+            (0.55, P(back, Hips=(-45, 0, 0), root=(0, -0.38, -0.35), Thigh_L=(-30, 0, 0), Shin_L=(40, 0, 0))),
+            (1.0, P(back, root=(0, -0.79, -0.75))), (1.2, back)]
+
+
 def clips(arm):
     """The clips every soldier shares."""
     clip(arm, "idle", [(0, HOLD), (0.7, P(HOLD, Chest=(2, 25, 0), Head=(0, -3, 0))),
@@ -282,26 +317,17 @@ def clips(arm):
     clip(arm, "hit", [(0, HOLD), (0.08, hurt), (0.4, HOLD)], "Once")
     clip(arm, "crouch", [(0, CROUCH), (0.5, P(CROUCH, Chest=(1.5, 35, 0))), (1.0, CROUCH)], "Loop")
 
-    # Deaths end still, lying on the ground with the hips about 0.15 m up.
-    limp = {"Thigh_L": (-8, 0, 0), "Shin_L": (12, 0, 0), "Thigh_R": (-3, 0, -6), "Shin_R": (6, 0, 0),
-            "Foot_L": (30, 0, 0), "Foot_R": (30, 0, 0)}
-    back = P(limp, Hips=(-90, 0, 0), root=(0, -0.8, -0.75), UpperArm_L=(-20, 0, -75), Forearm_L=(-10, 0, 0),
-             UpperArm_R=(-30, 0, 80), Forearm_R=(-25, 0, 0), Head=(-10, 25, 0))
-    clip(arm, "death1", [(0, HOLD),
-                         (0.2, P(HOLD, Chest=(-25, 20, 0), Head=(-25, 0, 0), root=(0, -0.05, -0.1))),
-                         (0.55, P(back, Hips=(-45, 0, 0), root=(0, -0.38, -0.35), Thigh_L=(-30, 0, 0),
-                                  Shin_L=(40, 0, 0))),
-                         (1.0, P(back, root=(0, -0.79, -0.75))), (1.2, back)], "ClampForever")
+    clip(arm, "death1", fall_back(), "ClampForever")
     knees = P(HOLD, root=(0, -0.4, 0.05), Thigh_L=(-45, 0, 0), Shin_L=(95, 0, 0), Thigh_R=(-40, 0, 0),
               Shin_R=(95, 0, 0), Spine=(20, 0, 0), Head=(20, 0, 0))
-    face = P(limp, Hips=(88, 0, 0), root=(0, -0.8, 0.72), UpperArm_L=(-150, 0, -20), Forearm_L=(-20, 0, 0),
+    face = P(LIMP, Hips=(88, 0, 0), root=(0, -0.8, 0.72), UpperArm_L=(-150, 0, -20), Forearm_L=(-20, 0, 0),
              UpperArm_R=(-40, 0, 40), Forearm_R=(-30, 0, 0), Head=(-10, 70, 0), Thigh_L=(5, 0, 0),
              Thigh_R=(-2, 0, 5))
     clip(arm, "death2", [(0, HOLD), (0.35, knees), (0.6, P(knees, Spine=(30, 0, 0))),
                          (1.0, P(face, Hips=(50, 0, 0), root=(0, -0.55, 0.35), Thigh_L=(-30, 0, 0),
                                  Shin_L=(60, 0, 0), Thigh_R=(-30, 0, 0), Shin_R=(60, 0, 0))),
                          (1.3, P(face, root=(0, -0.79, 0.72))), (1.5, face)], "ClampForever")
-    side = P(limp, Hips=(5, -170, 88), root=(0, -0.77, 0.1), UpperArm_L=(-70, 0, 0), Forearm_L=(-40, 0, 0),
+    side = P(LIMP, Hips=(5, -170, 88), root=(0, -0.77, 0.1), UpperArm_L=(-70, 0, 0), Forearm_L=(-40, 0, 0),
              UpperArm_R=(-30, 0, 20), Forearm_R=(-50, 0, 0), Thigh_L=(-35, 0, 0), Shin_L=(45, 0, 0),
              Thigh_R=(-20, 0, 0), Shin_R=(35, 0, 0), Head=(0, 0, -20))
     clip(arm, "death3", [(0, HOLD), (0.3, P(HOLD, Hips=(0, -60, 0), root=(0, -0.12, 0), Chest=(-10, 10, 0))),
@@ -318,6 +344,18 @@ LOOKS = {
                 "band": "#b3322a", "stripes": "#d8b54a", "belt": "#1e1e1e", "armband": "#b3322a"},
     "guard": {"shirt": "#8a7a52", "trousers": "#5f5438", "skin": "#d0a27a", "helmet": "#54492f",
               "pack_colour": "#5a4c32", "armband": "#b3322a"},
+    # Our side on the training island: the drill sergeant in his campaign hat with rank on his
+    # sleeves, the recruits in plain training olive, the player's own recruit with a yellow band
+    # on his helmet, and the commando of the mountain pass in a maroon beret and black vest.
+    "sergeant": {"shirt": "#556b3a", "trousers": "#3f4f2c", "skin": "#b98a66", "helmet": "#8a6f45", "hat": "drill",
+                 "band": "#3b2a1a", "chevrons": "#e3c04a", "moustache": "#3a2a1c", "belt": "#2b2418", "pack": False,
+                 "vest": "#4a5e33"},
+    "recruit": {"shirt": "#6a7a45", "trousers": "#4b5733", "skin": "#c99a72", "helmet": "#3c4a2a",
+                "pack_colour": "#5a6a3c"},
+    "player": {"shirt": "#4c5a33", "trousers": "#3c4a2a", "skin": "#d0a27a", "helmet": "#2f3824",
+               "pack_colour": "#55603a", "band": "#f2b134"},
+    "commando": {"shirt": "#3d4a35", "trousers": "#2f3a2a", "skin": "#c08c68", "helmet": "#6e1c1c", "hat": "beret",
+                 "vest": "#1f2420", "gloves": "#151515", "pack_colour": "#2a2e26", "belt": "#151515"},
     "ally": {"shirt": "#4c5a33", "trousers": "#3c4a2a", "skin": "#c99a72", "helmet": "#36422a",
              "pack_colour": "#55603a", "vest": "#3a4428"},
 }

@@ -6,6 +6,7 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 import _kit  # noqa: E402
+import _parts  # noqa: E402
 
 _kit.reset()
 body = _kit.material("rifle", (1, 1, 1), roughness=0.6, metallic=0.2)
@@ -26,6 +27,7 @@ parts = [
              bevel=0.005),
     _kit.box("sight", (0.012, 0.02, 0.03), at=g(0, 0.075, 0.04), rgb="black", mat=body),
 ]
-rifle = _kit.join("soldier_rifle", parts)
+# Colours on the vertices (see _parts.point_colours), so each piece keeps its own.
+rifle = _parts.point_colours(_kit.join("soldier_rifle", parts), game_space=False)
 _kit.empty("muzzle", at=g(0, 0.045, 0.56), parent=rifle)
 _kit.export()
