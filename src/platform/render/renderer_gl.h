@@ -1,6 +1,7 @@
 #pragma once
 // Private GL state of the renderer, shared by renderer.cpp (context, frame target, resources)
-// and draw.cpp (drawing the cameras). Only the render module's .cpp files include this.
+// and draw.cpp with the files of draw_internal.h (drawing the cameras). Only the render
+// module's .cpp files include this.
 #include <GLES3/gl3.h>
 
 #include <array>
