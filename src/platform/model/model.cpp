@@ -5,6 +5,8 @@
 #include <cstring>
 #include <functional>
 
+#include <glm/gtc/matrix_inverse.hpp>
+
 #include "platform/core/reflection.h"
 
 namespace engine {
@@ -372,6 +374,7 @@ struct Reader {
       if (!j.is_object()) return Fail(at, "expected an object");
       ModelNode& n = m.nodes[i];
       n.name = Str(j, "name", "node" + std::to_string(i));
+      n.unnamed = !j.contains("name");
       if (auto nm = j.find("name"); nm != j.end() && !nm->is_string())
         return Fail(at + "/name", "expected a string");
       if (!Index(j, "mesh", at, m.meshes.size(), n.mesh, false)) return false;
@@ -581,6 +584,49 @@ float GameToLinear(float c) {
   return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
 }
 
+namespace {
+
+// An optimised export moves a named node's mesh onto an unnamed child whose transform undoes the
+// vertex quantisation. Parts are found by name, so such a mesh goes back onto its named node, the
+// child's transform baked into the vertices. Skinned, animated or parenting children stay as they are.
+void FoldUnnamedMeshes(Model& m) {
+  std::vector<bool> animated(m.nodes.size(), false);
+  for (const ModelAnimation& a : m.animations)
+    for (const ModelChannel& c : a.channels)
+      if (c.node >= 0 && size_t(c.node) < animated.size()) animated[c.node] = true;
+  for (size_t i = 0; i < m.nodes.size(); ++i) {
+    if (m.nodes[i].unnamed || m.nodes[i].mesh >= 0) continue;
+    ModelMesh folded;
+    std::vector<int> taken;
+    for (int c : m.nodes[i].children) {
+      const ModelNode& kid = m.nodes[c];
+      if (!kid.unnamed || kid.mesh < 0 || kid.skin >= 0 || !kid.children.empty() || animated[c]) continue;
+      const mat4 local = glm::translate(mat4(1), kid.translation) * glm::mat4_cast(kid.rotation) *
+                         glm::scale(mat4(1), kid.scale);
+      const mat3 normals = glm::inverseTranspose(mat3(local));
+      for (ModelPrimitive p : m.meshes[kid.mesh].primitives) {
+        for (vec3& v : p.mesh.positions) v = vec3(local * vec4(v, 1));
+        for (vec3& n : p.mesh.normals) {
+          const vec3 t = normals * n;
+          if (glm::dot(t, t) > 0) n = glm::normalize(t);
+        }
+        if (glm::determinant(mat3(local)) < 0)
+          for (size_t t = 0; t + 2 < p.mesh.indices.size(); t += 3)
+            std::swap(p.mesh.indices[t + 1], p.mesh.indices[t + 2]);
+        folded.primitives.push_back(std::move(p));
+      }
+      taken.push_back(c);
+    }
+    if (taken.empty()) continue;
+    folded.name = m.nodes[i].name;
+    m.meshes.push_back(std::move(folded));
+    m.nodes[i].mesh = int(m.meshes.size() - 1);
+    for (int c : taken) m.nodes[c].mesh = -1;
+  }
+}
+
+}  // namespace
+
 bool ReadGlb(const uint8_t* data, size_t size, const std::string& label, Model& out, std::string& err) {
   out = Model{};
   if (!data || size < 20) return err = label + ": too short to be a glTF binary", false;
@@ -639,6 +685,7 @@ bool ReadGlb(const uint8_t* data, size_t size, const std::string& label, Model& 
     out = Model{};
     return false;
   }
+  FoldUnnamedMeshes(out);
   return true;
 }
 

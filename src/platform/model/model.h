@@ -40,7 +40,8 @@ struct ModelMesh {
 };
 
 struct ModelNode {
-  std::string name;
+  std::string name;      // "node<index>" when the file gives none
+  bool unnamed = false;  // the file gives it no name
   int parent = -1;
   std::vector<int> children;
   vec3 translation{0};

@@ -41,6 +41,39 @@ TEST(ModelReader, ReadsNodesMeshesMaterialsAndAnimations) {
   EXPECT_FLOAT_EQ(m.animations[0].length, 1.f);
 }
 
+TEST(ModelReader, AnOptimisedNodesMeshOnItsUnnamedChildIsFoundByTheNodesName) {
+  // As the optimiser writes it: "Hut" holds no mesh; an unnamed child scaled by 2 and raised 1 m
+  // (undoing the vertex quantisation) holds the triangle.
+  GlbBuilder b = TriangleModel();
+  b.doc["animations"] = Json::array();
+  Json hut = {{"name", "Hut"}, {"children", {1}}, {"translation", {0, 1, 0}}};
+  Json packed = {{"mesh", 0}, {"translation", {0, 1, 0}}, {"scale", {2, 2, 2}}};
+  b.doc["nodes"] = Json::array({hut, packed});
+  Model m;
+  std::string err;
+  ASSERT_TRUE(Read(b.Pack(), m, err)) << err;
+  const int n = m.FindNode("Hut");
+  ASSERT_GE(n, 0);
+  ASSERT_GE(m.nodes[n].mesh, 0);
+  EXPECT_EQ(m.nodes[1].mesh, -1);  // drawn once, through its named node
+  const MeshData& mesh = m.meshes[m.nodes[n].mesh].primitives[0].mesh;
+  ASSERT_EQ(mesh.positions.size(), 3u);
+  EXPECT_NEAR(mesh.positions[0].y, 1.f, 1e-6);
+  EXPECT_NEAR(mesh.positions[1].x, 2.f, 1e-6);
+  EXPECT_NEAR(mesh.positions[2].y, 3.f, 1e-6);
+  EXPECT_NEAR(mesh.normals[0].z, 1.f, 1e-6);
+  EXPECT_EQ(m.meshes[m.nodes[n].mesh].primitives[0].material, 0);
+}
+
+TEST(ModelLibrary, TheCommittedHutsMeshIsOnItsNamedNode) {
+  std::string err;
+  auto m = Models::Find("hut", err);
+  ASSERT_TRUE(m) << err;
+  const int n = m->FindNode("hut");
+  ASSERT_GE(n, 0);
+  EXPECT_GE(m->nodes[n].mesh, 0);
+}
+
 TEST(ModelReader, ClipOfAnAnimationTurnsItsNodeByPath) {
   Model m;
   std::string err;
