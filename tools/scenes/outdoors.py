@@ -111,17 +111,11 @@ def tent(name, pos, w=3.2, l=4.0, h=2.2, color="#5d6440", yaw=0):
 
 
 def hut(name, pos, w, l, h, wall_color, roof_color, yaw=0, door=True):
-    """A small building of planks under a pitched roof; its door side faces -z."""
-    kids = [
-        still("Walls", "box", (0, h / 2, 0), wall_color, size=[w, h, l]),
-        still("Roof", "box", (0, h + 0.3, 0), roof_color, size=[w + 0.6, 0.6, l + 0.6]),
-        still("Roof Ridge", "box", (0, h + 0.75, 0), _scale(roof_color, 0.8), size=[w * 0.5, 0.4, l + 0.6]),
-    ]
-    if door:
-        kids.append(still("Door", "box", (0, 1.0, -l / 2 - 0.03), "#3e2f20", size=[1.0, 2.0, 0.06]))
-        kids.append(lamp_shape("Window", "box", (w / 3, 1.5, -l / 2 - 0.03), "#f6c46a", 0.9, size=[0.7, 0.5, 0.05]))
+    """A small timber hut under a pitched roof (the hut model, stretched to w by l, h to the
+    eaves); its door side faces -z. Its collider is the walls' box."""
+    look = model_look("Look", "hut", scale=(w / 4.0, h / 2.6, l / 3.0), rotation=(0, 180, 0))
     return {"name": name, "layer": STRUCTURE, "position": list(pos), "rotation": [0, yaw, 0],
-            "components": [{"type": "BoxCollider", "center": [0, h / 2, 0], "size": [w, h, l]}], "children": kids}
+            "components": [{"type": "BoxCollider", "center": [0, h / 2, 0], "size": [w, h, l]}], "children": [look]}
 
 
 def lamp_post(name, pos, height=3.2, color="#ffc766", pool=4.5):

@@ -8,7 +8,7 @@ import math
 
 import scenegen
 
-from level_kit import (BREAKABLE, CHARACTER, COVER, EYE, FOLIAGE, GM, GROUND, STRUCTURE, VOLUME, block, crate, enemy_soldier,
+from level_kit import (BREAKABLE, CHARACTER, COVER, EYE, FOLIAGE, GM, GROUND, STRUCTURE, VOLUME, block, collider_block, crate, enemy_soldier,
                     model_look,
                     lit, sandbags, shape, trigger)
 
@@ -74,6 +74,14 @@ def hut(name, pos, w, d, h, wall="#b29a74", roof=ROOF, yaw=0, door_side=None, do
     """A closed building: four walls (a doorway `door_width` wide on `door_side` "front"/"back"
     if given, 0.6 m below the eaves) and a pitched roof."""
     t = 0.25
+    if door_side is None:
+        # A closed hut is the hut model stretched to size; its walls stay as colliders.
+        parts = [collider_block(f"Wall {side}", (0, h / 2, z), (w, h, t), layer=STRUCTURE)
+                 for side, z in (("back", d / 2), ("front", -d / 2))]
+        parts += [collider_block(f"Wall {side}", (x, h / 2, 0), (t, h, d), layer=STRUCTURE)
+                  for side, x in (("left", -w / 2), ("right", w / 2))]
+        parts.append(model_look("Look", "hut", scale=(w / 4.0, h / 2.6, d / 3.0)))
+        return {"name": name, "position": list(pos), "rotation": [0, yaw, 0], "children": parts}
     walls = []
     for side, z in (("back", d / 2), ("front", -d / 2)):
         if door_side == side:
