@@ -31,15 +31,15 @@ def hay(name, pos, yaw=0):
 
 
 def rail_fence(name, pos, length, yaw=0):
-    """A farm fence: two rails on posts; a low wall to the player."""
-    posts = [shape(f"Post {i + 1}", "box", (-length / 2 + i * 2.0, 0.6, 0), DARK_WOOD, size=[0.14, 1.2, 0.14])
-             for i in range(int(length / 2.0) + 1)]
+    """A farm fence: 3 m sections of the fence model stretched to fit; a low wall to the player."""
+    n = max(1, round(length / 3.0))
+    step = length / n
+    sections = [model_look(f"Section {i + 1}", "fence", (-length / 2 + step * (i + 0.5), 0, 0), (step / 3.0, 1.2 / 1.3, 1))
+                for i in range(n)]
     return {"name": name, "position": list(pos), "rotation": [0, yaw, 0], "children": [
-        block("Rail High", (0, 0.9, 0), (length, 0.12, 0.08), "#8a6a44", layer=STRUCTURE, collider=False),
-        block("Rail Low", (0, 0.45, 0), (length, 0.12, 0.08), "#8a6a44", layer=STRUCTURE, collider=False),
         # One collider for the whole fence: a low wall the player and the soldiers walk round.
         {"name": "Fence Body", "layer": STRUCTURE, "position": [0, 0.55, 0],
-         "components": [{"type": "BoxCollider", "size": [length, 1.1, 0.12]}]}] + posts}
+         "components": [{"type": "BoxCollider", "size": [length, 1.1, 0.12]}]}] + sections}
 
 
 def tower(name, x, z):
