@@ -125,10 +125,7 @@ Program Link(const char* vs, const char* fs, const std::string& defines, const s
 
 void DeleteFrameTarget() {
   State& s = state();
-  if (s.frameFbo) glDeleteFramebuffers(1, &s.frameFbo);
-  if (s.frameColor) glDeleteTextures(1, &s.frameColor);
-  if (s.frameDepth) glDeleteRenderbuffers(1, &s.frameDepth);
-  s.frameFbo = s.frameColor = s.frameDepth = 0;
+  DeleteColourDepthTarget(s.frameFbo, s.frameColor, s.frameDepth);
   s.frameW = s.frameH = 0;
 }
 
@@ -137,19 +134,7 @@ void EnsureFrameTarget() {
   int w = std::max(1, Screen::width), h = std::max(1, Screen::height);
   if (s.frameFbo && s.frameW == w && s.frameH == h) return;
   DeleteFrameTarget();
-  glGenTextures(1, &s.frameColor);
-  glBindTexture(GL_TEXTURE_2D, s.frameColor);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glGenRenderbuffers(1, &s.frameDepth);
-  glBindRenderbuffer(GL_RENDERBUFFER, s.frameDepth);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
-  glGenFramebuffers(1, &s.frameFbo);
-  glBindFramebuffer(GL_FRAMEBUFFER, s.frameFbo);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, s.frameColor, 0);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, s.frameDepth);
-  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+  if (!MakeColourDepthTarget(w, h, s.frameFbo, s.frameColor, s.frameDepth))
     KM_ERROR("render: the " << w << " x " << h << " frame target is incomplete");
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
@@ -408,6 +393,32 @@ void StopRender() {
 [[maybe_unused]] const bool kRegistered = Modules::Add({"render", 20, &StartRender, &StopRender});
 
 }  // namespace
+
+bool MakeColourDepthTarget(int w, int h, GLuint& fbo, GLuint& color, GLuint& depth) {
+  DeleteColourDepthTarget(fbo, color, depth);
+  glGenTextures(1, &color);
+  glBindTexture(GL_TEXTURE_2D, color);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glGenRenderbuffers(1, &depth);
+  glBindRenderbuffer(GL_RENDERBUFFER, depth);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+  glGenFramebuffers(1, &fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+  return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
+void DeleteColourDepthTarget(GLuint& fbo, GLuint& color, GLuint& depth) {
+  if (fbo) glDeleteFramebuffers(1, &fbo);
+  if (color) glDeleteTextures(1, &color);
+  if (depth) glDeleteRenderbuffers(1, &depth);
+  fbo = color = depth = 0;
+}
 
 GLint Program::Uniform(const std::string& name) {
   auto it = byName.find(name);

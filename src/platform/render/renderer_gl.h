@@ -148,6 +148,12 @@ struct State {
 
 State& state();
 
+// A linear, edge-clamped colour texture with a depth-stencil buffer as one framebuffer, left
+// bound. Whatever the three names held is deleted first. False when the driver calls the result
+// incomplete (the names are kept; DeleteColourDepthTarget frees them).
+bool MakeColourDepthTarget(int w, int h, GLuint& fbo, GLuint& color, GLuint& depth);
+void DeleteColourDepthTarget(GLuint& fbo, GLuint& color, GLuint& depth);
+
 // RenderStats::timePasses: Begin and every Lap wait for the GPU; a Lap adds the time since the
 // previous mark to `ms`. Both do nothing while timing is off.
 struct PassClock {

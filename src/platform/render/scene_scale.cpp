@@ -133,10 +133,7 @@ bool EnsureProgram() {
 
 void DeleteTarget() {
   SceneScale& s = S();
-  if (s.fbo) glDeleteFramebuffers(1, &s.fbo);
-  if (s.color) glDeleteTextures(1, &s.color);
-  if (s.depth) glDeleteRenderbuffers(1, &s.depth);
-  s.fbo = s.color = s.depth = 0;
+  DeleteColourDepthTarget(s.fbo, s.color, s.depth);
   s.w = s.h = 0;
 }
 
@@ -144,21 +141,7 @@ bool EnsureTarget(int w, int h) {
   SceneScale& s = S();
   if (s.fbo && s.w == w && s.h == h) return true;
   DeleteTarget();
-  glGenTextures(1, &s.color);
-  glBindTexture(GL_TEXTURE_2D, s.color);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glGenRenderbuffers(1, &s.depth);
-  glBindRenderbuffer(GL_RENDERBUFFER, s.depth);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
-  glGenFramebuffers(1, &s.fbo);
-  glBindFramebuffer(GL_FRAMEBUFFER, s.fbo);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, s.color, 0);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, s.depth);
-  const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  const bool ok = MakeColourDepthTarget(w, h, s.fbo, s.color, s.depth);
   glBindFramebuffer(GL_FRAMEBUFFER, state().frameFbo);
   if (!ok) {
     KM_ERROR("render: the " << w << " x " << h
