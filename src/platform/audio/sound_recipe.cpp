@@ -1,5 +1,6 @@
 // Reading the values of a sound's recipe: each wrong one fails with its JSON pointer.
 #include <cstdlib>
+#include <sstream>
 #include <string>
 
 #include "platform/audio/sound_bank.h"
