@@ -64,28 +64,12 @@ State& state() {
 
 namespace {
 
-GLuint Compile(GLenum type, const std::string& src, const std::string& what) {
-  GLuint s = glCreateShader(type);
-  const char* p = src.c_str();
-  glShaderSource(s, 1, &p, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[2048];
-    glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    KM_ERROR("render: " << what << (type == GL_VERTEX_SHADER ? " vertex" : " fragment")
-                        << " shader failed to compile: " << log);
-  }
-  return s;
-}
-
 // `fsPrefix` goes between the defines and the fragment source (the tone functions).
 Program Link(const char* vs, const char* fs, const std::string& defines, const std::string& what,
              const char* fsPrefix = "") {
   std::string head = "#version 300 es\n" + defines;
-  GLuint v = Compile(GL_VERTEX_SHADER, head + vs, what);
-  GLuint f = Compile(GL_FRAGMENT_SHADER, head + fsPrefix + fs, what);
+  GLuint v = CompileShader(GL_VERTEX_SHADER, head + vs, what);
+  GLuint f = CompileShader(GL_FRAGMENT_SHADER, head + fsPrefix + fs, what);
   Program p;
   p.id = glCreateProgram();
   glAttachShader(p.id, v);
@@ -393,6 +377,22 @@ void StopRender() {
 [[maybe_unused]] const bool kRegistered = Modules::Add({"render", 20, &StartRender, &StopRender});
 
 }  // namespace
+
+GLuint CompileShader(GLenum type, const std::string& src, const std::string& what) {
+  GLuint s = glCreateShader(type);
+  const char* p = src.c_str();
+  glShaderSource(s, 1, &p, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[2048];
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    KM_ERROR("render: " << what << (type == GL_VERTEX_SHADER ? " vertex" : " fragment")
+                        << " shader failed to compile: " << log);
+  }
+  return s;
+}
 
 bool MakeColourDepthTarget(int w, int h, GLuint& fbo, GLuint& color, GLuint& depth) {
   DeleteColourDepthTarget(fbo, color, depth);

@@ -148,6 +148,10 @@ struct State {
 
 State& state();
 
+// One shader stage from its whole source; a failure is logged with `what` and the driver's log
+// (the returned name then links into a program that fails to link).
+GLuint CompileShader(GLenum type, const std::string& src, const std::string& what);
+
 // A linear, edge-clamped colour texture with a depth-stencil buffer as one framebuffer, left
 // bound. Whatever the three names held is deleted first. False when the driver calls the result
 // incomplete (the names are kept; DeleteColourDepthTarget frees them).

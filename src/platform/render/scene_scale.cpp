@@ -90,19 +90,7 @@ void FrameStarted() {
 }
 
 GLuint CompileStage(GLenum type, const char* body) {
-  const std::string src = std::string("#version 300 es\n") + body;
-  GLuint sh = glCreateShader(type);
-  const char* p = src.c_str();
-  glShaderSource(sh, 1, &p, nullptr);
-  glCompileShader(sh);
-  GLint ok = 0;
-  glGetShaderiv(sh, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[1024];
-    glGetShaderInfoLog(sh, sizeof log, nullptr, log);
-    KM_ERROR("render: the upscale pass's shader failed to compile: " << log);
-  }
-  return sh;
+  return CompileShader(type, std::string("#version 300 es\n") + body, "the upscale pass's");
 }
 
 // Made the first time the scene is drawn below full size: a game at 100% never compiles it.
